@@ -1,0 +1,16 @@
+# One INTERFACE target carries the build settings every target of the project shares:
+# the language standard, the warnings, and the optional sanitizers.
+add_library(knihy_settings INTERFACE)
+target_compile_features(knihy_settings INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+target_compile_options(knihy_settings INTERFACE -Wall -Wextra -Wpedantic)
+if(KNIHY_WERROR)
+    target_compile_options(knihy_settings INTERFACE -Werror)
+endif()
+
+if(KNIHY_SANITIZE)
+    target_compile_options(knihy_settings INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(knihy_settings INTERFACE -fsanitize=address,undefined)
+endif()

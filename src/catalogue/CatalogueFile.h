@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Kniha.h"
+#include "platform/FileMapping.h"
+#include "platform/PosixFile.h"
+
+namespace knihy::catalogue {
+
+// How opening the data file ended.
+enum class OpenStatus
+{
+    Ok,
+    OpenFailed, // the file could not be opened, created or locked
+    BadHeader   // the file does not start with the header, or cannot be read
+};
+
+// How an append ended. Every status but Ok leaves the file as it was.
+enum class AppendStatus
+{
+    Ok,
+    NotOpen,
+    TooLarge,     // the texts do not fit one record
+    InvalidText,  // a text holds a 0 byte, which ends texts in the file
+    DamagedTail,  // the file ends in a record no later scan could get past
+    FileTooLarge, // the record would lie beyond the reach of 32-bit offsets
+    WriteFailed,  // the write failed or stopped short (a full disk, an I/O error)
+    SyncFailed    // the record could not be made durable
+};
+
+struct AppendResult
+{
+    AppendStatus status = AppendStatus::NotOpen;
+    std::uint32_t offset = 0;
+
+    bool Ok() const noexcept { return status == AppendStatus::Ok; }
+};
+
+// The catalogue's data file: the header "KNIHY", then the book records back to
+// back, each a 32-bit little-endian length word followed by that many payload
+// bytes. Records are only ever appended. The file stays open and locked for
+// the object's life, so a second copy of the program cannot write to it.
+class CatalogueFile final
+{
+public:
+    static constexpr const char* DefaultName = "Knihy.dtb";
+    static constexpr std::array<char, 5> Header = {'K', 'N', 'I', 'H', 'Y'};
+    static constexpr std::uint32_t HeaderSize = 5;
+    // One record, length word included, is built and read in a buffer of this size.
+    static constexpr std::uint32_t BufferSize = 512;
+    // The largest payload a record is written with.
+    static constexpr std::uint32_t MaxPayload = BufferSize - 4;
+    // The payload bytes besides the five texts: status byte, five text
+    // terminators, three 32-bit numbers and two code bytes.
+    static constexpr std::uint32_t FixedPayload = 20;
+
+    CatalogueFile() = default;
+    CatalogueFile(const CatalogueFile&) = delete;
+    CatalogueFile& operator=(const CatalogueFile&) = delete;
+
+    // Opens the file at `path`, or creates it with its header, and checks the
+    // header of an existing one.
+    OpenStatus Open(const std::string& path = DefaultName);
+    bool IsOpen() const noexcept { return file_.IsOpen(); }
+    std::uint64_t Size() const noexcept { return size_; }
+
+    // Visits the offset of every record in file order, from the first record
+    // after the header until an offset reaches the end of the file. Reads only
+    // length words. A length word that would not move forward (a negative one)
+    // ends the scan after its record's offset, so the scan always ends.
+    void Scan(const std::function<void(std::uint32_t)>& visit) const;
+
+    // Decodes the record at `offset` into `target` and returns `offset`. A
+    // record whose status byte is not 0, or that cannot be decoded from the
+    // bytes the file holds (a damaged one), gives 0 and leaves `target` as it
+    // was. Never reads outside the record's bytes.
+    std::uint32_t ReadRecord(Kniha& target, std::uint32_t offset);
+
+    // Appends `book` as a new record and returns its offset. The record is on
+    // the disk when this reports Ok; on any failure the file is cut back to its
+    // size before the call. A record that an interrupted write left incomplete
+    // at the end of the file is first completed with zero bytes up to its
+    // declared length, so the scan finds the new record after it.
+    AppendResult AppendRecord(const Kniha& book);
+
+    // False when the file ends in a record whose length word no scan could
+    // get past (negative, or longer than any record this program writes);
+    // then no book can be added without being lost to the next start.
+    bool AcceptsAppends() const noexcept { return appendable_; }
+
+    // How many records ReadRecord has been asked for since the file was
+    // opened: lets tests and benchmarks count the reads of a sort or search.
+    std::uint64_t ReadCount() const noexcept { return reads_; }
+
+private:
+    void FindAppendPosition();
+    bool Readable(std::uint64_t offset, std::uint64_t count) const noexcept;
+    std::uint32_t LengthWordAt(std::uint64_t offset) const noexcept;
+
+    platform::PosixFile file_;
+    platform::FileMapping view_;
+    std::uint64_t size_ = 0;
+    std::uint64_t appendAt_ = 0;
+    bool appendable_ = false;
+    std::uint64_t reads_ = 0;
+};
+
+} // namespace knihy::catalogue

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/Kniha.h"
+
+namespace knihy::index {
+
+// Reads a record of the data file into a working record for the index, the
+// list and the search. A record the file declines to decode (status byte not
+// 0) or cannot decode (damaged) reads as a book with empty texts and zero
+// numbers, the same every time, never as the book read before it.
+class BookReader final
+{
+public:
+    explicit BookReader(catalogue::CatalogueFile& file) : file_(file) {}
+
+    void Read(catalogue::Kniha& target, std::uint32_t offset)
+    {
+        if (file_.ReadRecord(target, offset) == 0)
+            target.Clear();
+    }
+
+private:
+    catalogue::CatalogueFile& file_;
+};
+
+} // namespace knihy::index

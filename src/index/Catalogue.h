@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "BookReader.h"
+#include "RecordIndex.h"
+#include "RecordSearch.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/Kniha.h"
+
+namespace knihy::index {
+
+// All the state of an open catalogue, as the main window owns it: the data
+// file, the two working records, the index with its sort, and the search.
+// Nothing here shows anything; outcomes are returned as values.
+class Catalogue final
+{
+public:
+    Catalogue();
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
+
+    // The start-up load: opens or creates the data file, indexes every record
+    // in file order without sorting, then sorts once by the sort column. On a
+    // failure the catalogue stays empty (and is still marked loaded).
+    catalogue::OpenStatus Load(const std::string& path = catalogue::CatalogueFile::DefaultName);
+
+    // Appends CurrentBook to the data file and links it into the index in its
+    // sorted place. On any failure the file is as before and nothing is indexed.
+    catalogue::AppendResult AddCurrentBook();
+
+    // A click on the header of `column`: false, and nothing at all happens,
+    // when it is already the sort column; otherwise the catalogue is sorted by
+    // it (with more than one book) and true is returned.
+    bool SortBy(std::int32_t column);
+    std::int32_t SortColumn() const noexcept { return Index.Sorter().GetSortColumn(); }
+
+    std::int32_t FindFrom(std::string_view text, std::int32_t from) { return Search.FindFrom(text, from); }
+
+    // Reads the book at ring position `position` into `target`; the node is
+    // found by walking the ring from its head.
+    void ReadAt(catalogue::Kniha& target, std::int32_t position);
+    // Reads the book of the order-list entry `position`, the same book as
+    // ring position `position`, without walking the ring.
+    void ReadEntry(catalogue::Kniha& target, std::int32_t position);
+
+    std::int32_t Count() const noexcept { return Index.Count(); }
+
+    catalogue::CatalogueFile DbFile;
+    catalogue::Kniha CurrentBook;
+    catalogue::Kniha ProbeBook;
+    BookReader Reader;
+    RecordIndex Index;
+    RecordSearch Search;
+};
+
+} // namespace knihy::index

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "KnihaNode.h"
+
+namespace knihy::index {
+
+// Hands out nodes one by one from blocks of many, and frees them all at once.
+// A node costs its own 24 bytes and no allocator overhead, which keeps the
+// index small for large catalogues.
+class NodePool final
+{
+public:
+    NodePool() = default;
+    NodePool(const NodePool&) = delete;
+    NodePool& operator=(const NodePool&) = delete;
+
+    KnihaNode* New();
+    void Clear() noexcept;
+    // Bytes held by the blocks handed out so far.
+    std::size_t BytesReserved() const noexcept { return blocks_.size() * BlockSize * sizeof(KnihaNode); }
+
+private:
+    static constexpr std::size_t BlockSize = 4096;
+    std::vector<std::unique_ptr<KnihaNode[]>> blocks_;
+    std::size_t usedInLastBlock_ = BlockSize;
+};
+
+} // namespace knihy::index

@@ -1,0 +1,88 @@
+#include "RecordIndex.h"
+
+#include <algorithm>
+
+namespace knihy::index {
+
+RecordIndex::RecordIndex(BookReader& reader, catalogue::Kniha& currentBook, catalogue::Kniha& probeBook)
+    : sorter_(OrderList, Loaded, reader, currentBook, probeBook)
+{
+}
+
+RecordIndex::~RecordIndex()
+{
+    // The nodes are released with their blocks, then the order list with the
+    // index; the data file is left alone.
+    CurrentNode = nullptr;
+    RingHead = nullptr;
+    OrderList.clear();
+    pool_.Clear();
+}
+
+void RecordIndex::InsertNode(KnihaNode* node)
+{
+    // Grow the order list by an eighth rather than doubling it: after the load
+    // books come one at a time, and each addition sorts the whole catalogue
+    // anyway, so the copying costs nothing noticeable while memory stays near
+    // eight bytes a book.
+    if (OrderList.size() == OrderList.capacity() && Loaded)
+        OrderList.reserve(OrderList.size() + std::max<std::size_t>(64, OrderList.size() / 8));
+
+    if (OrderList.empty()) {
+        RingHead = node;
+        node->Prev = node;
+        node->Next = node;
+        OrderList.push_back(node);
+        return;
+    }
+    KnihaNode* tail = RingHead->Prev;
+    tail->Next = node;
+    node->Prev = tail;
+    node->Next = RingHead;
+    RingHead->Prev = node;
+    OrderList.push_back(node);
+    sorter_.SortRange(0, Count() - 1);
+}
+
+std::int32_t RecordIndex::RingIndexOf(const KnihaNode* start, const KnihaNode* target) const noexcept
+{
+    std::int32_t steps = 0;
+    const std::int32_t count = Count();
+    for (const KnihaNode* node = start; node != nullptr && steps < count; node = node->Next, ++steps) {
+        if (node == target)
+            return steps;
+    }
+    return -1;
+}
+
+KnihaNode* RecordIndex::RingNodeAt(KnihaNode* start, std::int32_t position) const noexcept
+{
+    if (position >= Count())
+        return nullptr;
+    KnihaNode* node = start;
+    for (std::int32_t step = 0; step < position; ++step)
+        node = node->Next;
+    return node;
+}
+
+void RecordIndex::AddLoadedOffset(std::uint32_t offset)
+{
+    CurrentNode = NewNode();
+    CurrentNode->Offset = offset;
+    InsertNode(CurrentNode);
+}
+
+void RecordIndex::FinishLoad()
+{
+    OrderList.shrink_to_fit();
+    Loaded = true;
+    if (Count() > 1)
+        sorter_.SortRange(0, Count() - 1);
+}
+
+std::size_t RecordIndex::MemoryUsed() const noexcept
+{
+    return pool_.BytesReserved() + OrderList.capacity() * sizeof(KnihaNode*);
+}
+
+} // namespace knihy::index

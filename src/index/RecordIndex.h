@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "KnihaNode.h"
+#include "NodePool.h"
+#include "RecordSorter.h"
+
+namespace knihy::index {
+
+// The in-memory picture of the catalogue: one node per record, holding only
+// the record's offset, kept at once in a circular doubly linked ring starting
+// at RingHead and in OrderList in the order of insertion. Position k names the
+// same node in both: k steps along Next from RingHead, and entry k.
+// Nodes are only ever appended; sorting exchanges the offsets they hold.
+class RecordIndex final
+{
+public:
+    RecordIndex(BookReader& reader, catalogue::Kniha& currentBook, catalogue::Kniha& probeBook);
+    ~RecordIndex();
+    RecordIndex(const RecordIndex&) = delete;
+    RecordIndex& operator=(const RecordIndex&) = delete;
+
+    // A new node, not yet in the index, for the caller of InsertNode.
+    KnihaNode* NewNode() { return pool_.New(); }
+
+    // Links `node` (its Offset already set) at the tail of the ring, appends it
+    // to OrderList and, when the index holds more than one node, sorts the
+    // whole catalogue (which does nothing while loading).
+    void InsertNode(KnihaNode* node);
+
+    // Steps along Next from `start` to `target`, which must be in the ring;
+    // 0 when they are the same node, -1 if `target` is not reached in a round.
+    std::int32_t RingIndexOf(const KnihaNode* start, const KnihaNode* target) const noexcept;
+
+    // The node `position` steps along Next from `start`; `start` itself for a
+    // position of 0 or below; null for a position at or past the count.
+    KnihaNode* RingNodeAt(KnihaNode* start, std::int32_t position) const noexcept;
+
+    // The start-up load of every record offset the scan visits, in file order:
+    // one node each, linked without sorting.
+    void AddLoadedOffset(std::uint32_t offset);
+    // Ends the load: from now on every insertion sorts, and a catalogue of
+    // more than one book is sorted once by the sort column.
+    void FinishLoad();
+
+    KnihaNode* GetRingHead() const noexcept { return RingHead; }
+    std::int32_t Count() const noexcept { return static_cast<std::int32_t>(OrderList.size()); }
+    KnihaNode* Entry(std::int32_t k) const noexcept { return OrderList[static_cast<std::size_t>(k)]; }
+    bool IsLoaded() const noexcept { return Loaded; }
+    KnihaNode* CurrentNode = nullptr;
+
+    RecordSorter& Sorter() noexcept { return sorter_; }
+    const RecordSorter& Sorter() const noexcept { return sorter_; }
+
+    // Bytes the index holds for its nodes and its order list.
+    std::size_t MemoryUsed() const noexcept;
+
+private:
+    std::vector<KnihaNode*> OrderList;
+    KnihaNode* RingHead = nullptr;
+    bool Loaded = false;
+    NodePool pool_;
+    RecordSorter sorter_;
+};
+
+} // namespace knihy::index

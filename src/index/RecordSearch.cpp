@@ -1,0 +1,52 @@
+#include "RecordSearch.h"
+
+#include "platform/Cp1250.h"
+
+namespace knihy::index {
+
+const std::string* RecordSearch::FieldText() const noexcept
+{
+    switch (SearchField) {
+    case 0:
+        return &ProbeBook.GetAutor();
+    case 1:
+        return &ProbeBook.GetNazov();
+    case 2:
+        return &ProbeBook.GetVydavatel();
+    case 3:
+        return &ProbeBook.GetKluce();
+    case 4:
+        return &ProbeBook.GetAnotacia();
+    default:
+        return nullptr;
+    }
+}
+
+std::int32_t RecordSearch::FindFrom(std::string_view text, std::int32_t from)
+{
+    KnihaNode* head = index_.GetRingHead();
+    if (head == nullptr)
+        return -1;
+    KnihaNode* start = from >= 0 && from < index_.Count() ? index_.RingNodeAt(head, from) : head;
+
+    // The search text is lowered once; each field is lowered into a buffer
+    // that keeps its capacity, so the loop allocates nothing once warm.
+    needle_.assign(text);
+    platform::Cp1250::ToLower(needle_.data(), needle_.size());
+
+    KnihaNode* node = start;
+    do {
+        reader_.Read(ProbeBook, node->Offset);
+        const std::string* field = FieldText();
+        if (field != nullptr && !needle_.empty()) {
+            haystack_.assign(*field);
+            platform::Cp1250::ToLower(haystack_.data(), haystack_.size());
+            if (std::string_view(haystack_).find(needle_) != std::string_view::npos)
+                return index_.RingIndexOf(head, node);
+        }
+        node = node->Next;
+    } while (node != start);
+    return -1;
+}
+
+} // namespace knihy::index

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "BookReader.h"
+#include "RecordIndex.h"
+
+namespace knihy::index {
+
+// Find-next over one field of the books, regardless of letter case: from a
+// position to the end of the ring and on from its head, each book at most once.
+class RecordSearch final
+{
+public:
+    RecordSearch(RecordIndex& index, BookReader& reader, catalogue::Kniha& probeBook)
+        : index_(index), reader_(reader), ProbeBook(probeBook)
+    {
+    }
+
+    // The position, counted from RingHead, of the first book from `from` on
+    // whose SearchField field contains `text` ignoring letter case; -1 when
+    // none does. A `from` outside 0 to count - 1 starts at the head. An empty
+    // text matches nothing. `text` is Windows-1250 bytes.
+    std::int32_t FindFrom(std::string_view text, std::int32_t from);
+
+    // 0 Autor, 1 Nazov, 2 Vydavatel, 3 Kluce, 4 Anotacia; any other value
+    // selects no field, and then nothing matches.
+    std::int32_t SearchField = 0;
+
+private:
+    const std::string* FieldText() const noexcept;
+
+    RecordIndex& index_;
+    BookReader& reader_;
+    catalogue::Kniha& ProbeBook;
+    std::string needle_;
+    std::string haystack_;
+};
+
+} // namespace knihy::index

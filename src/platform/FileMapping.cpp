@@ -1,0 +1,44 @@
+#include "FileMapping.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace knihy::platform {
+namespace {
+
+constexpr std::uint64_t MinimumReservation = std::uint64_t{1} << 20;
+
+} // namespace
+
+FileMapping::~FileMapping()
+{
+    Release();
+}
+
+bool FileMapping::Cover(int descriptor, std::uint64_t size) noexcept
+{
+    if (size <= reserved_)
+        return true;
+    // Reserve twice what is asked, so that a growing file is remapped only a
+    // logarithmic number of times.
+    std::uint64_t reservation = MinimumReservation;
+    while (reservation < size * 2)
+        reservation *= 2;
+    void* view = ::mmap(nullptr, reservation, PROT_READ, MAP_SHARED, descriptor, 0);
+    if (view == MAP_FAILED)
+        return false;
+    Release();
+    data_ = static_cast<const unsigned char*>(view);
+    reserved_ = reservation;
+    return true;
+}
+
+void FileMapping::Release() noexcept
+{
+    if (data_ != nullptr)
+        ::munmap(const_cast<unsigned char*>(data_), reserved_);
+    data_ = nullptr;
+    reserved_ = 0;
+}
+
+} // namespace knihy::platform

@@ -1,0 +1,83 @@
+#include "LocaleCollator.h"
+
+#include <cstdlib>
+
+#include <unicode/ucol.h>
+
+#include "Cp1250.h"
+
+namespace knihy::platform {
+namespace {
+
+constexpr const char* ProgramLanguage = "sk";
+
+std::string CleanLocaleName(std::string_view name)
+{
+    const auto end = name.find_first_of(".@");
+    return std::string(name.substr(0, end));
+}
+
+void Widen(std::string_view bytes, std::vector<char16_t>& out)
+{
+    if (out.size() < bytes.size())
+        out.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        out[i] = Cp1250::ToUnicode(static_cast<unsigned char>(bytes[i]));
+}
+
+} // namespace
+
+LocaleCollator::LocaleCollator(const std::string& locale)
+    : locale_(CleanLocaleName(locale)), left_(512), right_(512)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    collator_ = ucol_open(locale_.c_str(), &status);
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        collator_ = ucol_open("", &status);
+    }
+    if (collator_ != nullptr)
+        ucol_setStrength(collator_, UCOL_TERTIARY);
+}
+
+LocaleCollator::~LocaleCollator()
+{
+    if (collator_ != nullptr)
+        ucol_close(collator_);
+}
+
+int LocaleCollator::Compare(std::string_view a, std::string_view b)
+{
+    if (a == b)
+        return 0;
+    if (collator_ == nullptr) // ICU without its data: byte order still sorts consistently
+        return a < b ? -1 : 1;
+    Widen(a, left_);
+    Widen(b, right_);
+    const UCollationResult result =
+        ucol_strcoll(collator_, left_.data(), static_cast<int32_t>(a.size()), right_.data(),
+                     static_cast<int32_t>(b.size()));
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+std::string LocaleCollator::UserLocale()
+{
+    for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0')
+            continue;
+        const std::string name = CleanLocaleName(value);
+        if (name.empty() || name == "C" || name == "POSIX")
+            return ProgramLanguage;
+        return name;
+    }
+    return ProgramLanguage;
+}
+
+LocaleCollator& LocaleCollator::User()
+{
+    static LocaleCollator collator(UserLocale());
+    return collator;
+}
+
+} // namespace knihy::platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct UCollator;
+
+namespace knihy::platform {
+
+// Three-way, case-sensitive comparison of Windows-1250 texts by the rules of a
+// language (ICU collation at tertiary strength: letter case and diacritics
+// count, and "ch" follows "h" in Slovak). The order is consistent: antisymmetric
+// and transitive, as a sort needs. One object reuses its buffers, so a
+// comparison allocates nothing once they have grown to the longest text.
+class LocaleCollator final
+{
+public:
+    // `locale` is an ICU or POSIX locale name ("sk", "sk_SK.UTF-8", "en_US").
+    // A name ICU does not know falls back to ICU's root order.
+    explicit LocaleCollator(const std::string& locale);
+    ~LocaleCollator();
+    LocaleCollator(const LocaleCollator&) = delete;
+    LocaleCollator& operator=(const LocaleCollator&) = delete;
+
+    // -1 when a sorts before b, 0 when equal, +1 when a sorts after b.
+    int Compare(std::string_view a, std::string_view b);
+
+    // The name the collator was opened with, after the locale name was cleaned.
+    const std::string& Locale() const noexcept { return locale_; }
+
+    // The user's collation locale from the environment (LC_ALL, then
+    // LC_COLLATE, then LANG), without codeset or modifier. Where none is set,
+    // or it is C or POSIX, Slovak, the language of the program.
+    static std::string UserLocale();
+
+    // The collator of the user's locale, made on first use.
+    static LocaleCollator& User();
+
+private:
+    std::string locale_;
+    UCollator* collator_ = nullptr;
+    std::vector<char16_t> left_;
+    std::vector<char16_t> right_;
+};
+
+} // namespace knihy::platform

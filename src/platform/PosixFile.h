@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace knihy::platform {
+
+// One open file of our own: the small set of services the catalogue needs,
+// on a POSIX descriptor. Every operation returns its outcome as a value.
+class PosixFile final
+{
+public:
+    enum class Origin
+    {
+        Begin,
+        Current,
+        End
+    };
+
+    PosixFile() = default;
+    ~PosixFile();
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+    PosixFile(PosixFile&& other) noexcept;
+    PosixFile& operator=(PosixFile&& other) noexcept;
+
+    // Opens `path` for reading and writing, creating it empty when missing,
+    // and takes an exclusive lock on it without waiting. While the lock is
+    // held a second opener through this class fails (errc::resource_unavailable_try_again
+    // or errc::permission_denied), while other programs can still read the file.
+    std::error_code OpenOrCreateLocked(const std::string& path);
+    void Close() noexcept;
+    bool IsOpen() const noexcept { return fd_ >= 0; }
+    int Descriptor() const noexcept { return fd_; }
+
+    // The file's size in bytes, or -1 when it cannot be taken.
+    std::int64_t Size() const noexcept;
+
+    // Moves the file position and returns the new one, or -1 on failure.
+    std::int64_t Seek(std::int64_t distance, Origin origin) noexcept;
+
+    // Read and write at the file position, which they advance. They return the
+    // number of bytes moved, fewer than asked only at the end of the file or on
+    // an error after some bytes; -1 on an error before any byte.
+    std::int64_t Read(void* buffer, std::size_t count) noexcept;
+    std::int64_t Write(const void* buffer, std::size_t count) noexcept;
+
+    // The same at an absolute offset, leaving the file position alone.
+    std::int64_t ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const noexcept;
+    std::int64_t WriteAt(const void* buffer, std::size_t count, std::uint64_t offset) noexcept;
+
+    std::error_code Truncate(std::uint64_t size) noexcept;
+
+    // Waits until the file's data has reached the disk.
+    std::error_code DataSync() noexcept;
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace knihy::platform
