@@ -14,12 +14,12 @@ class BookCategories final
 public:
     BookCategories() = delete;
 
-    static constexpr std::array<const char*, 4> AreaItems = {
-        "", "Beletria", "Odborná", "Pre deti a mládež"};
+    static constexpr std::array<const char*, 4> AreaItems = {"", "Beletria", "Odborná",
+                                                             "Pre deti a mládež"};
 
     static constexpr std::array<const char*, 10> SubAreaItems = {
-        "",        "Cestopisná", "Dobrodružná",   "Elektortechnika", "Hardware",
-        "Náučná",  "Poézia",     "Programovanie", "Próza",           "Sci-fi"};
+        "",       "Cestopisná", "Dobrodružná",   "Elektortechnika", "Hardware",
+        "Náučná", "Poézia",     "Programovanie", "Próza",           "Sci-fi"};
 
     // What the list page shows for code 0 of either field.
     static constexpr const char* Unspecified = "Nešpecifikovaná";

@@ -43,7 +43,8 @@ std::int32_t PriceToStored(float price) noexcept
 class PayloadReader
 {
 public:
-    PayloadReader(const unsigned char* bytes, std::uint32_t length) : bytes_(bytes), length_(length) {}
+    PayloadReader(const unsigned char* bytes, std::uint32_t length) : bytes_(bytes), length_(length)
+    {}
 
     bool Text(std::string_view& out) noexcept
     {
@@ -52,7 +53,8 @@ public:
         const void* end = std::memchr(bytes_ + position_, 0, length_ - position_);
         if (end == nullptr)
             return false;
-        const auto size = static_cast<std::uint32_t>(static_cast<const unsigned char*>(end) - (bytes_ + position_));
+        const auto size = static_cast<std::uint32_t>(static_cast<const unsigned char*>(end) -
+                                                     (bytes_ + position_));
         out = std::string_view(reinterpret_cast<const char*>(bytes_ + position_), size);
         position_ += size + 1;
         return true;

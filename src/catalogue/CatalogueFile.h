@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Kniha.h"
+#include "platform/FileMapping.h"
+#include "platform/PosixFile.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include "Kniha.h"
-#include "platform/FileMapping.h"
-#include "platform/PosixFile.h"
 
 namespace knihy::catalogue {
 

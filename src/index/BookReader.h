@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/Kniha.h"
+
+#include <cstdint>
 
 namespace knihy::index {
 

@@ -4,8 +4,7 @@ namespace knihy::index {
 
 Catalogue::Catalogue()
     : Reader(DbFile), Index(Reader, CurrentBook, ProbeBook), Search(Index, Reader, ProbeBook)
-{
-}
+{}
 
 catalogue::OpenStatus Catalogue::Load(const std::string& path)
 {

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-
 #include "BookReader.h"
 #include "RecordIndex.h"
 #include "RecordSearch.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/Kniha.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace knihy::index {
 
@@ -37,7 +37,10 @@ public:
     bool SortBy(std::int32_t column);
     std::int32_t SortColumn() const noexcept { return Index.Sorter().GetSortColumn(); }
 
-    std::int32_t FindFrom(std::string_view text, std::int32_t from) { return Search.FindFrom(text, from); }
+    std::int32_t FindFrom(std::string_view text, std::int32_t from)
+    {
+        return Search.FindFrom(text, from);
+    }
 
     // Reads the book at ring position `position` into `target`; the node is
     // found by walking the ring from its head.

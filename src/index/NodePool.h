@@ -1,10 +1,10 @@
 #pragma once
 
+#include "KnihaNode.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
-
-#include "KnihaNode.h"
 
 namespace knihy::index {
 
@@ -21,7 +21,10 @@ public:
     KnihaNode* New();
     void Clear() noexcept;
     // Bytes held by the blocks handed out so far.
-    std::size_t BytesReserved() const noexcept { return blocks_.size() * BlockSize * sizeof(KnihaNode); }
+    std::size_t BytesReserved() const noexcept
+    {
+        return blocks_.size() * BlockSize * sizeof(KnihaNode);
+    }
 
 private:
     static constexpr std::size_t BlockSize = 4096;

@@ -4,10 +4,10 @@
 
 namespace knihy::index {
 
-RecordIndex::RecordIndex(BookReader& reader, catalogue::Kniha& currentBook, catalogue::Kniha& probeBook)
+RecordIndex::RecordIndex(BookReader& reader, catalogue::Kniha& currentBook,
+                         catalogue::Kniha& probeBook)
     : sorter_(OrderList, Loaded, reader, currentBook, probeBook)
-{
-}
+{}
 
 RecordIndex::~RecordIndex()
 {
@@ -44,11 +44,13 @@ void RecordIndex::InsertNode(KnihaNode* node)
     sorter_.SortRange(0, Count() - 1);
 }
 
-std::int32_t RecordIndex::RingIndexOf(const KnihaNode* start, const KnihaNode* target) const noexcept
+std::int32_t RecordIndex::RingIndexOf(const KnihaNode* start,
+                                      const KnihaNode* target) const noexcept
 {
     std::int32_t steps = 0;
     const std::int32_t count = Count();
-    for (const KnihaNode* node = start; node != nullptr && steps < count; node = node->Next, ++steps) {
+    for (const KnihaNode* node = start; node != nullptr && steps < count;
+         node = node->Next, ++steps) {
         if (node == target)
             return steps;
     }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "KnihaNode.h"
 #include "NodePool.h"
 #include "RecordSorter.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace knihy::index {
 
@@ -47,7 +47,10 @@ public:
 
     KnihaNode* GetRingHead() const noexcept { return RingHead; }
     std::int32_t Count() const noexcept { return static_cast<std::int32_t>(OrderList.size()); }
-    KnihaNode* Entry(std::int32_t k) const noexcept { return OrderList[static_cast<std::size_t>(k)]; }
+    KnihaNode* Entry(std::int32_t k) const noexcept
+    {
+        return OrderList[static_cast<std::size_t>(k)];
+    }
     bool IsLoaded() const noexcept { return Loaded; }
     KnihaNode* CurrentNode = nullptr;
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "BookReader.h"
+#include "RecordIndex.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "BookReader.h"
-#include "RecordIndex.h"
 
 namespace knihy::index {
 
@@ -16,8 +16,7 @@ class RecordSearch final
 public:
     RecordSearch(RecordIndex& index, BookReader& reader, catalogue::Kniha& probeBook)
         : index_(index), reader_(reader), ProbeBook(probeBook)
-    {
-    }
+    {}
 
     // The position, counted from RingHead, of the first book from `from` on
     // whose SearchField field contains `text` ignoring letter case; -1 when

@@ -1,8 +1,8 @@
 #include "RecordSorter.h"
 
-#include <utility>
-
 #include "SortComparers.h"
+
+#include <utility>
 
 namespace knihy::index {
 

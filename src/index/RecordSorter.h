@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "BookReader.h"
 #include "KnihaNode.h"
 #include "catalogue/Kniha.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace knihy::index {
 
@@ -20,8 +20,7 @@ public:
                  catalogue::Kniha& currentBook, catalogue::Kniha& probeBook)
         : OrderList(orderList), Loaded(loaded), reader_(reader), CurrentBook(currentBook),
           ProbeBook(probeBook)
-    {
-    }
+    {}
 
     // Sorts the order-list entries lo to hi (inclusive) by the comparator of
     // SortColumn: a quicksort around the middle entry's record, read once per

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "catalogue/Kniha.h"
+
 #include <array>
 #include <cstdint>
-
-#include "catalogue/Kniha.h"
 
 namespace knihy::index {
 

@@ -1,8 +1,8 @@
 #include "Cp1250.h"
 
-#include <array>
-
 #include <unicode/uchar.h>
+
+#include <array>
 
 namespace knihy::platform {
 namespace {

@@ -1,10 +1,10 @@
 #include "LocaleCollator.h"
 
-#include <cstdlib>
+#include "Cp1250.h"
 
 #include <unicode/ucol.h>
 
-#include "Cp1250.h"
+#include <cstdlib>
 
 namespace knihy::platform {
 namespace {

@@ -1,12 +1,11 @@
 #include "PosixFile.h"
 
 #include <cerrno>
-#include <utility>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace knihy::platform {
 namespace {
@@ -89,7 +88,9 @@ std::int64_t PosixFile::Size() const noexcept
 
 std::int64_t PosixFile::Seek(std::int64_t distance, Origin origin) noexcept
 {
-    const int whence = origin == Origin::Begin ? SEEK_SET : origin == Origin::Current ? SEEK_CUR : SEEK_END;
+    const int whence = origin == Origin::Begin     ? SEEK_SET
+                       : origin == Origin::Current ? SEEK_CUR
+                                                   : SEEK_END;
     const off_t position = ::lseek(fd_, static_cast<off_t>(distance), whence);
     return position < 0 ? -1 : static_cast<std::int64_t>(position);
 }
@@ -131,7 +132,8 @@ std::int64_t PosixFile::ReadAt(void* buffer, std::size_t count, std::uint64_t of
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
+        const ssize_t n =
+            ::pread(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -143,12 +145,14 @@ std::int64_t PosixFile::ReadAt(void* buffer, std::size_t count, std::uint64_t of
     return static_cast<std::int64_t>(done);
 }
 
-std::int64_t PosixFile::WriteAt(const void* buffer, std::size_t count, std::uint64_t offset) noexcept
+std::int64_t PosixFile::WriteAt(const void* buffer, std::size_t count,
+                                std::uint64_t offset) noexcept
 {
     const auto* bytes = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pwrite(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
+        const ssize_t n =
+            ::pwrite(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -34,7 +34,8 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) noexcept
     if (text[i] == '$' || text[i] == 'x' || text[i] == 'X') {
         hex = true;
         ++i;
-    } else if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (text[i] == '0' && i + 1 < text.size() &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         hex = true;
         i += 2;
     } else if (text[i] == '+' || text[i] == '-') {
@@ -46,7 +47,8 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) noexcept
 
     std::int64_t value = 0;
     for (; i < text.size(); ++i) {
-        const int digit = hex ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+        const int digit =
+            hex ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
         if (digit < 0)
             return fallback;
         value = value * (hex ? 16 : 10) + digit;

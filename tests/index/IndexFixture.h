@@ -1,0 +1,80 @@
+#pragma once
+
+#include "TestCatalogue.h"
+#include "index/Catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace knihy::test {
+
+// A catalogue loaded from a data file written with the given books.
+class IndexFixture : public testing::Test
+{
+protected:
+    void Load(const std::vector<BookFields>& books)
+    {
+        offsets = WriteCatalogue(path, books);
+        ASSERT_EQ(catalogue.Load(path), knihy::catalogue::OpenStatus::Ok);
+    }
+
+    // The offsets in ring order, walked from the head.
+    std::vector<std::uint32_t> RingOffsets() const
+    {
+        std::vector<std::uint32_t> result;
+        const index::KnihaNode* head = catalogue.Index.GetRingHead();
+        if (head == nullptr)
+            return result;
+        const index::KnihaNode* node = head;
+        do {
+            result.push_back(node->Offset);
+            node = node->Next;
+        } while (node != head);
+        return result;
+    }
+
+    // The offsets in order-list order; always the same as the ring's.
+    std::vector<std::uint32_t> ListOffsets() const
+    {
+        std::vector<std::uint32_t> result;
+        for (std::int32_t k = 0; k < catalogue.Count(); ++k)
+            result.push_back(catalogue.Index.Entry(k)->Offset);
+        return result;
+    }
+
+    // The authors in ring order.
+    std::vector<std::string> Authors()
+    {
+        std::vector<std::string> result;
+        catalogue::Kniha book;
+        for (std::int32_t k = 0; k < catalogue.Count(); ++k) {
+            catalogue.ReadAt(book, k);
+            result.push_back(book.GetAutor());
+        }
+        return result;
+    }
+
+    std::uint64_t Reads() const { return catalogue.DbFile.ReadCount(); }
+
+    TemporaryDirectory dir;
+    std::string path = dir.File("Knihy.dtb");
+    index::Catalogue catalogue;
+    std::vector<std::uint32_t> offsets;
+};
+
+inline BookFields Book(std::string autor, std::string nazov = "T", std::int32_t rok = 0,
+                       std::int8_t podoblast = 0, std::string vydavatel = "V")
+{
+    BookFields fields;
+    fields.autor = std::move(autor);
+    fields.nazov = std::move(nazov);
+    fields.rok = rok;
+    fields.podoblast = podoblast;
+    fields.vydavatel = std::move(vydavatel);
+    return fields;
+}
+
+} // namespace knihy::test

@@ -1,0 +1,119 @@
+#include "index/RecordIndex.h"
+
+#include "IndexFixture.h"
+
+#include <gtest/gtest.h>
+
+using knihy::index::KnihaNode;
+using knihy::test::Book;
+using knihy::test::IndexFixture;
+
+namespace {
+
+class RecordIndexTest : public IndexFixture
+{};
+
+TEST_F(RecordIndexTest, AnEmptyCatalogueHasNoHeadAndNoNodes)
+{
+    Load({});
+    auto& index = catalogue.Index;
+    EXPECT_EQ(index.GetRingHead(), nullptr);
+    EXPECT_EQ(index.Count(), 0);
+    for (int position : {0, 1, 100})
+        EXPECT_EQ(index.RingNodeAt(index.GetRingHead(), position), nullptr);
+}
+
+TEST_F(RecordIndexTest, TheFirstNodeIsItsOwnNeighbourAndNeedsNoSort)
+{
+    Load({Book("A")});
+    const KnihaNode* head = catalogue.Index.GetRingHead();
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->Prev, head);
+    EXPECT_EQ(head->Next, head);
+    EXPECT_EQ(catalogue.Index.Entry(0), head);
+    EXPECT_EQ(Reads(), 0U);
+}
+
+TEST_F(RecordIndexTest, TwoNodesAreEachOthersNeighbours)
+{
+    Load({Book("A"), Book("B")});
+    const KnihaNode* head = catalogue.Index.GetRingHead();
+    const KnihaNode* second = catalogue.Index.Entry(1);
+    EXPECT_EQ(head->Next, second);
+    EXPECT_EQ(head->Prev, second);
+    EXPECT_EQ(second->Next, head);
+    EXPECT_EQ(second->Prev, head);
+}
+
+TEST_F(RecordIndexTest, WalksTurnPositionsIntoNodesAndBack)
+{
+    Load({Book("A"), Book("B"), Book("C"), Book("D")});
+    auto& index = catalogue.Index;
+    KnihaNode* head = index.GetRingHead();
+    const std::int32_t n = index.Count();
+    EXPECT_EQ(index.RingNodeAt(head, n - 1), head->Prev);
+    EXPECT_EQ(index.RingNodeAt(head, n), nullptr);
+    EXPECT_EQ(index.RingNodeAt(head, -1), head);
+    EXPECT_EQ(index.RingNodeAt(head, 0), head);
+    EXPECT_EQ(index.RingIndexOf(head, head), 0);
+    EXPECT_EQ(index.RingIndexOf(head, head->Prev), n - 1);
+    for (std::int32_t k = 0; k < n; ++k) {
+        EXPECT_EQ(index.RingNodeAt(head, k), index.Entry(k));
+        EXPECT_EQ(index.RingIndexOf(head, index.Entry(k)), k);
+    }
+    // From another start the walk counts from there.
+    EXPECT_EQ(index.RingIndexOf(index.Entry(2), head), 2);
+}
+
+TEST_F(RecordIndexTest, LoadingLinksFileOrderWithoutReadingARecord)
+{
+    offsets = knihy::test::WriteCatalogue(path, {Book("D"), Book("C"), Book("B"), Book("A")});
+    ASSERT_EQ(catalogue.DbFile.Open(path), knihy::catalogue::OpenStatus::Ok);
+    catalogue.DbFile.Scan(
+        [this](std::uint32_t offset) { catalogue.Index.AddLoadedOffset(offset); });
+    EXPECT_EQ(Reads(), 0U);
+    EXPECT_EQ(RingOffsets(), offsets);
+    EXPECT_EQ(ListOffsets(), offsets);
+    EXPECT_EQ(catalogue.Index.CurrentNode, catalogue.Index.Entry(3));
+
+    catalogue.Index.FinishLoad();
+    EXPECT_TRUE(catalogue.Index.IsLoaded());
+    EXPECT_GT(Reads(), 0U);
+    EXPECT_EQ(Authors(), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(RingOffsets(), ListOffsets());
+}
+
+TEST_F(RecordIndexTest, AnAddedBookGetsTheLastNodeAndItsRecordTheSortedPlace)
+{
+    Load({Book("B"), Book("D")});
+    knihy::test::Fill(catalogue.CurrentBook, Book("C"));
+    const auto result = catalogue.AddCurrentBook();
+    ASSERT_TRUE(result.Ok());
+
+    const KnihaNode* node = catalogue.Index.CurrentNode;
+    EXPECT_EQ(catalogue.Index.Entry(2), node);
+    EXPECT_EQ(catalogue.Index.GetRingHead()->Prev, node);
+    EXPECT_EQ(Authors(), (std::vector<std::string>{"B", "C", "D"}));
+    EXPECT_EQ(RingOffsets(), ListOffsets());
+}
+
+TEST_F(RecordIndexTest, AFailedAppendIndexesNothing)
+{
+    // The file ends in a record whose length no scan could get past.
+    knihy::test::WriteBytes(path, "KNIHY" + knihy::test::EncodeRecord(Book("A")) +
+                                      knihy::test::LE32(9000));
+    ASSERT_EQ(catalogue.Load(path), knihy::catalogue::OpenStatus::Ok);
+    ASSERT_EQ(catalogue.Count(), 2);
+    knihy::test::Fill(catalogue.CurrentBook, Book("C"));
+    EXPECT_FALSE(catalogue.AddCurrentBook().Ok());
+    EXPECT_EQ(catalogue.Count(), 2);
+}
+
+TEST_F(RecordIndexTest, MemoryStaysWithinFortyBytesABook)
+{
+    std::vector<knihy::test::BookFields> books(20000, Book("A"));
+    Load(books);
+    EXPECT_LE(catalogue.Index.MemoryUsed(), 40U * books.size());
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "index/RecordSorter.h"
+
+#include "IndexFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <pthread.h>
+
+using knihy::test::Book;
+using knihy::test::IndexFixture;
+
+namespace {
+
+enum Column
+{
+    Autor,
+    Nazov,
+    Vydavatel,
+    Podoblast,
+    Rok
+};
+
+class RecordSorterTest : public IndexFixture
+{
+protected:
+    // The years in ring order; the tests use the year to tell books apart.
+    std::vector<std::int32_t> Years()
+    {
+        std::vector<std::int32_t> result;
+        knihy::catalogue::Kniha book;
+        for (std::int32_t k = 0; k < catalogue.Count(); ++k) {
+            catalogue.ReadAt(book, k);
+            result.push_back(book.GetRok());
+        }
+        return result;
+    }
+};
+
+TEST_F(RecordSorterTest, TwoRecordsInTheWrongOrderTakeOneExchangeAndThreeReads)
+{
+    Load({Book("B"), Book("A")});
+    EXPECT_EQ(Reads(), 3U);
+    EXPECT_EQ(RingOffsets(), (std::vector<std::uint32_t>{offsets[1], offsets[0]}));
+}
+
+TEST_F(RecordSorterTest, ThreeRecordsInOrderStayPutAfterFiveReads)
+{
+    Load({Book("A"), Book("B"), Book("C")});
+    EXPECT_EQ(Reads(), 5U);
+    EXPECT_EQ(RingOffsets(), offsets);
+}
+
+TEST_F(RecordSorterTest, KeysBAndAAndBComeOutAsAThenTheLaterBThenTheEarlierB)
+{
+    Load({Book("B", "T", 1), Book("A", "T", 2), Book("B", "T", 3)});
+    EXPECT_EQ(Reads(), 7U);
+    EXPECT_EQ(Years(), (std::vector<std::int32_t>{2, 3, 1}));
+}
+
+TEST_F(RecordSorterTest, RecordsEqualOnEveryKeyTradePlacesAtEverySort)
+{
+    Load({Book("A", "T", 1), Book("A", "T", 2)});
+    EXPECT_EQ(Years(), (std::vector<std::int32_t>{2, 1}));
+    // Sorting again by author exchanges them again; the title column is the
+    // same chain here, so a click there and back makes two more sorts.
+    catalogue.SortBy(Nazov);
+    EXPECT_EQ(Years(), (std::vector<std::int32_t>{1, 2}));
+    catalogue.SortBy(Autor);
+    EXPECT_EQ(Years(), (std::vector<std::int32_t>{2, 1}));
+}
+
+TEST_F(RecordSorterTest, ThreeEqualRecordsComeOutReversed)
+{
+    Load({Book("A", "T", 1), Book("A", "T", 2), Book("A", "T", 3)});
+    EXPECT_EQ(Years(), (std::vector<std::int32_t>{3, 2, 1}));
+}
+
+TEST_F(RecordSorterTest, AuthorsThatDifferOnlyInCaseAreOrderedWithoutTheTitle)
+{
+    Load({Book("Novak", "A", 1), Book("novak", "Z", 2)});
+    // Lower case first; had the title been consulted, "A" would come first.
+    EXPECT_EQ(Years(), (std::vector<std::int32_t>{2, 1}));
+}
+
+TEST_F(RecordSorterTest, EachColumnOrdersByItsKey)
+{
+    const struct
+    {
+        Column column;
+        std::vector<knihy::test::BookFields> books;
+        std::vector<std::int32_t> years; // expected, in ring order
+    } cases[] = {
+        {Rok, {Book("A", "T", 12), Book("A", "T", -5), Book("A", "T", 0)}, {-5, 0, 12}},
+        {Podoblast, {Book("A", "T", 1, 4), Book("A", "T", 2, 0), Book("A", "T", 3, 12)}, {2, 1, 3}},
+        {Nazov,
+         {Book("Z",
+               "\x8A"
+               "arkan",
+               1),
+          Book("A", "Sova", 2), Book("M", "Cibula", 3)},
+         {3, 2, 1}},
+        {Vydavatel,
+         {Book("B", "T", 1, 0, "Tatran"), Book("A", "T", 2, 0, "\x8Aport"),
+          Book("C", "T", 3, 0, "Ikar")},
+         {3, 2, 1}},
+        {Autor,
+         {Book("\xC8\x61pek", "T", 1), Book("Cibulka", "T", 2), Book("Chrob\xE1k", "T", 3),
+          Book("Hrob", "T", 4)},
+         {2, 1, 4, 3}},
+    };
+    for (const auto& c : cases) {
+        knihy::test::TemporaryDirectory dir;
+        const std::string file = dir.File("Knihy.dtb");
+        knihy::test::WriteCatalogue(file, c.books);
+        knihy::index::Catalogue sorted;
+        ASSERT_EQ(sorted.Load(file), knihy::catalogue::OpenStatus::Ok);
+        sorted.SortBy(c.column);
+        std::vector<std::int32_t> years;
+        knihy::catalogue::Kniha book;
+        for (std::int32_t k = 0; k < sorted.Count(); ++k) {
+            sorted.ReadAt(book, k);
+            years.push_back(book.GetRok());
+        }
+        EXPECT_EQ(years, c.years) << "column " << c.column;
+    }
+}
+
+TEST_F(RecordSorterTest, AClickOnTheCurrentColumnDoesNothing)
+{
+    Load({Book("B"), Book("A"), Book("C")});
+    const auto before = RingOffsets();
+    const auto reads = Reads();
+    EXPECT_FALSE(catalogue.SortBy(Autor));
+    EXPECT_EQ(Reads(), reads);
+    EXPECT_EQ(RingOffsets(), before);
+    EXPECT_TRUE(catalogue.SortBy(Rok));
+    EXPECT_EQ(catalogue.SortColumn(), Rok);
+}
+
+TEST_F(RecordSorterTest, OneBookIsNeverSorted)
+{
+    Load({Book("A")});
+    EXPECT_TRUE(catalogue.SortBy(Rok));
+    EXPECT_EQ(Reads(), 0U);
+}
+
+TEST_F(RecordSorterTest, SortingWhileLoadingReadsNothing)
+{
+    offsets = knihy::test::WriteCatalogue(path, {Book("C"), Book("B"), Book("A")});
+    ASSERT_EQ(catalogue.DbFile.Open(path), knihy::catalogue::OpenStatus::Ok);
+    catalogue.DbFile.Scan(
+        [this](std::uint32_t offset) { catalogue.Index.AddLoadedOffset(offset); });
+    catalogue.Index.Sorter().SortRange(0, 2);
+    EXPECT_EQ(Reads(), 0U);
+    EXPECT_EQ(RingOffsets(), offsets);
+}
+
+// Records the file declines or cannot decode sort as books with empty texts
+// and zero numbers, wherever they stand, and the scans stay in range.
+TEST_F(RecordSorterTest, UndecodableRecordsSortAsEmptyBooks)
+{
+    using knihy::test::EncodeRecord;
+    std::string bytes = "KNIHY";
+    std::vector<std::uint32_t> damaged;
+    const auto add = [&](const std::string& record, bool bad) {
+        if (bad)
+            damaged.push_back(static_cast<std::uint32_t>(bytes.size()));
+        bytes += record;
+    };
+    add(EncodeRecord(Book("M", "T", 1), 1), true); // first entry: status byte 1
+    add(EncodeRecord(Book("K", "T", 2)), false);
+    add(EncodeRecord(Book("B", "T", 3)), false);
+    add(knihy::test::LE32(3) + std::string("\0AB", 3), true); // the pivot: too short to decode
+    add(EncodeRecord(Book("Z", "T", 4)), false);
+    add(EncodeRecord(Book("A", "T", 5)), false);
+    add(EncodeRecord(Book("Q", "T", 6), 7), true); // last entry: status byte 7
+    knihy::test::WriteBytes(path, bytes);
+    ASSERT_EQ(catalogue.Load(path), knihy::catalogue::OpenStatus::Ok);
+
+    EXPECT_EQ(Authors(), (std::vector<std::string>{"", "", "", "A", "B", "K", "Z"}));
+    const auto ring = RingOffsets();
+    std::vector<std::uint32_t> front(ring.begin(), ring.begin() + 3);
+    std::sort(front.begin(), front.end());
+    EXPECT_EQ(front, damaged);
+
+    for (int column : {Rok, Podoblast, Vydavatel, Nazov, Autor}) {
+        catalogue.SortBy(column);
+        auto all = RingOffsets();
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(all.size(), 7U);
+        EXPECT_EQ(std::unique(all.begin(), all.end()), all.end())
+            << "an offset was lost or doubled";
+    }
+}
+
+// An order that makes the middle entry the largest of its range at every
+// step: each partition peels off a single record. Sorting it must not nest
+// one call per record.
+std::vector<std::int32_t> MiddlePivotKiller(int n)
+{
+    std::vector<int> ids(static_cast<std::size_t>(n));
+    std::iota(ids.begin(), ids.end(), 0);
+    std::vector<std::int32_t> value(static_cast<std::size_t>(n), 0);
+    for (int hi = n - 1; hi >= 1; --hi) {
+        const int mid = hi / 2;
+        value[static_cast<std::size_t>(ids[static_cast<std::size_t>(mid)])] = hi;
+        std::swap(ids[static_cast<std::size_t>(mid)], ids[static_cast<std::size_t>(hi)]);
+    }
+    return value;
+}
+
+TEST_F(RecordSorterTest, AnAdversarialOrderSortsOnASmallStack)
+{
+    const int n = 3000;
+    // Authors in file order, so that the sort by author at load keeps the order.
+    std::vector<knihy::test::BookFields> books;
+    for (const std::int32_t year : MiddlePivotKiller(n)) {
+        char author[16];
+        std::snprintf(author, sizeof author, "A%05d", static_cast<int>(books.size()));
+        books.push_back(Book(author, "T", year));
+    }
+    offsets = knihy::test::WriteCatalogue(path, books);
+    ASSERT_EQ(catalogue.Load(path), knihy::catalogue::OpenStatus::Ok);
+
+    // Nesting one call per record would take far more than this stack.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 64 * 1024);
+    pthread_t thread;
+    const auto sort = [](void* argument) -> void* {
+        static_cast<knihy::index::Catalogue*>(argument)->SortBy(Rok);
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, sort, &catalogue), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+
+    const auto years = Years();
+    std::vector<std::int32_t> expected(static_cast<std::size_t>(n));
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(years, expected);
+}
+
+} // namespace

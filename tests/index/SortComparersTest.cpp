@@ -1,0 +1,75 @@
+#include "index/SortComparers.h"
+
+#include "TestCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using knihy::catalogue::Kniha;
+using knihy::index::SortComparers;
+using knihy::test::BookFields;
+
+namespace {
+
+BookFields B(std::string autor, std::string nazov, std::string vydavatel = "", std::int32_t rok = 0,
+             std::int8_t oblast = 0, std::int8_t podoblast = 0)
+{
+    BookFields f;
+    f.autor = std::move(autor);
+    f.nazov = std::move(nazov);
+    f.vydavatel = std::move(vydavatel);
+    f.rok = rok;
+    f.oblast = oblast;
+    f.podoblast = podoblast;
+    return f;
+}
+
+int Sign(std::int32_t value)
+{
+    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+// Each column's chain of keys: the key decides first, then the tie-breaks in
+// their order, and the keys outside the chain never count.
+TEST(SortComparers, BreakTiesAlongTheirChains)
+{
+    const struct
+    {
+        int column;
+        BookFields a, b;
+        int expected;
+    } cases[] = {
+        // Author, then title; publisher, year and codes do not count.
+        {0, B("A", "Z"), B("B", "A"), -1},
+        {0, B("A", "B"), B("A", "A"), 1},
+        {0, B("A", "T", "X", 1, 1, 4), B("A", "T", "Y", 2, 2, 5), 0},
+        // Title alone: different authors with equal titles are equal.
+        {1, B("A", "T"), B("B", "T"), 0},
+        {1, B("Z", "A"), B("A", "B"), -1},
+        // Publisher, then author, then title.
+        {2, B("Z", "T", "A"), B("A", "T", "B"), -1},
+        {2, B("B", "T", "P"), B("A", "T", "P"), 1},
+        {2, B("A", "B", "P"), B("A", "A", "P"), 1},
+        // Sub-area code, then author and title; the area code never counts.
+        {3, B("Z", "T", "", 0, 3, 0), B("A", "T", "", 0, 0, 4), -1},
+        {3, B("B", "T", "", 0, 0, 9), B("A", "T", "", 0, 3, 9), 1},
+        {3, B("A", "T", "", 0, 1, 9), B("A", "T", "", 0, 2, 9), 0},
+        // Year as a signed number, then author and title.
+        {4, B("Z", "T", "", -5), B("A", "T", "", 0), -1},
+        {4, B("A", "B", "", 7), B("A", "A", "", 7), 1},
+    };
+    for (const auto& c : cases) {
+        Kniha a;
+        Kniha b;
+        knihy::test::Fill(a, c.a);
+        knihy::test::Fill(b, c.b);
+        const auto compare = SortComparers[static_cast<std::size_t>(c.column)];
+        EXPECT_EQ(Sign(compare(a, b)), c.expected)
+            << "column " << c.column << ": " << c.a.autor << "/" << c.a.nazov << " vs " << c.b.autor
+            << "/" << c.b.nazov;
+        EXPECT_EQ(Sign(compare(b, a)), -c.expected) << "column " << c.column << " reversed";
+    }
+}
+
+} // namespace
