@@ -1,0 +1,215 @@
+// The index on a generated catalogue: the start-up load, the re-sorts, adding
+// one book and the search that finds nothing, beside the reference sort of the
+// same author and title keys by sort(1) under the Slovak locale.
+//
+//   knihy-bench-index --catalogue=PATH --keys=PATH [Google Benchmark flags]
+//
+// Adding books writes to the catalogue: that benchmark works on a copy of it.
+
+#include "CatalogueGenerator.h"
+#include "index/Catalogue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <locale.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+using knihy::catalogue::OpenStatus;
+using knihy::index::Catalogue;
+
+std::string CataloguePath;
+std::string KeysPath;
+
+constexpr const char* SortLocale = "sk_SK.UTF-8";
+constexpr const char* ColumnNames[] = {"autor", "nazov", "vydavatel", "podoblast", "rok"};
+
+std::unique_ptr<Catalogue> LoadCatalogue(const std::string& path, benchmark::State& state)
+{
+    auto catalogue = std::make_unique<Catalogue>();
+    if (catalogue->Load(path) != OpenStatus::Ok || catalogue->Count() == 0) {
+        state.SkipWithError("the catalogue cannot be loaded");
+        return nullptr;
+    }
+    return catalogue;
+}
+
+void PerBook(benchmark::State& state, std::int32_t books)
+{
+    state.counters["books"] = books;
+    // Seconds per book, shown in the time units of the report.
+    state.counters["per_book"] = benchmark::Counter(static_cast<double>(books),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+// The start-up load: open, scan, one node per record, one sort by author.
+void BM_Load(benchmark::State& state)
+{
+    std::unique_ptr<Catalogue> catalogue;
+    std::int32_t books = 0;
+    double reads = 0;
+    double bytesPerBook = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        catalogue.reset();
+        catalogue = std::make_unique<Catalogue>();
+        state.ResumeTiming();
+        if (catalogue->Load(CataloguePath) != OpenStatus::Ok) {
+            state.SkipWithError("the catalogue cannot be loaded");
+            return;
+        }
+        books = catalogue->Count();
+        reads = static_cast<double>(catalogue->DbFile.ReadCount());
+        bytesPerBook = static_cast<double>(catalogue->Index.MemoryUsed()) / books;
+    }
+    state.counters["books"] = books;
+    state.counters["reads"] = reads;
+    state.counters["index_bytes_per_book"] = bytesPerBook;
+}
+BENCHMARK(BM_Load)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A click on a column header with the catalogue ordered by another column:
+// by title for the author column, by author for the others.
+void BM_Resort(benchmark::State& state)
+{
+    const auto column = static_cast<std::int32_t>(state.range(0));
+    state.SetLabel(ColumnNames[column]);
+    const std::int32_t from = column == 0 ? 1 : 0;
+    std::unique_ptr<Catalogue> catalogue = LoadCatalogue(CataloguePath, state);
+    if (!catalogue)
+        return;
+    double reads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        catalogue->SortBy(from);
+        const std::uint64_t before = catalogue->DbFile.ReadCount();
+        state.ResumeTiming();
+        catalogue->SortBy(column);
+        reads = static_cast<double>(catalogue->DbFile.ReadCount() - before);
+    }
+    state.counters["reads"] = reads;
+}
+BENCHMARK(BM_Resort)->DenseRange(0, 4)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Adding one book: the durable append, the link at the tail and the sort of
+// the whole catalogue, on a copy of the catalogue that grows by one book an
+// iteration.
+void BM_AddOneBook(benchmark::State& state)
+{
+    const std::string copy = CataloguePath + ".add-one";
+    std::error_code error;
+    std::filesystem::copy_file(CataloguePath, copy,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+        state.SkipWithError("the catalogue cannot be copied");
+        return;
+    }
+    {
+        std::unique_ptr<Catalogue> catalogue = LoadCatalogue(copy, state);
+        if (catalogue) {
+            // Books the catalogue does not hold yet: another seed than the generated ones.
+            knihy::bench::CatalogueGenerator generator(0xB00C);
+            double reads = 0;
+            for (auto _ : state) {
+                state.PauseTiming();
+                generator.Next(catalogue->CurrentBook);
+                const std::uint64_t before = catalogue->DbFile.ReadCount();
+                state.ResumeTiming();
+                if (!catalogue->AddCurrentBook().Ok()) {
+                    state.SkipWithError("the book could not be added");
+                    break;
+                }
+                reads = static_cast<double>(catalogue->DbFile.ReadCount() - before);
+            }
+            state.counters["reads"] = reads;
+            state.counters["books"] = catalogue->Count();
+            state.counters["index_bytes_per_book"] =
+                static_cast<double>(catalogue->Index.MemoryUsed()) / catalogue->Count();
+        }
+    }
+    std::filesystem::remove(copy, error);
+}
+BENCHMARK(BM_AddOneBook)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Find-next over the whole catalogue for a text no book holds, in the author
+// field (short texts) and in the annotation (the longest).
+void BM_FindNoMatch(benchmark::State& state)
+{
+    const auto field = static_cast<std::int32_t>(state.range(0));
+    state.SetLabel(field == 0 ? "autor" : "anotacia");
+    std::unique_ptr<Catalogue> catalogue = LoadCatalogue(CataloguePath, state);
+    if (!catalogue)
+        return;
+    catalogue->Search.SearchField = field;
+    std::int32_t found = 0;
+    for (auto _ : state) {
+        found = catalogue->FindFrom("xyzzy", 0);
+        benchmark::DoNotOptimize(found);
+    }
+    if (found != -1)
+        state.SkipWithError("the search text was found");
+    PerBook(state, catalogue->Count());
+}
+BENCHMARK(BM_FindNoMatch)->Arg(0)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The reference: sort(1) of the same author and title keys, exported as UTF-8
+// text, under the Slovak locale, as a whole program.
+void BM_SortReference(benchmark::State& state)
+{
+    locale_t slovak = ::newlocale(LC_ALL_MASK, SortLocale, nullptr);
+    if (slovak == nullptr) {
+        state.SkipWithError("the sk_SK.UTF-8 locale is not installed");
+        return;
+    }
+    ::freelocale(slovak);
+    if (KeysPath.empty()) {
+        state.SkipWithError("no --keys file");
+        return;
+    }
+    // The tab between the quotes is a real one.
+    const std::string command = std::string("LC_ALL=") + SortLocale +
+                                " sort -t '\t' -k1,1 -k2,2 '" + KeysPath + "' > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("sort failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SortReference)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--catalogue=", 12) == 0)
+            CataloguePath = argv[i] + 12;
+        else if (std::strncmp(argv[i], "--keys=", 7) == 0)
+            KeysPath = argv[i] + 7;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    if (CataloguePath.empty()) {
+        std::fputs("usage: knihy-bench-index --catalogue=PATH --keys=PATH [benchmark flags]\n",
+                   stderr);
+        return 2;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

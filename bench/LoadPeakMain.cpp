@@ -1,0 +1,55 @@
+// knihy-load-peak: the start-up load of a catalogue as a whole program, and
+// the memory it took.
+//
+//   knihy-load-peak PATH
+//
+// Prints the number of books, the time of the load, the index's bytes per
+// book, and from /proc/self/status the peak resident memory (VmHWM) with the
+// resident memory after the load split into anonymous memory and the mapped
+// data file (RssAnon, RssFile). Exits with 1 when the load fails.
+
+#include "index/Catalogue.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void PrintStatusLines()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        for (const char* key : {"VmHWM:", "VmRSS:", "RssAnon:", "RssFile:", "VmStk:"}) {
+            if (line.rfind(key, 0) == 0)
+                std::printf("%s\n", line.c_str());
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: knihy-load-peak PATH\n", stderr);
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    knihy::index::Catalogue catalogue;
+    if (catalogue.Load(argv[1]) != knihy::catalogue::OpenStatus::Ok) {
+        std::fprintf(stderr, "knihy-load-peak: %s cannot be loaded\n", argv[1]);
+        return 1;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const int books = catalogue.Count();
+    std::printf("books: %d\n", books);
+    std::printf("load_seconds: %.3f\n", took.count());
+    std::printf("reads: %llu\n", static_cast<unsigned long long>(catalogue.DbFile.ReadCount()));
+    std::printf("index_bytes_per_book: %.2f\n",
+                books > 0 ? static_cast<double>(catalogue.Index.MemoryUsed()) / books : 0.0);
+    PrintStatusLines();
+    return 0;
+}
