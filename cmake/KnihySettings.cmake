@@ -9,7 +9,18 @@ if(KNIHY_WERROR)
     target_compile_options(knihy_settings INTERFACE -Werror)
 endif()
 
-if(KNIHY_SANITIZE)
+if(KNIHY_FUZZ)
+    # Every library is compiled with the fuzzer's coverage hooks and the same
+    # sanitizers as the fuzz targets (which KNIHY_SANITIZE then adds nothing
+    # to); only the fuzz targets themselves link libFuzzer and its main().
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "KNIHY_FUZZ needs clang: configure with CXX=clang++")
+    endif()
+    target_compile_options(knihy_settings INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
+    target_link_options(knihy_settings INTERFACE -fsanitize=address,undefined)
+elseif(KNIHY_SANITIZE)
     target_compile_options(knihy_settings INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(knihy_settings INTERFACE -fsanitize=address,undefined)

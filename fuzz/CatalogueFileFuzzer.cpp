@@ -1,0 +1,241 @@
+// libFuzzer target: the fuzz input is the whole data file. It is opened,
+// scanned and every record read; a book is appended and read back; then the
+// catalogue is loaded into the index, sorted by every column and searched.
+// Besides the sanitizers' findings, the target checks what must hold for any
+// file: the scan ends and moves forward, an append that succeeds is found by
+// the next scan after every record found before, reading a record fills the
+// book exactly or leaves it alone, and every sort leaves the books in order.
+
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/Kniha.h"
+#include "index/BookReader.h"
+#include "index/Catalogue.h"
+#include "index/SortComparers.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using knihy::catalogue::AppendStatus;
+using knihy::catalogue::CatalogueFile;
+using knihy::catalogue::Kniha;
+using knihy::catalogue::OpenStatus;
+
+// A broken property is a crash, so that libFuzzer keeps the input.
+void Require(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+std::string& DataPath()
+{
+    static std::string path;
+    return path;
+}
+
+void RemoveDataFile()
+{
+    if (!DataPath().empty())
+        ::unlink(DataPath().c_str());
+}
+
+// One file for all inputs of this process, in memory where possible so that
+// the durable append costs nothing.
+const std::string& DataFile()
+{
+    if (DataPath().empty()) {
+        const char* directory = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : nullptr;
+        if (directory == nullptr)
+            directory = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp";
+        std::string pattern = std::string(directory) + "/knihy-fuzz-XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        Require(fd >= 0, "a temporary file can be made");
+        ::close(fd);
+        DataPath() = pattern;
+        std::atexit(RemoveDataFile);
+    }
+    return DataPath();
+}
+
+void WriteInput(const std::uint8_t* data, std::size_t size)
+{
+    const int fd = ::open(DataFile().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    Require(fd >= 0, "the data file can be rewritten");
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size - written);
+        Require(n > 0, "the fuzz input can be written");
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+void FillAppendedBook(Kniha& book, std::string_view input)
+{
+    // Texts from the input, so that appends vary, but without 0 bytes and
+    // within one record.
+    std::string text(input.substr(0, 60));
+    std::replace(text.begin(), text.end(), '\0', 'x');
+    book.SetAutor(text);
+    book.SetNazov("N\xE1zov");
+    book.SetVydavatel("");
+    book.SetRok(2024);
+    book.SetStrany(-1);
+    book.SetCena(-7.0F);
+    book.SetOblast(3);
+    book.SetPodoblast(12);
+    book.SetKluce("k\r\n");
+    book.SetAnotacia(text);
+}
+
+bool SameBook(const Kniha& a, const Kniha& b)
+{
+    return a.GetAutor() == b.GetAutor() && a.GetNazov() == b.GetNazov() &&
+           a.GetVydavatel() == b.GetVydavatel() && a.GetRok() == b.GetRok() &&
+           a.GetStrany() == b.GetStrany() && a.GetCena() == b.GetCena() &&
+           a.GetOblast() == b.GetOblast() && a.GetPodoblast() == b.GetPodoblast() &&
+           a.GetKluce() == b.GetKluce() && a.GetAnotacia() == b.GetAnotacia();
+}
+
+std::vector<std::uint32_t> ScanOffsets(const CatalogueFile& file)
+{
+    std::vector<std::uint32_t> offsets;
+    file.Scan([&offsets](std::uint32_t offset) { offsets.push_back(offset); });
+    return offsets;
+}
+
+// Open, scan, read every record and a few offsets no scan gives, append a
+// book and read it back. Returns the offsets of the scan after the append.
+std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const bool wellHeaded =
+        size >= CatalogueFile::HeaderSize &&
+        input.substr(0, CatalogueFile::HeaderSize) ==
+            std::string_view(CatalogueFile::Header.data(), CatalogueFile::HeaderSize);
+
+    CatalogueFile file;
+    const OpenStatus status = file.Open(DataFile());
+    if (size == 0) {
+        Require(status == OpenStatus::Ok && file.Size() == CatalogueFile::HeaderSize,
+                "an empty file gets its header");
+    } else {
+        Require((status == OpenStatus::Ok) == wellHeaded, "the header decides the opening");
+        Require(status == OpenStatus::Ok || status == OpenStatus::BadHeader,
+                "a wrong header is a bad header");
+    }
+    if (status != OpenStatus::Ok)
+        return {};
+
+    const std::vector<std::uint32_t> offsets = ScanOffsets(file);
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+        Require(offsets[k] >= CatalogueFile::HeaderSize && offsets[k] < file.Size(),
+                "the scan stays inside the file");
+        Require(k == 0 || offsets[k] > offsets[k - 1] + 3,
+                "the scan moves forward by a length word");
+    }
+
+    Kniha book;
+    Kniha untouched;
+    for (const std::uint32_t offset : offsets) {
+        const std::uint32_t result = file.ReadRecord(book, offset);
+        Require(result == 0 || result == offset, "ReadRecord returns its offset or 0");
+        // A record that does not decode leaves the target exactly as it was.
+        untouched.SetAutor("unchanged");
+        if (file.ReadRecord(untouched, offset) == 0)
+            Require(untouched.GetAutor() == "unchanged", "a failed read leaves the target alone");
+    }
+    const std::uint64_t ends[] = {
+        0, 1, 4, file.Size() - 1, file.Size(), file.Size() + 1, file.Size() + 4096, 0xFFFFFFFFULL};
+    for (const std::uint64_t offset : ends) {
+        const std::uint32_t result = file.ReadRecord(book, static_cast<std::uint32_t>(offset));
+        Require(result == 0 || result == offset, "ReadRecord returns its offset or 0");
+        if (offset < CatalogueFile::HeaderSize || offset >= file.Size())
+            Require(result == 0, "no record outside the records' part of the file");
+    }
+
+    Kniha added;
+    FillAppendedBook(added, input.substr(std::min<std::size_t>(size, CatalogueFile::HeaderSize)));
+    const std::uint64_t sizeBefore = file.Size();
+    const knihy::catalogue::AppendResult appended = file.AppendRecord(added);
+    if (!file.AcceptsAppends()) {
+        Require(appended.status == AppendStatus::DamagedTail, "a damaged tail refuses appends");
+        Require(file.Size() == sizeBefore, "a refused append leaves the file alone");
+        return offsets;
+    }
+    Require(appended.Ok(), "an append to a file that accepts appends succeeds");
+    Require(appended.offset >= sizeBefore, "an append never lands on bytes already in the file");
+    Require(file.ReadRecord(book, appended.offset) == appended.offset && SameBook(book, added),
+            "the appended book reads back as it was written");
+
+    // The next start finds every record found before and the new one after them.
+    std::vector<std::uint32_t> expected = offsets;
+    expected.push_back(appended.offset);
+    Require(ScanOffsets(file) == expected, "the scan after the append finds the new book");
+    return expected;
+}
+
+// Load into the index, sort by every column, check the order and search.
+void ExerciseIndex(const std::vector<std::uint32_t>& stored, std::string_view input)
+{
+    knihy::index::Catalogue catalogue;
+    Require(catalogue.Load(DataFile()) == OpenStatus::Ok, "a file that opened once opens again");
+    Require(catalogue.Count() == static_cast<std::int32_t>(stored.size()),
+            "the load indexes every record the scan finds");
+
+    std::vector<std::uint32_t> sortedOffsets(stored);
+    std::sort(sortedOffsets.begin(), sortedOffsets.end());
+    knihy::index::BookReader reader(catalogue.DbFile);
+    Kniha left;
+    Kniha right;
+    for (const std::int32_t column : {1, 2, 3, 4, 0}) {
+        catalogue.SortBy(column);
+        std::vector<std::uint32_t> offsets;
+        for (std::int32_t k = 0; k < catalogue.Count(); ++k)
+            offsets.push_back(catalogue.Index.Entry(k)->Offset);
+        std::sort(offsets.begin(), offsets.end());
+        Require(offsets == sortedOffsets, "a sort only exchanges offsets");
+        const knihy::index::Comparer compare =
+            knihy::index::SortComparers[static_cast<std::size_t>(column)];
+        for (std::int32_t k = 1; k < catalogue.Count(); ++k) {
+            reader.Read(left, catalogue.Index.Entry(k - 1)->Offset);
+            reader.Read(right, catalogue.Index.Entry(k)->Offset);
+            Require(compare(left, right) <= 0, "a sort leaves the books in order");
+        }
+    }
+
+    const std::string needle(input.substr(0, 3));
+    for (std::int32_t field = 0; field <= 5; ++field) {
+        catalogue.Search.SearchField = field;
+        for (const std::int32_t from : {-1, 0, catalogue.Count() / 2, catalogue.Count()}) {
+            const std::int32_t found = catalogue.FindFrom(needle, from);
+            Require(found >= -1 && found < catalogue.Count(), "a search answers a position or -1");
+            Require(catalogue.FindFrom("", from) == -1, "an empty text matches nothing");
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    WriteInput(data, size);
+    // A file that opens holds at least the appended book afterwards; one that
+    // does not open has nothing to index.
+    const std::vector<std::uint32_t> offsets = ExerciseStore(data, size);
+    if (!offsets.empty())
+        ExerciseIndex(offsets, std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}
