@@ -4,6 +4,7 @@
 
 #include <unicode/ucol.h>
 
+#include <array>
 #include <cstdlib>
 
 namespace knihy::platform {
@@ -17,12 +18,29 @@ std::string CleanLocaleName(std::string_view name)
     return std::string(name.substr(0, end));
 }
 
-void Widen(std::string_view bytes, std::vector<char16_t>& out)
+// The UTF-16 unit of every byte of the code page: widening a text for ICU is
+// then one lookup a byte, with no call per byte. Sorts widen two texts for
+// every comparison, so this loop is hot.
+using WideningTable = std::array<char16_t, 256>;
+
+const WideningTable& Widening()
+{
+    static const WideningTable table = [] {
+        WideningTable t{};
+        for (unsigned b = 0; b < t.size(); ++b)
+            t[b] = Cp1250::ToUnicode(static_cast<unsigned char>(b));
+        return t;
+    }();
+    return table;
+}
+
+void Widen(std::string_view bytes, std::vector<char16_t>& out, const WideningTable& table)
 {
     if (out.size() < bytes.size())
         out.resize(bytes.size());
+    char16_t* units = out.data();
     for (std::size_t i = 0; i < bytes.size(); ++i)
-        out[i] = Cp1250::ToUnicode(static_cast<unsigned char>(bytes[i]));
+        units[i] = table[static_cast<unsigned char>(bytes[i])];
 }
 
 } // namespace
@@ -52,8 +70,9 @@ int LocaleCollator::Compare(std::string_view a, std::string_view b)
         return 0;
     if (collator_ == nullptr) // ICU without its data: byte order still sorts consistently
         return a < b ? -1 : 1;
-    Widen(a, left_);
-    Widen(b, right_);
+    const WideningTable& table = Widening();
+    Widen(a, left_, table);
+    Widen(b, right_, table);
     const UCollationResult result =
         ucol_strcoll(collator_, left_.data(), static_cast<int32_t>(a.size()), right_.data(),
                      static_cast<int32_t>(b.size()));
