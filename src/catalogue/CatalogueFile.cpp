@@ -205,6 +205,14 @@ void CatalogueFile::FindAppendPosition()
         appendable_ = false;
 }
 
+void CatalogueFile::Prefetch(std::uint32_t offset) const noexcept
+{
+    // The first five cache lines cover a record of average size; the rest is
+    // asked for by ReadRecord once the length word is known.
+    for (std::uint64_t at = offset; at < size_ && at < offset + std::uint64_t{320}; at += 64)
+        __builtin_prefetch(view_.Data() + at);
+}
+
 std::uint32_t CatalogueFile::ReadRecord(Kniha& target, std::uint32_t offset)
 {
     ++reads_;
@@ -214,6 +222,11 @@ std::uint32_t CatalogueFile::ReadRecord(Kniha& target, std::uint32_t offset)
     if (length == 0 || length > BufferSize || !Readable(offset + std::uint64_t{4}, length))
         return 0;
     const unsigned char* payload = view_.Data() + offset + 4;
+    // A sort reads records all over the file. Asking for every cache line of
+    // the record at once lets the memory fetch them side by side instead of
+    // one after another as the decode walks the texts.
+    for (std::uint32_t line = 64; line < length; line += 64)
+        __builtin_prefetch(payload + line);
     if (payload[0] != 0)
         return 0;
 

@@ -92,6 +92,11 @@ public:
     // then no book can be added without being lost to the next start.
     bool AcceptsAppends() const noexcept { return appendable_; }
 
+    // A hint that the record at `offset` will be read soon: starts fetching
+    // its bytes into the processor's caches without waiting for them. Reads
+    // nothing, counts no read and changes nothing; any offset may be given.
+    void Prefetch(std::uint32_t offset) const noexcept;
+
     // How many records ReadRecord has been asked for since the file was
     // opened: lets tests and benchmarks count the reads of a sort or search.
     std::uint64_t ReadCount() const noexcept { return reads_; }

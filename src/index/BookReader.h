@@ -22,6 +22,9 @@ public:
             target.Clear();
     }
 
+    // See CatalogueFile::Prefetch: no read, only a hint.
+    void Prefetch(std::uint32_t offset) const noexcept { file_.Prefetch(offset); }
+
 private:
     catalogue::CatalogueFile& file_;
 };

@@ -36,6 +36,8 @@ std::int32_t RecordSearch::FindFrom(std::string_view text, std::int32_t from)
 
     KnihaNode* node = start;
     do {
+        // Ask for the next book's record while this one is searched: a hint, not a read.
+        reader_.Prefetch(node->Next->Offset);
         reader_.Read(ProbeBook, node->Offset);
         const std::string* field = FieldText();
         if (field != nullptr && !needle_.empty()) {

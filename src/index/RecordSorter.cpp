@@ -25,7 +25,11 @@ void RecordSorter::SortRange(std::int32_t lo, std::int32_t hi)
             // Both scans stop on a record equal to the pivot, which keeps them
             // inside lo..hi for any consistent order. The bounds are checked as
             // well, after the read, so that no order can carry a scan out.
+            // Each scan asks for the record it will most likely read next
+            // while it compares the current one: a hint, not a read.
             for (;;) {
+                if (i < hi)
+                    PrefetchEntry(i + 1);
                 ReadEntry(CurrentBook, i);
                 if (compare(CurrentBook, ProbeBook) < 0 && i < hi)
                     ++i;
@@ -33,6 +37,8 @@ void RecordSorter::SortRange(std::int32_t lo, std::int32_t hi)
                     break;
             }
             for (;;) {
+                if (j > lo)
+                    PrefetchEntry(j - 1);
                 ReadEntry(CurrentBook, j);
                 if (compare(CurrentBook, ProbeBook) > 0 && j > lo)
                     --j;

@@ -41,6 +41,10 @@ private:
     {
         reader_.Read(target, OrderList[static_cast<std::size_t>(entry)]->Offset);
     }
+    void PrefetchEntry(std::int32_t entry) const noexcept
+    {
+        reader_.Prefetch(OrderList[static_cast<std::size_t>(entry)]->Offset);
+    }
 
     const std::vector<KnihaNode*>& OrderList;
     const bool& Loaded;
