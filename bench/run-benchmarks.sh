@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the catalogue and prints a table of the figures, each
+# beside the reference measured in the same run and the target it is held to.
+#
+#   bench/run-benchmarks.sh BUILD_DIR
+#
+# BUILD_DIR is a release build with the benchmarks (scripts/knihy.sh bench makes
+# one and calls this). Needs the sk_SK.UTF-8 locale, which the reference sort
+# and the program's collation both use; hyperfine and GNU time add the
+# whole-program figures when they are installed. The catalogues are generated
+# into a temporary directory that is removed at the end; KNIHY_BENCH_KEEP=DIR
+# keeps the raw results (JSON and logs) in DIR.
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+    sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    exit 2
+fi
+build="$(cd "$1" && pwd)"
+bin="$build/bench"
+for program in knihy-generate knihy-bench-store knihy-bench-index knihy-load-peak; do
+    if [ ! -x "$bin/$program" ]; then
+        echo "run-benchmarks.sh: $bin/$program is missing; build with -DKNIHY_BUILD_BENCH=ON" >&2
+        exit 1
+    fi
+done
+if ! locale -a 2>/dev/null | grep -qi '^sk_SK\.utf-\?8$'; then
+    echo "run-benchmarks.sh: the sk_SK.UTF-8 locale is missing (scripts/knihy.sh bench generates it)" >&2
+    exit 1
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/knihy-bench.XXXXXX")"
+cleanup() {
+    if [ -n "${KNIHY_BENCH_KEEP:-}" ]; then
+        mkdir -p "$KNIHY_BENCH_KEEP"
+        cp "$work"/*.json "$work"/*.txt "$KNIHY_BENCH_KEEP"/ 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The program sorts under the user's collation locale and the reference sort
+# runs under the same one; the script's own tools read and print numbers in C.
+sk=(env LC_ALL=sk_SK.UTF-8)
+export LC_ALL=C
+tab="$(printf '\t')"
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "Generating 100,000 and 1,000,000 books"
+"$bin/knihy-generate" --books 100000 --seed 1 --out "$work/k100k.dtb" --keys "$work/k100k.keys"
+"$bin/knihy-generate" --books 1000000 --seed 1 --out "$work/k1m.dtb"
+ls -l "$work/k100k.dtb" "$work/k1m.dtb"
+
+step "Store benchmarks (100,000 books)"
+"$bin/knihy-bench-store" --catalogue="$work/k100k.dtb" \
+    --benchmark_out="$work/store.json" --benchmark_out_format=json
+
+step "Index benchmarks (100,000 books)"
+"${sk[@]}" "$bin/knihy-bench-index" --catalogue="$work/k100k.dtb" --keys="$work/k100k.keys" \
+    --benchmark_out="$work/index.json" --benchmark_out_format=json
+
+have_hyperfine=0
+if command -v hyperfine >/dev/null; then
+    have_hyperfine=1
+    step "Whole programs (hyperfine)"
+    "${sk[@]}" hyperfine -N --warmup 3 --runs 30 --export-json "$work/cat.json" "cat $work/k100k.dtb"
+    "${sk[@]}" hyperfine -N --warmup 1 --runs 10 --export-json "$work/sort.json" \
+        "sort -t '$tab' -k1,1 -k2,2 $work/k100k.keys"
+    "${sk[@]}" hyperfine -N --warmup 1 --runs 10 --export-json "$work/load.json" \
+        "$bin/knihy-load-peak $work/k100k.dtb"
+fi
+
+step "Peak memory of a load (knihy-load-peak)"
+# The 1,000,000-book load runs on a 1 MiB stack, an eighth of the usual one:
+# the sort's nesting must stay shallow whatever the order of the records.
+time_v=()
+if [ -x /usr/bin/time ]; then time_v=(/usr/bin/time -v); fi
+"${sk[@]}" "${time_v[@]}" "$bin/knihy-load-peak" "$work/k100k.dtb" >"$work/peak-100k.txt" 2>&1 || true
+(ulimit -s 1024 && "${sk[@]}" "${time_v[@]}" "$bin/knihy-load-peak" "$work/k1m.dtb") >"$work/peak-1m.txt" 2>&1 || true
+cat "$work/peak-100k.txt" "$work/peak-1m.txt"
+
+# --- the table -----------------------------------------------------------
+
+# bm FILE NAME_PREFIX KEY: a figure of the first benchmark whose name starts
+# with NAME_PREFIX, from Google Benchmark's JSON (one key a line).
+bm() {
+    awk -v prefix="$2" -v key="$3" '
+        /"name":/ { name = $0; sub(/.*"name": *"/, "", name); sub(/".*/, "", name) }
+        index(name, prefix) == 1 && $0 ~ "\"" key "\":" {
+            value = $0; sub(/.*: */, "", value); sub(/,$/, "", value); gsub(/"/, "", value)
+            print value; exit
+        }' "$1"
+}
+# hf FILE: the mean of a hyperfine run, in milliseconds.
+hf() { awk '/"mean":/ { v = $2; sub(/,$/, "", v); printf "%.3f", v * 1000; exit }' "$1"; }
+# peak FILE KEY: a value of knihy-load-peak's report (kB for the memory lines).
+peak() { awk -v key="$2" '$1 == key":" { print $2; exit }' "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
+count() { awk -v v="$1" 'BEGIN { printf "%.0f", v }'; }
+ms() { awk -v v="$1" 'BEGIN { printf "%.2f ms", v }'; }
+ns() { awk -v v="$1" 'BEGIN { printf "%.1f ns", v * 1e9 }'; }
+mib() { awk -v v="$1" 'BEGIN { printf "%.1f MiB", v / 1024 }'; }
+verdict() { awk -v ok="$1" 'BEGIN { print (ok ? "met" : "MISSED") }'; }
+row() { printf '%-44s %14s  %-30s %9s  %-16s %s\n' "$@"; }
+
+store="$work/store.json"
+index="$work/index.json"
+read_ref="$(bm "$store" BM_ReadWholeFile128K real_time)"
+scan="$(bm "$store" BM_Scan real_time)"
+read_all="$(bm "$store" BM_ReadEveryRecord/ real_time)"
+cold_all="$(bm "$store" BM_OpenScanReadEveryRecord real_time)"
+load="$(bm "$index" BM_Load real_time)"
+sort_ref="$(bm "$index" BM_SortReference real_time)"
+per_byte="$(bm "$index" BM_Load index_bytes_per_book)"
+add_one="$(bm "$index" BM_AddOneBook real_time)"
+per_byte_add="$(bm "$index" BM_AddOneBook index_bytes_per_book)"
+
+echo
+echo "Figures of $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores; 100,000 books, $(stat -c %s "$work/k100k.dtb") bytes"
+row "Measure" "Figure" "Reference (same run)" "Ratio" "Target" "Verdict"
+row "Scan of every offset" "$(ms "$scan")" "read 128 KiB $(ms "$read_ref")" "$(ratio "$scan" "$read_ref")" "-" ""
+row "  per record" "$(ns "$(bm "$store" BM_Scan per_record)")" "" "" "" ""
+row "ReadRecord of every record, file order" "$(ms "$read_all")" "read 128 KiB $(ms "$read_ref")" \
+    "$(ratio "$read_all" "$read_ref")" "<= 3x" "$(verdict "$(awk -v a="$read_all" -v b="$read_ref" 'BEGIN{print a <= 3*b}')")"
+row "  per record" "$(ns "$(bm "$store" BM_ReadEveryRecord/ per_record)")" "" "" "" ""
+row "Open + scan + read every record, fresh" "$(ms "$cold_all")" "read 128 KiB $(ms "$read_ref")" \
+    "$(ratio "$cold_all" "$read_ref")" "-" ""
+if [ "$have_hyperfine" = 1 ]; then
+    cat_ms="$(hf "$work/cat.json")"
+    row "ReadRecord of every record, file order" "$(ms "$read_all")" "cat program $(ms "$cat_ms")" \
+        "$(ratio "$read_all" "$cat_ms")" "<= 3x" "$(verdict "$(awk -v a="$read_all" -v b="$cat_ms" 'BEGIN{print a <= 3*b}')")"
+fi
+row "Start-up load (open, scan, sort by author)" "$(ms "$load")" "sort(1) $(ms "$sort_ref")" \
+    "$(ratio "$load" "$sort_ref")" "<1 s, <= 2x" \
+    "$(verdict "$(awk -v a="$load" -v b="$sort_ref" 'BEGIN{print a < 1000 && a <= 2*b}')")"
+if [ "$have_hyperfine" = 1 ]; then
+    load_prog="$(hf "$work/load.json")"
+    sort_prog="$(hf "$work/sort.json")"
+    row "  as whole programs" "$(ms "$load_prog")" "sort(1) $(ms "$sort_prog")" \
+        "$(ratio "$load_prog" "$sort_prog")" "<1 s, <= 2x" \
+        "$(verdict "$(awk -v a="$load_prog" -v b="$sort_prog" 'BEGIN{print a < 1000 && a <= 2*b}')")"
+fi
+row "  record reads of the load" "$(count "$(bm "$index" BM_Load reads)")" "" "" "" ""
+names=(autor nazov vydavatel podoblast rok)
+for column in 0 1 2 3 4; do
+    resort="$(bm "$index" "BM_Resort/$column/" real_time)"
+    row "Re-sort by ${names[$column]} ($(count "$(bm "$index" "BM_Resort/$column/" reads)") reads)" "$(ms "$resort")" "" "" "< 500 ms" \
+        "$(verdict "$(awk -v a="$resort" 'BEGIN{print a < 500}')")"
+done
+row "Add one book (append, link, full sort)" "$(ms "$add_one")" "" "" "< 500 ms" \
+    "$(verdict "$(awk -v a="$add_one" 'BEGIN{print a < 500}')")"
+row "FindFrom, no match, author: per book" "$(ns "$(bm "$index" BM_FindNoMatch/0/ per_book)")" \
+    "whole $(ms "$(bm "$index" BM_FindNoMatch/0/ real_time)")" "" "" ""
+row "FindFrom, no match, annotation: per book" "$(ns "$(bm "$index" BM_FindNoMatch/4/ per_book)")" \
+    "whole $(ms "$(bm "$index" BM_FindNoMatch/4/ real_time)")" "" "" ""
+row "Index bytes per book after the load" "$(printf '%.2f' "$per_byte")" "" "" "<= 40" \
+    "$(verdict "$(awk -v a="$per_byte" 'BEGIN{print a <= 40}')")"
+row "  after adding books" "$(printf '%.2f' "$per_byte_add")" "" "" "<= 40" \
+    "$(verdict "$(awk -v a="$per_byte_add" 'BEGIN{print a <= 40}')")"
+for size in 100k 1m; do
+    file="$work/peak-$size.txt"
+    row "Load of $(peak "$file" books) books: peak resident (VmHWM)" "$(mib "$(peak "$file" VmHWM)")" \
+        "anon $(mib "$(peak "$file" RssAnon)"), file $(mib "$(peak "$file" RssFile)")" "" "" ""
+    row "  load time, index bytes per book" "$(peak "$file" load_seconds) s" \
+        "$(peak "$file" index_bytes_per_book) B/book" "" "" ""
+done
+row "1,000,000 books on a 1 MiB stack" "$(peak "$work/peak-1m.txt" books)" "" "" "no overflow" \
+    "$(verdict "$([ "$(peak "$work/peak-1m.txt" books)" = 1000000 ] && echo 1 || echo 0)")"
