@@ -156,10 +156,12 @@ TEST(CatalogueGeneratorTest, BooksLookLikeACatalogueAndKeepThePageLimits)
         // A line break is always CR LF, and only the annotation has them.
         const std::string& anotacia = book.GetAnotacia();
         for (std::size_t i = 0; i < anotacia.size(); ++i) {
-            if (anotacia[i] == '\r')
+            if (anotacia[i] == '\r') {
                 EXPECT_EQ(anotacia.substr(i, 2), "\r\n");
-            if (anotacia[i] == '\n')
+            }
+            if (anotacia[i] == '\n') {
                 EXPECT_TRUE(i > 0 && anotacia[i - 1] == '\r');
+            }
         }
         withLineBreaks += anotacia.find("\r\n") != std::string::npos;
         for (const std::string* text :
@@ -206,8 +208,9 @@ TEST(GeneratedCatalogueTest, LoadsEveryBookDecodableAndSorted)
     for (std::int32_t k = 0; k < catalogue.Count(); ++k) {
         const std::uint32_t offset = catalogue.Index.Entry(k)->Offset;
         ASSERT_EQ(catalogue.DbFile.ReadRecord(book, offset), offset) << "position " << k;
-        if (k > 0)
+        if (k > 0) {
             EXPECT_LE(index::CompareByAutor(previous, book), 0) << "position " << k;
+        }
         test::Fill(previous, {book.GetAutor(), book.GetNazov(), "", 0, 0, 0.0F, 0, 0, "", ""});
     }
 }
