@@ -109,6 +109,57 @@ bool SameBook(const Kniha& a, const Kniha& b)
            a.GetKluce() == b.GetKluce() && a.GetAnotacia() == b.GetAnotacia();
 }
 
+std::uint32_t Word(std::string_view bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+    return value;
+}
+
+// The record at `offset` decoded from `input`, the file's bytes, with nothing
+// read beyond them: false for a record that cannot be decoded (cut short by
+// the end of the file, a length beyond the 512-byte record buffer, a text
+// without its 0 byte, too few bytes for the numbers) or whose status byte is
+// not 0.
+bool DecodeFromInput(std::string_view input, std::uint32_t offset, Kniha& book)
+{
+    if (offset < CatalogueFile::HeaderSize || std::size_t{offset} + 4 > input.size())
+        return false;
+    const std::uint32_t length = Word(input, offset);
+    if (length == 0 || length > CatalogueFile::BufferSize ||
+        std::size_t{offset} + 4 + length > input.size())
+        return false;
+    const std::string_view payload = input.substr(offset + 4, length);
+    if (payload[0] != 0)
+        return false;
+    std::size_t at = 1;
+    std::string_view texts[5];
+    for (int t = 0; t < 5; ++t) {
+        if (t == 3) {
+            if (payload.size() - at < 14)
+                return false;
+            book.SetRok(static_cast<std::int32_t>(Word(payload, at)));
+            book.SetStrany(static_cast<std::int32_t>(Word(payload, at + 4)));
+            book.SetCena(static_cast<float>(static_cast<std::int32_t>(Word(payload, at + 8))));
+            book.SetOblast(static_cast<std::int8_t>(payload[at + 12]));
+            book.SetPodoblast(static_cast<std::int8_t>(payload[at + 13]));
+            at += 14;
+        }
+        const std::size_t zero = payload.find('\0', at);
+        if (zero == std::string_view::npos)
+            return false;
+        texts[t] = payload.substr(at, zero - at);
+        at = zero + 1;
+    }
+    book.SetAutor(texts[0]);
+    book.SetNazov(texts[1]);
+    book.SetVydavatel(texts[2]);
+    book.SetKluce(texts[3]);
+    book.SetAnotacia(texts[4]);
+    return true;
+}
+
 std::vector<std::uint32_t> ScanOffsets(const CatalogueFile& file)
 {
     std::vector<std::uint32_t> offsets;
@@ -149,9 +200,15 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
 
     Kniha book;
     Kniha untouched;
+    Kniha decoded;
     for (const std::uint32_t offset : offsets) {
         const std::uint32_t result = file.ReadRecord(book, offset);
         Require(result == 0 || result == offset, "ReadRecord returns its offset or 0");
+        // The decode agrees with one made here from the input's bytes alone,
+        // so a read of bytes past the end of the file cannot go unnoticed.
+        const bool decodable = DecodeFromInput(input, offset, decoded);
+        Require((result != 0) == decodable, "ReadRecord decodes exactly the intact records");
+        Require(!decodable || SameBook(book, decoded), "ReadRecord decodes every field");
         // A record that does not decode leaves the target exactly as it was.
         untouched.SetAutor("unchanged");
         if (file.ReadRecord(untouched, offset) == 0)
