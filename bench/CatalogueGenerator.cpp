@@ -197,6 +197,7 @@ CatalogueGenerator::CatalogueGenerator(std::uint64_t seed) : state_(seed)
          u"bez zbytočných odborných výrazov.", u"pre začiatočníkov aj pokročilých.",
          u"v drsnej prírode Vysokých Tatier.", u"až do dnešných dní.",
          u"s množstvom príkladov a obrázkov.", u"v čase veľkých zmien.", u"jazykom plným poézie."});
+    collective_ = Encoded({u"Kolektív autorov"}).front();
     // Sentences that stand on their own, as the notes of a library card.
     notes_ = Encoded({u"Obsahuje register a zoznam literatúry.", u"Ilustrácie nakreslil autor.",
                       u"Druhé, prepracované vydanie.", u"Kniha získala cenu čitateľov.",
@@ -228,7 +229,7 @@ void CatalogueGenerator::MakeAutor(std::string& out)
     // "Surname, Given name" as a library card has it; now and then two authors
     // or a collective.
     if (Chance(2)) {
-        out = "Kolektív autorov";
+        out = collective_;
         return;
     }
     const int authors = Chance(8) ? 2 : 1;

@@ -48,6 +48,7 @@ private:
     Words titleHeads_, titleTails_, seriesParts_;
     Words publishers_, keywords_;
     Words sentenceStarts_, sentenceMiddles_, sentenceEnds_, notes_;
+    std::string collective_;
     std::string field_; // the text being made for the book
     std::string piece_; // a part of it
 };

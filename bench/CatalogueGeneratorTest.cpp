@@ -10,6 +10,7 @@
 #include "catalogue/Kniha.h"
 #include "index/Catalogue.h"
 #include "index/SortComparers.h"
+#include "platform/Cp1250.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace knihy::bench {
@@ -120,6 +122,9 @@ TEST(CatalogueGeneratorTest, TheSeedAloneDecidesTheCatalogue)
     EXPECT_EQ(longer.compare(0, first.size(), first), 0);
 }
 
+// The letters beyond ASCII that Slovak, Czech, Hungarian and Polish names bring.
+constexpr std::u16string_view Letters = u"áäčďéěíĺľňóôöőŕřšťúůüýžÁÄČĎÉĚÍĹĽŇÓÔÖŐŔŘŠŤÚŮÜÝŽłŁ";
+
 TEST(CatalogueGeneratorTest, BooksLookLikeACatalogueAndKeepThePageLimits)
 {
     CatalogueGenerator generator(1);
@@ -170,6 +175,16 @@ TEST(CatalogueGeneratorTest, BooksLookLikeACatalogueAndKeepThePageLimits)
         }
         for (const char byte : book.GetAutor() + book.GetNazov())
             withDiacritics += static_cast<unsigned char>(byte) >= 0x80;
+        // Windows-1250 text of Central European names and words: a UTF-8
+        // literal slipping into the word lists would show as other characters.
+        for (const std::string* text : {&book.GetAutor(), &book.GetNazov(), &book.GetVydavatel(),
+                                        &book.GetKluce(), &book.GetAnotacia()}) {
+            for (const char16_t unit : platform::Cp1250::Decode(*text)) {
+                EXPECT_TRUE((unit >= u' ' && unit <= u'~') || unit == u'\r' || unit == u'\n' ||
+                            Letters.find(unit) != std::u16string_view::npos)
+                    << "U+" << std::hex << static_cast<int>(unit);
+            }
+        }
 
         recordBytes += 4 + CatalogueFile::FixedPayload + book.GetAutor().size() +
                        book.GetNazov().size() + book.GetVydavatel().size() +
