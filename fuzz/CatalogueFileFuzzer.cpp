@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -80,6 +82,12 @@ void WriteInput(const std::uint8_t* data, std::size_t size)
         written += static_cast<std::size_t>(n);
     }
     ::close(fd);
+}
+
+std::string FileBytes()
+{
+    std::ifstream in(DataFile(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void FillAppendedBook(Kniha& book, std::string_view input)
@@ -236,6 +244,13 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
     Require(appended.offset >= sizeBefore, "an append never lands on bytes already in the file");
     Require(file.ReadRecord(book, appended.offset) == appended.offset && SameBook(book, added),
             "the appended book reads back as it was written");
+
+    // Bytes already in the file stay as they were; a torn last record is only
+    // completed with zero bytes up to the new one.
+    const std::string stored = FileBytes();
+    Require(stored.compare(0, size, input) == 0, "an append never changes bytes in the file");
+    Require(stored.find_first_not_of('\0', sizeBefore) >= appended.offset,
+            "only zero bytes complete a torn record");
 
     // The next start finds every record found before and the new one after them.
     std::vector<std::uint32_t> expected = offsets;
