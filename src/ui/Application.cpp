@@ -1,0 +1,79 @@
+#include "Application.h"
+
+#include "BookIcon.h"
+#include "MessageBox.h"
+
+#include <QWidget>
+
+#include <exception>
+#include <new>
+
+namespace knihy::ui {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setFont(FormFont());
+    setWindowIcon(BookIcon::Create());
+}
+
+Application* Application::Instance()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+QFont Application::FormFont()
+{
+    QFont font;
+    // Narrow faces first, so the Slovak captions fit beside their fields as
+    // they were laid out; any sans-serif face does when none is installed.
+    font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+void Application::Terminate()
+{
+    terminated_ = true;
+    quit();
+}
+
+int Application::Run(QWidget& mainForm)
+{
+    if (terminated_)
+        return 0;
+    mainForm.show();
+    exec();
+    return 0;
+}
+
+void Application::ShowException(const QString& message)
+{
+    MessageBox::Error(activeWindow(), title_, message);
+}
+
+QString Application::DescribeCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Nedostatok pamäte.");
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("Neznáma chyba.");
+    }
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowException(DescribeCurrentException());
+        return false;
+    }
+}
+
+} // namespace knihy::ui

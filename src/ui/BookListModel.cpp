@@ -1,0 +1,92 @@
+#include "BookListModel.h"
+
+#include "StoredText.h"
+#include "index/Catalogue.h"
+
+namespace knihy::ui {
+namespace {
+
+constexpr int CachedRows = 256;
+
+} // namespace
+
+BookListModel::BookListModel(index::Catalogue& books, NameOfCode subAreaName, QObject* parent)
+    : QAbstractTableModel(parent), books_(books), subAreaName_(std::move(subAreaName)),
+      rowTexts_(CachedRows)
+{}
+
+void BookListModel::Rebuild(int rows)
+{
+    beginResetModel();
+    rows_ = rows;
+    rowTexts_.clear();
+    endResetModel();
+}
+
+int BookListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int BookListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant BookListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= ColumnCount)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return Row(index.row())[static_cast<std::size_t>(index.column())];
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Columns[static_cast<std::size_t>(index.column())].alignment |
+                                   Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant BookListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    const Column& column = Columns[static_cast<std::size_t>(section)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromUtf8(column.caption);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(column.alignment | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags BookListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+const BookListModel::RowTexts& BookListModel::Row(int row) const
+{
+    if (const RowTexts* cached = rowTexts_.object(row))
+        return *cached;
+
+    auto* texts = new RowTexts;
+    // A row past the catalogue's end (never made by the list page) stays blank.
+    if (row < books_.Count()) {
+        books_.ReadEntry(book_, row);
+        (*texts)[0] = StoredText::Decode(book_.GetAutor());
+        (*texts)[1] = StoredText::Decode(book_.GetNazov());
+        (*texts)[2] = StoredText::Decode(book_.GetVydavatel());
+        (*texts)[3] = subAreaName_(book_.GetPodoblast());
+        (*texts)[4] = QString::number(book_.GetRok());
+    }
+    rowTexts_.insert(row, texts);
+    return *texts;
+}
+
+} // namespace knihy::ui

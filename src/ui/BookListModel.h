@@ -1,0 +1,76 @@
+#pragma once
+
+#include "catalogue/Kniha.h"
+
+#include <QAbstractTableModel>
+#include <QCache>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace knihy::index {
+class Catalogue;
+}
+
+namespace knihy::ui {
+
+// The rows of the book list: row i is the book at ring position i of the
+// catalogue. The number of rows is whatever the last rebuild set, so the
+// list page decides when the list no longer matches the catalogue. A row's
+// texts are read from the data file only when the view asks for them, and
+// only the rows asked for lately are kept, so the list holds nothing per book.
+class BookListModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    struct Column
+    {
+        const char* caption; // UTF-8
+        int width;
+        Qt::Alignment alignment;
+    };
+
+    static constexpr int ColumnCount = 5;
+    static constexpr std::array<Column, ColumnCount> Columns = {{
+        {"Autor", 100, Qt::AlignLeft},
+        {"Názov", 180, Qt::AlignLeft},
+        {"Vydavateľstvo", 81, Qt::AlignLeft},
+        {"Oblasť", 100, Qt::AlignLeft}, // shows the sub-area
+        {"Rok vydania", 72, Qt::AlignRight},
+    }};
+
+    // The name shown for a sub-area code.
+    using NameOfCode = std::function<QString(std::int8_t code)>;
+
+    BookListModel(index::Catalogue& books, NameOfCode subAreaName, QObject* parent = nullptr);
+
+    // Makes the list `rows` long and forgets every row read so far.
+    void Rebuild(int rows);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    using RowTexts = std::array<QString, ColumnCount>;
+
+    const RowTexts& Row(int row) const;
+
+    index::Catalogue& books_;
+    NameOfCode subAreaName_;
+    int rows_ = 0;
+    // The record a row is read into: painting never disturbs the working
+    // records that a handler may be filling.
+    mutable catalogue::Kniha book_;
+    // A few screenfuls of rows; the view asks for each row once per column
+    // and role, so this spares it rereading the file.
+    mutable QCache<int, RowTexts> rowTexts_;
+};
+
+} // namespace knihy::ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace knihy::ui {
+
+// The program's message boxes: modal, with the information or the error icon
+// and a single OK button. A caller that cannot wait for a person at the
+// screen (an automated check of the windows) answers the next box in advance:
+// that box is then recorded like any other but not shown.
+class MessageBox final
+{
+public:
+    enum class Kind
+    {
+        Information,
+        Error
+    };
+
+    struct Message
+    {
+        Kind kind = Kind::Information;
+        QString caption;
+        QString text;
+    };
+
+    MessageBox() = delete;
+
+    static QMessageBox::StandardButton Information(QWidget* parent, const QString& caption,
+                                                   const QString& text);
+    static QMessageBox::StandardButton Error(QWidget* parent, const QString& caption,
+                                             const QString& text);
+
+    // The next box returns `answer` at once instead of being shown.
+    static void SetNextAnswer(QMessageBox::StandardButton answer);
+    static bool HasNextAnswer();
+
+    // The last box asked for, shown or answered in advance, and how many boxes
+    // have been asked for since the program started.
+    static std::optional<Message> LastMessage();
+    static int Count();
+
+private:
+    static QMessageBox::StandardButton Show(QWidget* parent, Kind kind, const QString& caption,
+                                            const QString& text);
+};
+
+} // namespace knihy::ui

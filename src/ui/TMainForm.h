@@ -1,0 +1,166 @@
+#pragma once
+
+#include "catalogue/CatalogueFile.h"
+#include "index/Catalogue.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+class QAction;
+class QCloseEvent;
+class QComboBox;
+class QEvent;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QShowEvent;
+class QTabWidget;
+
+namespace knihy::ui {
+
+class BookListModel;
+class BookListView;
+class MemoEdit;
+class TabSheet;
+
+// The main window: owner of the open catalogue, with its menu, the book list
+// page and the new-book page. Constructing it loads the catalogue from
+// Knihy.dtb in the current directory; a file that cannot be opened or read
+// is reported and the application is asked to end.
+//
+// At any time the window is browsing (the list page, both menu commands
+// enabled), adding (the new-book page, "Nová kniha" and "Vyhľadať..."
+// disabled) or finding (the list page with the find dialog open, the same two
+// commands disabled). Exactly one page tab is visible: the user changes pages
+// through the commands, never through the tabs.
+class TMainForm final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // How the start-up load ended.
+    catalogue::OpenStatus LoadStatus() const noexcept { return loadStatus_; }
+    index::Catalogue& Books() noexcept { return books_; }
+
+    // The window that "Vyhľadať..." opens: the find dialog. It shows itself
+    // non-modally and, when it closes, enables NovaKniha and Vyhladaj again.
+    // While none is attached, "Vyhľadať..." does nothing.
+    QWidget* FindDialog = nullptr;
+
+    // The frame.
+    QMenu* Databaza = nullptr;
+    QAction* NovaKniha = nullptr;
+    QAction* ZmazZaznam = nullptr;
+    QAction* Vyhladaj = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Koniec = nullptr;
+    QAction* Oprograme = nullptr;
+    QFrame* Bevel = nullptr;
+    QTabWidget* PageControl = nullptr;
+    TabSheet* TabSheetZoznam = nullptr;
+    TabSheet* TabSheetNova = nullptr;
+
+    // The list page.
+    BookListView* ListViewZoznam = nullptr;
+    BookListModel* ListModel = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* StaticTextStrany = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* StaticTextCena = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* StaticTextOblast = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* StaticTextPodoblast = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* StaticTextKluce = nullptr;
+    QLabel* Label14 = nullptr;
+    QLabel* StaticTextAnotacia = nullptr;
+
+    // The new-book page, in tab order.
+    QLineEdit* EditAutor = nullptr;
+    QLineEdit* EditNazov = nullptr;
+    QLineEdit* EditVydavatel = nullptr;
+    QLineEdit* EditRok = nullptr;
+    QLineEdit* EditStrany = nullptr;
+    QLineEdit* EditCena = nullptr;
+    QComboBox* ComboBoxOblast = nullptr;
+    QComboBox* ComboBoxPodoblast = nullptr;
+    MemoEdit* MemoKluce = nullptr;
+    MemoEdit* MemoAnotacia = nullptr;
+    QPushButton* ButtonPridat = nullptr;
+    QPushButton* ButtonZrusit = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label15 = nullptr;
+    QLabel* Label16 = nullptr;
+    QLabel* Label17 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+
+    // The new-book page's fields: the focused one is tinted, and "Pridať" is
+    // enabled exactly while the page holds a complete book.
+    void EditNovaEnter(QWidget* sender);
+    void EditNovaExit(QWidget* sender);
+    void EditNovaChange();
+    bool IsNewBookValid() const;
+
+    // Stores the page's book, then leaves the page as "Zrušiť" does.
+    void ButtonPridatClick();
+    // Opens the new-book page, emptied.
+    void NovaKnihaClick();
+    void KoniecClick();
+    void OprogrameClick();
+
+    // The list fill: rebuilds the list when it no longer matches the
+    // catalogue or a rebuild was asked for, then refreshes the details.
+    void TabSheetZoznamShow();
+    // A header click: re-sorts by another column and rebuilds the list.
+    void ListViewZoznamColumnClick(int column);
+    // The details refresh: shows the focused book's details under the list.
+    void ListViewZoznamClick();
+    void ListViewZoznamKeyUp();
+
+    void VyhladajClick();
+    // Returns to the list page.
+    void ButtonZrusitClick();
+
+    // What the list page shows for an area or sub-area code, read from the
+    // items of the new-book page's drop-down lists.
+    QString AreaName(std::int8_t code) const;
+    QString SubAreaName(std::int8_t code) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateFrame();
+    void CreateListPage();
+    void CreateNewBookPage();
+    void ShowPage(TabSheet* page);
+    void LoadCatalogue();
+    bool ListHasSelection() const;
+    bool IsInputControl(const QObject* object) const;
+    static void Highlight(QWidget* control, bool focused);
+
+    index::Catalogue books_;
+    catalogue::OpenStatus loadStatus_ = catalogue::OpenStatus::Ok;
+    bool centred_ = false;
+};
+
+// The one main window, from its construction to its destruction.
+extern TMainForm* MainForm;
+
+} // namespace knihy::ui

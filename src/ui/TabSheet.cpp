@@ -1,0 +1,14 @@
+#include "TabSheet.h"
+
+#include <QShowEvent>
+
+namespace knihy::ui {
+
+void TabSheet::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        emit Shown();
+}
+
+} // namespace knihy::ui
