@@ -1,0 +1,348 @@
+// The main window's frame: the window itself, its menu, the three states
+// with their menu items and page tabs, the shortcuts that act in every window
+// of the program, "O programe" and the ways of ending the program.
+
+#include "UiTestSupport.h"
+#include "ui/BookListView.h"
+#include "ui/MemoEdit.h"
+#include "ui/MessageBox.h"
+#include "ui/TMainForm.h"
+#include "ui/TabSheet.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+using namespace knihy::ui;
+using namespace knihy::ui::test;
+
+namespace {
+
+// Stands in for the find dialog: a separate window that, like the dialog,
+// gives the two menu items back when it is closed.
+class FindWindow final : public QWidget
+{
+public:
+    FindWindow()
+    {
+        setWindowTitle(QStringLiteral("Vyhľadať"));
+        text = new QLineEdit(this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(text);
+    }
+
+    QLineEdit* text = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        MainForm->NovaKniha->setEnabled(true);
+        MainForm->Vyhladaj->setEnabled(true);
+        QWidget::closeEvent(event);
+    }
+};
+
+enum class State
+{
+    Browsing,
+    Finding,
+    Adding
+};
+
+// One row of the window's state table.
+void CheckState(const TMainForm& form, State state, const QWidget& findWindow)
+{
+    const int page = state == State::Adding ? 1 : 0;
+    QCOMPARE(form.PageControl->currentIndex(), page);
+    QVERIFY(form.PageControl->isTabVisible(page));
+    QVERIFY(!form.PageControl->isTabVisible(1 - page));
+    QCOMPARE(form.NovaKniha->isEnabled(), state == State::Browsing);
+    QCOMPARE(form.Vyhladaj->isEnabled(), state == State::Browsing);
+    QVERIFY(!form.ZmazZaznam->isEnabled());
+    QVERIFY(form.Koniec->isEnabled());
+    QVERIFY(form.Oprograme->isEnabled());
+    QCOMPARE(findWindow.isVisible(), state == State::Finding);
+}
+
+#define CHECK_STATE(form, state, findWindow)                                                       \
+    do {                                                                                           \
+        CheckState(form, state, findWindow);                                                       \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
+} // namespace
+
+class FrameTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowIsFixedCentredAndTitled();
+    void captionsDoNotRunIntoTheirFields();
+    void menuHoldsItsItemsAndShortcuts();
+    void statesFollowCommandsAndShortcuts();
+    void aboutBoxLeavesStateAsItWas();
+    void programEnds_data();
+    void programEnds();
+
+private:
+    std::unique_ptr<CatalogueDirectory> directory_;
+    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<FindWindow> findWindow_;
+};
+
+void FrameTest::init()
+{
+    directory_ = std::make_unique<CatalogueDirectory>();
+    QVERIFY(directory_->Write(SampleBooks()));
+    form_ = OpenMainForm();
+    findWindow_ = std::make_unique<FindWindow>();
+    form_->FindDialog = findWindow_.get();
+    QVERIFY(form_->isActiveWindow());
+}
+
+void FrameTest::cleanup()
+{
+    findWindow_.reset();
+    form_.reset();
+    directory_.reset();
+}
+
+void FrameTest::windowIsFixedCentredAndTitled()
+{
+    TMainForm& form = *form_;
+    QCOMPARE(form.windowTitle(), QString("Databáza kníh"));
+    QCOMPARE(form.centralWidget()->size(), QSize(569, 303));
+    QCOMPARE(form.centralWidget()->geometry().top(), form.menuBar()->geometry().bottom() + 1);
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(form.size(), form.minimumSize());
+
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+
+    const QRect desktop = form.screen()->availableGeometry();
+    const QPoint offCentre = form.frameGeometry().center() - desktop.center();
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QString("off centre by %1, %2").arg(offCentre.x()).arg(offCentre.y())));
+
+    QCOMPARE(QFontInfo(form.Label1->font()).pixelSize(), 11);
+    QCOMPARE(QFontInfo(form.ListViewZoznam->font()).pixelSize(), 11);
+    QVERIFY(!form.windowIcon().isNull());
+
+    QCOMPARE(form.Bevel->geometry(), QRect(2, 0, 564, 2));
+    QCOMPARE(form.Bevel->frameShape(), QFrame::HLine);
+    QCOMPARE(form.Bevel->frameShadow(), QFrame::Sunken);
+    QCOMPARE(form.PageControl->geometry(), QRect(4, 8, 561, 291));
+    QCOMPARE(form.PageControl->count(), 2);
+    QCOMPARE(form.PageControl->tabText(0), QString("Zoznam kníh"));
+    QCOMPARE(form.PageControl->tabText(1), QString("Nová kniha"));
+    QCOMPARE(form.PageControl->widget(0), form.TabSheetZoznam);
+    QCOMPARE(form.PageControl->widget(1), form.TabSheetNova);
+
+    // Every control lies inside its page.
+    for (QWidget* page :
+         {static_cast<QWidget*>(form.TabSheetZoznam), static_cast<QWidget*>(form.TabSheetNova)}) {
+        for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(page->rect().contains(control->geometry()),
+                     qPrintable(control->objectName() + " sticks out of its page"));
+    }
+}
+
+// Captions are sized to their text in whatever sans-serif face is installed;
+// none may reach into the field it names or be cut short.
+void FrameTest::captionsDoNotRunIntoTheirFields()
+{
+    TMainForm& form = *form_;
+    const std::pair<QLabel*, QWidget*> sideBySide[] = {
+        {form.Label9, form.StaticTextStrany},  {form.Label10, form.StaticTextCena},
+        {form.Label11, form.StaticTextOblast}, {form.Label12, form.StaticTextPodoblast},
+        {form.Label1, form.EditAutor},         {form.Label2, form.EditNazov},
+        {form.Label3, form.EditVydavatel},     {form.Label4, form.EditRok},
+        {form.Label5, form.EditStrany},        {form.Label15, form.EditCena},
+        {form.Label16, form.ComboBoxOblast},   {form.Label17, form.ComboBoxPodoblast},
+    };
+    for (const auto& [caption, field] : sideBySide) {
+        QVERIFY2(caption->geometry().right() < field->geometry().left(),
+                 qPrintable(caption->objectName() + " runs into " + field->objectName()));
+        QVERIFY2(caption->width() >= caption->sizeHint().width(),
+                 qPrintable(caption->objectName() + " is cut short"));
+        // On the field's line.
+        QVERIFY(qAbs(caption->geometry().center().y() - field->geometry().center().y()) <= 2);
+    }
+    const std::pair<QLabel*, QWidget*> above[] = {
+        {form.Label13, form.StaticTextKluce},
+        {form.Label14, form.StaticTextAnotacia},
+        {form.Label7, form.MemoKluce},
+        {form.Label8, form.MemoAnotacia},
+    };
+    for (const auto& [caption, field] : above) {
+        QVERIFY2(caption->geometry().bottom() < field->geometry().top(),
+                 qPrintable(caption->objectName() + " runs into " + field->objectName()));
+        QCOMPARE(caption->x(), field->x());
+    }
+    // The fields of the left column line up.
+    for (QWidget* field : std::initializer_list<QWidget*>{
+             form.EditNazov, form.EditVydavatel, form.EditRok, form.EditStrany, form.EditCena,
+             form.ComboBoxOblast, form.ComboBoxPodoblast})
+        QCOMPARE(field->x(), form.EditAutor->x());
+    QVERIFY(form.EditAutor->geometry().right() < form.MemoKluce->x());
+}
+
+void FrameTest::menuHoldsItsItemsAndShortcuts()
+{
+    TMainForm& form = *form_;
+    const QList<QAction*> bar = form.menuBar()->actions();
+    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar.at(0), form.Databaza->menuAction());
+    QCOMPARE(form.Databaza->title(), QString("Databáza"));
+    QCOMPARE(bar.at(1), form.Oprograme);
+    QCOMPARE(form.Oprograme->text(), QString("O programe"));
+    QVERIFY(form.Oprograme->menu() == nullptr);
+
+    const QList<QAction*> items = form.Databaza->actions();
+    QCOMPARE(items, (QList<QAction*>{form.NovaKniha, form.ZmazZaznam, form.Vyhladaj, form.N2,
+                                     form.Koniec}));
+    QCOMPARE(form.NovaKniha->text(), QString("Nová kniha"));
+    QCOMPARE(form.ZmazZaznam->text(), QString("Zmaž záznam"));
+    QCOMPARE(form.Vyhladaj->text(), QString("Vyhľadať..."));
+    QVERIFY(form.N2->isSeparator());
+    QCOMPARE(form.Koniec->text(), QString("Koniec"));
+
+    QCOMPARE(form.NovaKniha->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QCOMPARE(form.Vyhladaj->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    QCOMPARE(form.Koniec->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    QVERIFY(form.ZmazZaznam->shortcut().isEmpty());
+    for (QAction* item : {form.NovaKniha, form.Vyhladaj, form.Koniec})
+        QCOMPARE(item->shortcutContext(), Qt::ApplicationShortcut);
+}
+
+void FrameTest::statesFollowCommandsAndShortcuts()
+{
+    TMainForm& form = *form_;
+    FindWindow& find = *findWindow_;
+    CHECK_STATE(form, State::Browsing, find);
+
+    // "Zmaž záznam" does nothing.
+    form.ZmazZaznam->trigger();
+    CHECK_STATE(form, State::Browsing, find);
+
+    QTest::keyClick(form.ListViewZoznam, Qt::Key_N, Qt::ControlModifier);
+    CHECK_STATE(form, State::Adding, find);
+    QTRY_COMPARE(QApplication::focusWidget(), form.EditAutor);
+
+    // While adding, neither command works, by shortcut or from the menu.
+    QTest::keyClick(form.EditAutor, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(form.EditAutor, Qt::Key_N, Qt::ControlModifier);
+    form.Vyhladaj->trigger();
+    form.NovaKniha->trigger();
+    CHECK_STATE(form, State::Adding, find);
+
+    QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
+    CHECK_STATE(form, State::Browsing, find);
+
+    QTest::keyClick(form.ListViewZoznam, Qt::Key_F, Qt::ControlModifier);
+    CHECK_STATE(form, State::Finding, find);
+    QVERIFY(QTest::qWaitForWindowActive(&find));
+
+    // Keys pressed in the find window go to the main menu: with both items
+    // disabled they are swallowed, and the list page stays in view.
+    QTest::keyClick(find.text, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(find.text, Qt::Key_F, Qt::ControlModifier);
+    CHECK_STATE(form, State::Finding, find);
+    QVERIFY(find.text->text().isEmpty());
+
+    // The list page's own actions still work while finding.
+    QTest::mouseClick(form.ListViewZoznam->header()->viewport(), Qt::LeftButton, {},
+                      QPoint(form.ListViewZoznam->header()->sectionViewportPosition(1) + 10, 5));
+    QCOMPARE(form.Books().SortColumn(), 1);
+    CHECK_STATE(form, State::Finding, find);
+
+    find.close();
+    CHECK_STATE(form, State::Browsing, find);
+    QVERIFY(ShowActive(form));
+    QTest::keyClick(form.ListViewZoznam, Qt::Key_N, Qt::ControlModifier);
+    CHECK_STATE(form, State::Adding, find);
+}
+
+void FrameTest::aboutBoxLeavesStateAsItWas()
+{
+    TMainForm& form = *form_;
+    QTest::keyClick(form.ListViewZoznam, Qt::Key_N, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), form.EditAutor);
+    Type(form.EditAutor, QStringLiteral("Hronský"));
+
+    const int boxes = MessageBox::Count();
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    QMenuBar* bar = form.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form.Oprograme).center());
+
+    QCOMPARE(MessageBox::Count(), boxes + 1);
+    const auto shown = MessageBox::LastMessage();
+    QVERIFY(shown.has_value());
+    QCOMPARE(shown->kind, MessageBox::Kind::Information);
+    QCOMPARE(shown->caption, QString("O programe..."));
+    QVERIFY(shown->text.count('\n') >= 2);
+    CHECK_STATE(form, State::Adding, *findWindow_);
+    QCOMPARE(form.EditAutor->text(), QString("Hronský"));
+}
+
+void FrameTest::programEnds_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("Alt+F4 in the main window") << 0;
+    QTest::newRow("Alt+F4 in the find window") << 1;
+    QTest::newRow("Koniec from the menu") << 2;
+    QTest::newRow("the window's close box") << 3;
+}
+
+void FrameTest::programEnds()
+{
+    QFETCH(int, way);
+    TMainForm& form = *form_;
+    switch (way) {
+    case 0:
+        QTest::keyClick(form.ListViewZoznam, Qt::Key_F4, Qt::AltModifier);
+        break;
+    case 1:
+        QTest::keyClick(form.ListViewZoznam, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitForWindowActive(findWindow_.get()));
+        QTest::keyClick(findWindow_->text, Qt::Key_F4, Qt::AltModifier);
+        break;
+    case 2:
+        form.Databaza->popup(form.mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(form.Databaza));
+        QTest::mouseClick(form.Databaza, Qt::LeftButton, {},
+                          form.Databaza->actionGeometry(form.Koniec).center());
+        break;
+    default:
+        form.close();
+        break;
+    }
+    QTRY_VERIFY(!form.isVisible());
+    // Nothing was asked and nothing was written.
+    QCOMPARE(directory_->Files(), QStringList{QStringLiteral("Knihy.dtb")});
+}
+
+KNIHY_UI_TEST_MAIN(FrameTest)
+#include "FrameTest.moc"

@@ -1,0 +1,476 @@
+// The book list page: the list fill and when it rebuilds, the details of the
+// focused book, header clicks, clicks and key releases, and that the list
+// reads only the rows it shows.
+
+#include "UiTestSupport.h"
+#include "catalogue/Kniha.h"
+#include "ui/BookListView.h"
+#include "ui/StoredText.h"
+#include "ui/TMainForm.h"
+#include "ui/TabSheet.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace knihy;
+using namespace knihy::ui;
+using namespace knihy::ui::test;
+
+namespace {
+
+// The authors of SampleBooks() in the order of each list column.
+const QStringList ByAutor = {"Andersen, Hans Christian", "Čapek, Karel", "Dobšinský, Pavol",
+                             "Kernighan, Brian W.", "Tatarka, Dominik"};
+const QStringList ByNazov = {"Tatarka, Dominik", "Dobšinský, Pavol", "Andersen, Hans Christian",
+                             "Kernighan, Brian W.", "Čapek, Karel"};
+const QStringList ByVydavatel = {"Čapek, Karel", "Andersen, Hans Christian", "Kernighan, Brian W.",
+                                 "Tatarka, Dominik", "Dobšinský, Pavol"};
+const QStringList ByPodoblast = {"Andersen, Hans Christian", "Dobšinský, Pavol",
+                                 "Kernighan, Brian W.", "Tatarka, Dominik", "Čapek, Karel"};
+const QStringList ByRok = {"Andersen, Hans Christian", "Dobšinský, Pavol", "Čapek, Karel",
+                           "Tatarka, Dominik", "Kernighan, Brian W."};
+
+QStringList Column(const TMainForm& form, int column)
+{
+    const QAbstractItemModel* rows = form.ListViewZoznam->model();
+    QStringList texts;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        texts << rows->index(row, column).data().toString();
+    return texts;
+}
+
+QList<int> SelectedRows(const TMainForm& form)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : form.ListViewZoznam->selectionModel()->selectedRows())
+        rows << index.row();
+    return rows;
+}
+
+QStringList Details(const TMainForm& form)
+{
+    return {form.StaticTextStrany->text(), form.StaticTextCena->text(),
+            form.StaticTextOblast->text(), form.StaticTextPodoblast->text(),
+            form.StaticTextKluce->text(),  form.StaticTextAnotacia->text()};
+}
+
+// The details the page must show for the book at ring position `row`, taken
+// from the store by walking the ring.
+QStringList DetailsOfRow(TMainForm& form, int row)
+{
+    catalogue::Kniha book;
+    form.Books().ReadAt(book, row);
+    return {QString::number(book.GetStrany()),
+            QString::number(static_cast<int>(book.GetCena())) + " Sk",
+            form.AreaName(book.GetOblast()),
+            form.SubAreaName(book.GetPodoblast()),
+            StoredText::ForDisplay(book.GetKluce()),
+            StoredText::ForDisplay(book.GetAnotacia())};
+}
+
+QPoint RowPoint(const TMainForm& form, int row)
+{
+    const BookListView* list = form.ListViewZoznam;
+    return list->visualRect(list->model()->index(row, 1)).center();
+}
+
+void ClickHeader(const TMainForm& form, int column)
+{
+    QHeaderView* header = form.ListViewZoznam->header();
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+               header->height() / 2));
+}
+
+} // namespace
+
+class ListPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void firstShowSelectsFirstRowAndShowsItsDetails();
+    void columnsHaveFixedWidthsAndAlignments();
+    void clickOnAnotherColumnSortsAndRebuilds_data();
+    void clickOnAnotherColumnSortsAndRebuilds();
+    void clickOnCurrentColumnChangesNothing();
+    void headerClickWithNoOrOneBook_data();
+    void headerClickWithNoOrOneBook();
+    void detailTexts_data();
+    void detailTexts();
+    void clicksRefreshDetails();
+    void keyReleaseRefreshesDetails();
+    void detailsShowFocusedRowNotSelectedOne();
+    void fillRebuildsOnlyWhenAskedOrOutOfStep();
+    void listReadsOnlyTheRowsItShows();
+
+private:
+    bool Open(const std::vector<Book>& books);
+
+    std::unique_ptr<CatalogueDirectory> directory_;
+    std::unique_ptr<TMainForm> form_;
+};
+
+bool ListPageTest::Open(const std::vector<Book>& books)
+{
+    directory_ = std::make_unique<CatalogueDirectory>();
+    if (!directory_->Write(books))
+        return false;
+    form_ = OpenMainForm();
+    return form_->isActiveWindow();
+}
+
+void ListPageTest::cleanup()
+{
+    form_.reset();
+    directory_.reset();
+}
+
+void ListPageTest::firstShowSelectsFirstRowAndShowsItsDetails()
+{
+    QVERIFY(Open(SampleBooks()));
+    TMainForm& form = *form_;
+    QCOMPARE(Column(form, 0), ByAutor);
+    QCOMPARE(SelectedRows(form), QList<int>{0});
+    QCOMPARE(form.ListViewZoznam->currentIndex().row(), 0);
+    QCOMPARE(QApplication::focusWidget(), form.ListViewZoznam);
+    QCOMPARE(Details(form), (QStringList{"320", "250 Sk", "Pre deti a mládež", "Dobrodružná",
+                                         "rozprávky", "Výber rozprávok."}));
+    QCOMPARE(Column(form, 3),
+             (QStringList{"Dobrodružná", "Sci-fi", "Náučná", "Programovanie", "Próza"}));
+    QCOMPARE(Column(form, 4), (QStringList{"1835", "1936", "1880", "1988", "1944"}));
+}
+
+void ListPageTest::columnsHaveFixedWidthsAndAlignments()
+{
+    QVERIFY(Open(SampleBooks()));
+    TMainForm& form = *form_;
+    QHeaderView* header = form.ListViewZoznam->header();
+    const QStringList captions = {"Autor", "Názov", "Vydavateľstvo", "Oblasť", "Rok vydania"};
+    const int widths[] = {100, 180, 81, 100, 72};
+    const QAbstractItemModel* rows = form.ListViewZoznam->model();
+    for (int column = 0; column < 5; ++column) {
+        QCOMPARE(rows->headerData(column, Qt::Horizontal).toString(), captions.at(column));
+        QCOMPARE(header->sectionSize(column), widths[column]);
+        QCOMPARE(header->sectionResizeMode(column), QHeaderView::Fixed);
+        const auto alignment =
+            Qt::Alignment(rows->index(0, column).data(Qt::TextAlignmentRole).toInt());
+        QCOMPARE(alignment & Qt::AlignHorizontal_Mask,
+                 column == 4 ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    QVERIFY(!header->isSortIndicatorShown());
+    QVERIFY(!header->sectionsMovable());
+    QCOMPARE(form.ListViewZoznam->geometry(), QRect(0, 8, 553, 137));
+    QCOMPARE(form.ListViewZoznam->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(form.ListViewZoznam->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    // Dragging a column's edge does not change its width.
+    const int edge = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 40, 5));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, 5));
+    QCOMPARE(header->sectionSize(0), 100);
+}
+
+void ListPageTest::clickOnAnotherColumnSortsAndRebuilds_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("authors");
+    QTest::newRow("Názov") << 1 << ByNazov;
+    QTest::newRow("Vydavateľstvo") << 2 << ByVydavatel;
+    QTest::newRow("Oblasť, by sub-area") << 3 << ByPodoblast;
+    QTest::newRow("Rok vydania") << 4 << ByRok;
+}
+
+void ListPageTest::clickOnAnotherColumnSortsAndRebuilds()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, authors);
+    QVERIFY(Open(SampleBooks()));
+    TMainForm& form = *form_;
+    QTest::mouseClick(form.ListViewZoznam->viewport(), Qt::LeftButton, {}, RowPoint(form, 3));
+    QCOMPARE(SelectedRows(form), QList<int>{3});
+
+    QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
+    ClickHeader(form, column);
+
+    QCOMPARE(form.Books().SortColumn(), column);
+    QCOMPARE(rebuilds.count(), 1);
+    QCOMPARE(Column(form, 0), authors);
+    QCOMPARE(SelectedRows(form), QList<int>{0});
+    QCOMPARE(form.ListViewZoznam->currentIndex().row(), 0);
+    QCOMPARE(QApplication::focusWidget(), form.ListViewZoznam);
+    QCOMPARE(Details(form), DetailsOfRow(form, 0));
+
+    // Row i shows the book at ring position i, in every column.
+    for (int row = 0; row < 5; ++row) {
+        catalogue::Kniha book;
+        form.Books().ReadAt(book, row);
+        const QStringList expected = {
+            StoredText::Decode(book.GetAutor()), StoredText::Decode(book.GetNazov()),
+            StoredText::Decode(book.GetVydavatel()), form.SubAreaName(book.GetPodoblast()),
+            QString::number(book.GetRok())};
+        for (int cell = 0; cell < 5; ++cell)
+            QCOMPARE(Column(form, cell).at(row), expected.at(cell));
+    }
+}
+
+void ListPageTest::clickOnCurrentColumnChangesNothing()
+{
+    QVERIFY(Open(SampleBooks()));
+    TMainForm& form = *form_;
+    QTest::mouseClick(form.ListViewZoznam->viewport(), Qt::LeftButton, {}, RowPoint(form, 3));
+    const QStringList details = Details(form);
+    QTabBar* tabs = form.PageControl->tabBar();
+    tabs->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), tabs);
+
+    QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
+    const std::uint64_t reads = form.Books().DbFile.ReadCount();
+    ClickHeader(form, 0);
+
+    QCOMPARE(rebuilds.count(), 0);
+    QCOMPARE(form.Books().DbFile.ReadCount(), reads);
+    QCOMPARE(form.Books().SortColumn(), 0);
+    QCOMPARE(SelectedRows(form), QList<int>{3});
+    QCOMPARE(form.ListViewZoznam->currentIndex().row(), 3);
+    QCOMPARE(Details(form), details);
+    QCOMPARE(QApplication::focusWidget(), tabs);
+}
+
+void ListPageTest::headerClickWithNoOrOneBook_data()
+{
+    QTest::addColumn<int>("books");
+    QTest::newRow("empty catalogue") << 0;
+    QTest::newRow("one book") << 1;
+}
+
+void ListPageTest::headerClickWithNoOrOneBook()
+{
+    QFETCH(int, books);
+    std::vector<Book> catalogue = SampleBooks();
+    catalogue.resize(static_cast<std::size_t>(books));
+    QVERIFY(Open(catalogue));
+    TMainForm& form = *form_;
+    QCOMPARE(form.ListViewZoznam->model()->rowCount(), books);
+    QCOMPARE(SelectedRows(form).size(), books);
+    form.PageControl->tabBar()->setFocus(Qt::TabFocusReason);
+
+    QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
+    ClickHeader(form, 2);
+
+    QCOMPARE(form.Books().SortColumn(), 2);
+    QCOMPARE(rebuilds.count(), 1);
+    QCOMPARE(form.ListViewZoznam->model()->rowCount(), books);
+    QCOMPARE(QApplication::focusWidget(), form.ListViewZoznam);
+    if (books == 0) {
+        QVERIFY(!form.ListViewZoznam->selectionModel()->hasSelection());
+        QCOMPARE(Details(form), QStringList(6));
+    } else {
+        QCOMPARE(SelectedRows(form), QList<int>{0});
+        QCOMPARE(form.ListViewZoznam->currentIndex().row(), 0);
+        QCOMPARE(Details(form), DetailsOfRow(form, 0));
+    }
+}
+
+void ListPageTest::detailTexts_data()
+{
+    QTest::addColumn<Book>("book");
+    QTest::addColumn<QString>("shownIn"); // a detail text, or "column N" of the only row
+    QTest::addColumn<QString>("text");
+
+    const auto book = [](auto change) {
+        Book b{"Autor", "Názov", "Vydavateľ", 2000, 100, 250, 1, 4, "kľúč", "anotácia"};
+        change(b);
+        return b;
+    };
+    QTest::newRow("price") << book([](Book& b) { b.cena = 120; }) << "StaticTextCena"
+                           << "120 Sk";
+    QTest::newRow("negative price") << book([](Book& b) { b.cena = -5; }) << "StaticTextCena"
+                                    << "-5 Sk";
+    QTest::newRow("no pages") << book([](Book& b) { b.strany = 0; }) << "StaticTextStrany"
+                              << "0";
+    QTest::newRow("area 0") << book([](Book& b) { b.oblast = 0; }) << "StaticTextOblast"
+                            << "Nešpecifikovaná";
+    QTest::newRow("area 3") << book([](Book& b) { b.oblast = 3; }) << "StaticTextOblast"
+                            << "Pre deti a mládež";
+    QTest::newRow("area without an item")
+        << book([](Book& b) { b.oblast = -1; }) << "StaticTextOblast"
+        << "";
+    QTest::newRow("sub-area 0 in the details")
+        << book([](Book& b) { b.podoblast = 0; }) << "StaticTextPodoblast"
+        << "Nešpecifikovaná";
+    QTest::newRow("sub-area 0 in the list") << book([](Book& b) { b.podoblast = 0; }) << "column 3"
+                                            << "Nešpecifikovaná";
+    QTest::newRow("sub-area 4") << book([](Book& b) { b.podoblast = 4; }) << "column 3"
+                                << "Cestopisná";
+    QTest::newRow("sub-area 12") << book([](Book& b) { b.podoblast = 12; }) << "StaticTextPodoblast"
+                                 << "Sci-fi";
+    QTest::newRow("negative year") << book([](Book& b) { b.rok = -5; }) << "column 4"
+                                   << "-5";
+    QTest::newRow("keywords on lines")
+        << book([](Book& b) { b.kluce = "prvý\r\ndruhý"; }) << "StaticTextKluce"
+        << "prvý\ndruhý";
+    QTest::newRow("annotation as stored")
+        << book([](Book& b) { b.anotacia = "  <b>a & b</b>"; }) << "StaticTextAnotacia"
+        << "  <b>a & b</b>";
+}
+
+void ListPageTest::detailTexts()
+{
+    QFETCH(Book, book);
+    QFETCH(QString, shownIn);
+    QFETCH(QString, text);
+    QVERIFY(Open({book}));
+    TMainForm& form = *form_;
+
+    if (shownIn.startsWith("column ")) {
+        QCOMPARE(Column(form, shownIn.mid(7).toInt()).at(0), text);
+        return;
+    }
+    auto* label = form.findChild<QLabel*>(shownIn);
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+void ListPageTest::clicksRefreshDetails()
+{
+    QVERIFY(Open(SampleBooks()));
+    TMainForm& form = *form_;
+    BookListView* list = form.ListViewZoznam;
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowPoint(form, 2));
+    QCOMPARE(SelectedRows(form), QList<int>{2});
+    QCOMPARE(Details(form), DetailsOfRow(form, 2));
+
+    // A click on the empty space below the rows leaves nothing selected,
+    // though the row keeps the focus, and empties the details.
+    const QPoint below(50, list->viewport()->height() - 3);
+    QVERIFY(!list->indexAt(below).isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+    QVERIFY(!list->selectionModel()->hasSelection());
+    QCOMPARE(list->currentIndex().row(), 2);
+    QCOMPARE(Details(form), QStringList(6));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowPoint(form, 4));
+    QCOMPARE(SelectedRows(form), QList<int>{4});
+    QCOMPARE(Details(form), DetailsOfRow(form, 4));
+}
+
+void ListPageTest::keyReleaseRefreshesDetails()
+{
+    QVERIFY(Open(SampleBooks()));
+    TMainForm& form = *form_;
+    BookListView* list = form.ListViewZoznam;
+    const QStringList first = DetailsOfRow(form, 0);
+
+    // The details change when the key is released, not while it is down.
+    QTest::keyPress(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(Details(form), first);
+    QTest::keyRelease(list, Qt::Key_Down);
+    QCOMPARE(Details(form), DetailsOfRow(form, 1));
+
+    // A held key repeats; the repeats' releases do not refresh.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(list, &press);
+    QApplication::sendEvent(list, &repeatRelease);
+    QCOMPARE(list->currentIndex().row(), 2);
+    QCOMPARE(Details(form), DetailsOfRow(form, 1));
+    QTest::keyRelease(list, Qt::Key_Down);
+    QCOMPARE(Details(form), DetailsOfRow(form, 2));
+
+    // Any key: Ctrl+Space takes the selection off the focused row.
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    QVERIFY(!list->selectionModel()->hasSelection());
+    QCOMPARE(Details(form), QStringList(6));
+}
+
+// The details follow the focused row; the find dialog sets the selection and
+// the focus separately.
+void ListPageTest::detailsShowFocusedRowNotSelectedOne()
+{
+    QVERIFY(Open(SampleBooks()));
+    TMainForm& form = *form_;
+    QItemSelectionModel* selection = form.ListViewZoznam->selectionModel();
+    selection->setCurrentIndex(form.ListViewZoznam->model()->index(3, 0),
+                               QItemSelectionModel::NoUpdate);
+    QCOMPARE(SelectedRows(form), QList<int>{0});
+    form.ListViewZoznamClick();
+    QCOMPARE(Details(form), DetailsOfRow(form, 3));
+    QCOMPARE(form.Books().Index.CurrentNode,
+             form.Books().Index.RingNodeAt(form.Books().Index.GetRingHead(), 3));
+}
+
+void ListPageTest::fillRebuildsOnlyWhenAskedOrOutOfStep()
+{
+    QVERIFY(Open(SampleBooks()));
+    TMainForm& form = *form_;
+    QTest::mouseClick(form.ListViewZoznam->viewport(), Qt::LeftButton, {}, RowPoint(form, 2));
+    QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
+
+    // In step with the catalogue: only the details are refreshed.
+    form.StaticTextCena->clear();
+    form.TabSheetZoznamShow();
+    QCOMPARE(rebuilds.count(), 0);
+    QCOMPARE(SelectedRows(form), QList<int>{2});
+    QCOMPARE(Details(form), DetailsOfRow(form, 2));
+
+    // The tag asks for a rebuild, once.
+    form.TabSheetZoznam->SetTag(1);
+    form.TabSheetZoznamShow();
+    QCOMPARE(rebuilds.count(), 1);
+    QCOMPARE(form.TabSheetZoznam->Tag(), 0);
+    QCOMPARE(SelectedRows(form), QList<int>{0});
+    QCOMPARE(Details(form), DetailsOfRow(form, 0));
+    form.TabSheetZoznamShow();
+    QCOMPARE(rebuilds.count(), 1);
+}
+
+void ListPageTest::listReadsOnlyTheRowsItShows()
+{
+    constexpr int Books = 3000;
+    directory_ = std::make_unique<CatalogueDirectory>();
+    QVERIFY(directory_->Write({SampleBooks().front()}));
+    // The same record many times over.
+    const QByteArray file = directory_->Bytes();
+    QByteArray many = file.left(5);
+    for (int i = 0; i < Books; ++i)
+        many += file.mid(5);
+    directory_->WriteBytes(many);
+
+    form_ = std::make_unique<TMainForm>();
+    TMainForm& form = *form_;
+    QCOMPARE(form.Books().Count(), Books);
+    const std::uint64_t afterLoad = form.Books().DbFile.ReadCount();
+    QVERIFY(ShowActive(form));
+    QCOMPARE(form.ListViewZoznam->model()->rowCount(), Books);
+    QVERIFY2(form.Books().DbFile.ReadCount() - afterLoad < 60,
+             qPrintable(QString::number(form.Books().DbFile.ReadCount() - afterLoad)));
+
+    // To the last row: the rows on the way are not read.
+    const std::uint64_t beforeEnd = form.Books().DbFile.ReadCount();
+    QTest::keyClick(form.ListViewZoznam, Qt::Key_End);
+    QCOMPARE(form.ListViewZoznam->currentIndex().row(), Books - 1);
+    QCoreApplication::processEvents();
+    form.ListViewZoznam->viewport()->repaint();
+    QVERIFY2(form.Books().DbFile.ReadCount() - beforeEnd < 60,
+             qPrintable(QString::number(form.Books().DbFile.ReadCount() - beforeEnd)));
+    QCOMPARE(Details(form), DetailsOfRow(form, Books - 1));
+}
+
+KNIHY_UI_TEST_MAIN(ListPageTest)
+#include "ListPageTest.moc"

@@ -1,0 +1,609 @@
+// The new-book page: opening it, the focus highlight and tab order, the
+// completeness check behind "Pridať", the fields' limits and character set,
+// adding a book and cancelling, and an append the store refuses.
+
+#include "UiTestSupport.h"
+#include "catalogue/Kniha.h"
+#include "ui/BookListView.h"
+#include "ui/MemoEdit.h"
+#include "ui/MessageBox.h"
+#include "ui/StoredText.h"
+#include "ui/TMainForm.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace knihy;
+using namespace knihy::ui;
+using namespace knihy::ui::test;
+
+namespace {
+
+// What the page is filled with: the six texts as typed, the two item indexes
+// and the memos' texts with "\n" for Enter.
+struct Entry
+{
+    QString autor = "Hronský, Jozef Cíger";
+    QString nazov = "Jozef Mak";
+    QString vydavatel = "Matica slovenská";
+    QString rok = "1933";
+    QString strany = "176";
+    QString cena = "85";
+    int oblast = 1;
+    int podoblast = 8;
+    QString kluce = "román";
+    QString anotacia = "Príbeh obyčajného človeka.";
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Entry)
+
+namespace {
+
+QByteArray LE32(std::uint32_t value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>(value >> (8 * i));
+    return bytes;
+}
+
+bool Tinted(const QWidget* control)
+{
+    return control->palette().color(QPalette::Base) ==
+           QApplication::palette().color(QPalette::ToolTipBase);
+}
+
+bool Plain(const QWidget* control)
+{
+    return control->palette().color(QPalette::Base) ==
+           QApplication::palette(control).color(QPalette::Base);
+}
+
+// Sets the limit on the size the process may make a file, for the life of
+// the object; a write past it then fails instead of ending the process.
+class FileSizeLimit final
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool Active() const { return active_; }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool active_ = false;
+};
+
+} // namespace
+
+class NewBookPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openingEmptiesThePageAndFocusesAutor();
+    void focusMovesInTabOrderWithHighlight();
+    void completenessCheck_data();
+    void completenessCheck();
+    void lineFieldsStopAtTheirLimits_data();
+    void lineFieldsStopAtTheirLimits();
+    void memoCountsLineBreakAsTwo_data();
+    void memoCountsLineBreakAsTwo();
+    void charactersOutsideCodePageCannotGoIn_data();
+    void charactersOutsideCodePageCannotGoIn();
+    void addingAppendsRecordAndRebuildsList();
+    void storedCodesAndNumbers_data();
+    void storedCodesAndNumbers();
+    void cancellingKeepsListAsItWas();
+    void failedAppendKeepsPageOpen_data();
+    void failedAppendKeepsPageOpen();
+
+private:
+    void OpenPage();
+    void Fill(const Entry& entry);
+
+    std::unique_ptr<CatalogueDirectory> directory_;
+    std::unique_ptr<TMainForm> form_;
+};
+
+void NewBookPageTest::init()
+{
+    directory_ = std::make_unique<CatalogueDirectory>();
+    QVERIFY(directory_->Write(SampleBooks()));
+    form_ = OpenMainForm();
+    QVERIFY(form_->isActiveWindow());
+}
+
+void NewBookPageTest::cleanup()
+{
+    form_.reset();
+    directory_.reset();
+}
+
+void NewBookPageTest::OpenPage()
+{
+    QTest::keyClick(form_->ListViewZoznam, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(form_->PageControl->currentIndex(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), form_->EditAutor);
+}
+
+// Fills the page the way a user does: each field in turn, through the keyboard.
+void NewBookPageTest::Fill(const Entry& entry)
+{
+    TMainForm& form = *form_;
+    const std::pair<QWidget*, QString> texts[] = {
+        {form.EditAutor, entry.autor},         {form.EditNazov, entry.nazov},
+        {form.EditVydavatel, entry.vydavatel}, {form.EditRok, entry.rok},
+        {form.EditStrany, entry.strany},       {form.EditCena, entry.cena},
+    };
+    for (const auto& [field, text] : texts) {
+        field->setFocus(Qt::TabFocusReason);
+        Type(field, text);
+    }
+    for (const auto& [list, item] : {std::pair{form.ComboBoxOblast, entry.oblast},
+                                     std::pair{form.ComboBoxPodoblast, entry.podoblast}}) {
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < item; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+    }
+    for (const auto& [memo, text] :
+         {std::pair{form.MemoKluce, entry.kluce}, std::pair{form.MemoAnotacia, entry.anotacia}}) {
+        memo->setFocus(Qt::TabFocusReason);
+        const QStringList lines = text.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(memo, Qt::Key_Return);
+            Type(memo, lines.at(i));
+        }
+    }
+}
+
+void NewBookPageTest::openingEmptiesThePageAndFocusesAutor()
+{
+    TMainForm& form = *form_;
+    OpenPage();
+    Fill(Entry{});
+    QVERIFY(form.ButtonPridat->isEnabled());
+    QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
+    QCOMPARE(form.PageControl->currentIndex(), 0);
+
+    OpenPage();
+    for (QLineEdit* edit : {form.EditAutor, form.EditNazov, form.EditVydavatel, form.EditRok,
+                            form.EditStrany, form.EditCena})
+        QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
+    QCOMPARE(form.ComboBoxOblast->currentIndex(), 0);
+    QCOMPARE(form.ComboBoxPodoblast->currentIndex(), 0);
+    QCOMPARE(form.MemoKluce->Text(), QString());
+    QCOMPARE(form.MemoAnotacia->Text(), QString());
+    QVERIFY(!form.ButtonPridat->isEnabled());
+    QVERIFY(Tinted(form.EditAutor));
+    // Only the focused field is tinted.
+    for (QWidget* field : std::initializer_list<QWidget*>{form.EditNazov, form.ComboBoxOblast,
+                                                          form.MemoKluce, form.MemoAnotacia})
+        QVERIFY(Plain(field));
+}
+
+void NewBookPageTest::focusMovesInTabOrderWithHighlight()
+{
+    TMainForm& form = *form_;
+    OpenPage();
+    const QList<QWidget*> inputs = {form.EditAutor,      form.EditNazov,         form.EditVydavatel,
+                                    form.EditRok,        form.EditStrany,        form.EditCena,
+                                    form.ComboBoxOblast, form.ComboBoxPodoblast, form.MemoKluce,
+                                    form.MemoAnotacia};
+    for (int i = 1; i < inputs.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), inputs.at(i));
+        QVERIFY2(Tinted(inputs.at(i)), qPrintable(inputs.at(i)->objectName()));
+        QVERIFY2(Plain(inputs.at(i - 1)), qPrintable(inputs.at(i - 1)->objectName()));
+    }
+    // Tab leaves a memo instead of going into it; "Pridať" is disabled here
+    // and so skipped.
+    QTest::keyClick(form.MemoAnotacia, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.ButtonZrusit);
+    QVERIFY(Plain(form.MemoAnotacia));
+    QCOMPARE(form.MemoAnotacia->Text(), QString());
+    QCOMPARE(form.MemoKluce->Text(), QString());
+
+    // "Zrušiť" comes after "Pridať", though it stands to its left.
+    Fill(Entry{});
+    QCOMPARE(QApplication::focusWidget(), form.MemoAnotacia);
+    QTest::keyClick(form.MemoAnotacia, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.ButtonPridat);
+    QTest::keyClick(form.ButtonPridat, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.ButtonZrusit);
+    QVERIFY(form.ButtonZrusit->x() < form.ButtonPridat->x());
+}
+
+void NewBookPageTest::completenessCheck_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<bool>("complete");
+
+    const auto entry = [](auto change) {
+        Entry e;
+        change(e);
+        return e;
+    };
+    QTest::newRow("everything filled in") << Entry{} << true;
+    QTest::newRow("texts of blanks only")
+        << entry([](Entry& e) { e.autor = e.nazov = e.vydavatel = e.kluce = e.anotacia = " "; })
+        << true;
+    QTest::newRow("memos of a line break only")
+        << entry([](Entry& e) { e.kluce = e.anotacia = "\n"; }) << true;
+    QTest::newRow("empty area and sub-area items")
+        << entry([](Entry& e) { e.oblast = e.podoblast = 0; }) << true;
+    QTest::newRow("no author") << entry([](Entry& e) { e.autor.clear(); }) << false;
+    QTest::newRow("no title") << entry([](Entry& e) { e.nazov.clear(); }) << false;
+    QTest::newRow("no publisher") << entry([](Entry& e) { e.vydavatel.clear(); }) << false;
+    QTest::newRow("no keywords") << entry([](Entry& e) { e.kluce.clear(); }) << false;
+    QTest::newRow("no annotation") << entry([](Entry& e) { e.anotacia.clear(); }) << false;
+    QTest::newRow("no year") << entry([](Entry& e) { e.rok.clear(); }) << false;
+    QTest::newRow("year -1") << entry([](Entry& e) { e.rok = "-1"; }) << false;
+    QTest::newRow("year -01") << entry([](Entry& e) { e.rok = "-01"; }) << false;
+    QTest::newRow("year -2") << entry([](Entry& e) { e.rok = "-2"; }) << true;
+    QTest::newRow("year 0") << entry([](Entry& e) { e.rok = "0"; }) << true;
+    QTest::newRow("year +5") << entry([](Entry& e) { e.rok = "+5"; }) << true;
+    QTest::newRow("year with a leading blank") << entry([](Entry& e) { e.rok = " 200"; }) << true;
+    QTest::newRow("year with a trailing blank") << entry([](Entry& e) { e.rok = "200 "; }) << false;
+    QTest::newRow("year in hex after $") << entry([](Entry& e) { e.rok = "$7D0"; }) << true;
+    QTest::newRow("year in hex after 0x") << entry([](Entry& e) { e.rok = "0x1f"; }) << true;
+    QTest::newRow("year in hex with a sign") << entry([](Entry& e) { e.rok = "-$10"; }) << false;
+    QTest::newRow("year of letters") << entry([](Entry& e) { e.rok = "MCM"; }) << false;
+    QTest::newRow("pages -1") << entry([](Entry& e) { e.strany = "-1"; }) << false;
+    QTest::newRow("pages -2") << entry([](Entry& e) { e.strany = "-2"; }) << true;
+    QTest::newRow("price -1") << entry([](Entry& e) { e.cena = "-1"; }) << false;
+    QTest::newRow("price -2") << entry([](Entry& e) { e.cena = "-2"; }) << true;
+    QTest::newRow("price 1.50") << entry([](Entry& e) { e.cena = "1.50"; }) << false;
+}
+
+void NewBookPageTest::completenessCheck()
+{
+    QFETCH(Entry, entry);
+    QFETCH(bool, complete);
+    OpenPage();
+    Fill(entry);
+    QCOMPARE(form_->IsNewBookValid(), complete);
+    QCOMPARE(form_->ButtonPridat->isEnabled(), complete);
+    // Leaving the last field re-evaluates to the same.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(form_->ButtonPridat->isEnabled(), complete);
+}
+
+void NewBookPageTest::lineFieldsStopAtTheirLimits_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("author") << "EditAutor" << 40;
+    QTest::newRow("title") << "EditNazov" << 60;
+    QTest::newRow("publisher") << "EditVydavatel" << 40;
+    QTest::newRow("year") << "EditRok" << 4;
+    QTest::newRow("pages") << "EditStrany" << 4;
+    QTest::newRow("price") << "EditCena" << 5;
+}
+
+void NewBookPageTest::lineFieldsStopAtTheirLimits()
+{
+    QFETCH(QString, field);
+    QFETCH(int, limit);
+    OpenPage();
+    auto* edit = form_->findChild<QLineEdit*>(field);
+    QVERIFY(edit != nullptr);
+    edit->setFocus(Qt::TabFocusReason);
+    Type(edit, QString(limit + 3, QChar(u'9')));
+    QCOMPARE(edit->text(), QString(limit, QChar(u'9')));
+
+    edit->clear();
+    QGuiApplication::clipboard()->setText(QString(limit + 10, QChar(u'8')));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QString(limit, QChar(u'8')));
+}
+
+void NewBookPageTest::memoCountsLineBreakAsTwo_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("letters");
+    QTest::addColumn<QString>("stored");
+
+    const int keywords = 65;
+    QTest::newRow("keywords: a break fits in the last two")
+        << "MemoKluce" << keywords - 2 << QString(keywords - 2, 'a') + "\r\n";
+    QTest::newRow("keywords: no room for a break in the last one, but for a letter")
+        << "MemoKluce" << keywords - 1 << QString(keywords - 1, 'a') + "b";
+    QTest::newRow("annotation: full") << "MemoAnotacia" << 280 << QString(280, 'a');
+}
+
+void NewBookPageTest::memoCountsLineBreakAsTwo()
+{
+    QFETCH(QString, field);
+    QFETCH(int, letters);
+    QFETCH(QString, stored);
+    OpenPage();
+    auto* memo = form_->findChild<MemoEdit*>(field);
+    QVERIFY(memo != nullptr);
+    memo->setFocus(Qt::TabFocusReason);
+    Type(memo, QString(letters, 'a'));
+    QTest::keyClick(memo, Qt::Key_Return);
+    Type(memo, "b");
+    QCOMPARE(memo->Text(), stored);
+    QCOMPARE(memo->Length(), stored.size());
+
+    // Pasting stops at the limit too, a CR LF counting two.
+    memo->SetText(QString());
+    QGuiApplication::clipboard()->setText(QString("ab\r\n").repeated(100));
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(memo->Length() <= memo->MaxLength());
+    QVERIFY(memo->Length() >= memo->MaxLength() - 1);
+    QVERIFY(memo->Text().startsWith("ab\r\nab\r\n"));
+}
+
+void NewBookPageTest::charactersOutsideCodePageCannotGoIn_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("Slovak and Central European letters typed")
+        << "EditAutor" << false << "Šťúr–Őry „ß€“"
+        << "Šťúr–Őry „ß€“";
+    QTest::newRow("Greek letter typed") << "EditAutor" << false << "aΩb"
+                                        << "ab";
+    QTest::newRow("Chinese pasted") << "EditNazov" << true << "x中文y"
+                                    << "xy";
+    QTest::newRow("line break pasted into a line") << "EditVydavatel" << true << "a\r\nb"
+                                                   << "ab";
+    QTest::newRow("emoji typed into a memo") << "MemoKluce" << false << "a😀b"
+                                             << "ab";
+    QTest::newRow("lines and tab pasted into a memo")
+        << "MemoAnotacia" << true << "prvý\r\ndruhý\ttretí\nΩštvrtý"
+        << "prvý\r\ndruhý\ttretí\r\nštvrtý";
+}
+
+void NewBookPageTest::charactersOutsideCodePageCannotGoIn()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, paste);
+    QFETCH(QString, input);
+    QFETCH(QString, kept);
+    OpenPage();
+    auto* control = form_->findChild<QWidget*>(field);
+    QVERIFY(control != nullptr);
+    control->setFocus(Qt::TabFocusReason);
+    if (paste) {
+        QGuiApplication::clipboard()->setText(input);
+        QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        Type(control, input);
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        QCOMPARE(edit->text(), kept);
+    else
+        QCOMPARE(qobject_cast<MemoEdit*>(control)->Text(), kept);
+}
+
+void NewBookPageTest::addingAppendsRecordAndRebuildsList()
+{
+    TMainForm& form = *form_;
+    const QByteArray before = directory_->Bytes();
+    OpenPage();
+    Entry entry;
+    entry.autor = "Štúr, Ľudovít";
+    entry.nazov = "Reč";
+    entry.vydavatel = "Tatran";
+    entry.rok = "1846";
+    entry.strany = "$3C";
+    entry.cena = " 120";
+    entry.oblast = 2;
+    entry.podoblast = 9;
+    entry.kluce = "jazyk\nspisovný";
+    entry.anotacia = "O slovenčine.";
+    Fill(entry);
+    QVERIFY(form.ButtonPridat->isEnabled());
+    QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
+    QTest::mouseClick(form.ButtonPridat, Qt::LeftButton);
+
+    // Exactly one record more, at the end, in Windows-1250.
+    const QByteArray payload = QByteArray("\0", 1) + "\x8At\xFAr, \xBCudov\xEDt" + '\0' + "Re\xE8" +
+                               '\0' + "Tatran" + '\0' + LE32(1846) + LE32(60) + LE32(120) + '\x02' +
+                               '\x0C' + "jazyk\r\nspisovn\xFD" + '\0' + "O sloven\xE8ine." + '\0';
+    const QByteArray after = directory_->Bytes();
+    QCOMPARE(after.left(before.size()), before);
+    QCOMPARE(after.mid(before.size()), LE32(static_cast<std::uint32_t>(payload.size())) + payload);
+
+    // Back on the list, rebuilt in author order with its first row selected.
+    QCOMPARE(form.PageControl->currentIndex(), 0);
+    QVERIFY(!form.PageControl->isTabVisible(1));
+    QVERIFY(form.NovaKniha->isEnabled());
+    QVERIFY(form.Vyhladaj->isEnabled());
+    QCOMPARE(rebuilds.count(), 1);
+    QStringList authors;
+    for (int row = 0; row < form.ListViewZoznam->model()->rowCount(); ++row)
+        authors << form.ListViewZoznam->model()->index(row, 0).data().toString();
+    QCOMPARE(authors, (QStringList{"Andersen, Hans Christian", "Čapek, Karel", "Dobšinský, Pavol",
+                                   "Kernighan, Brian W.", "Štúr, Ľudovít", "Tatarka, Dominik"}));
+    QCOMPARE(form.ListViewZoznam->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(form.ListViewZoznam->selectionModel()->selectedRows().at(0).row(), 0);
+    QCOMPARE(form.ListViewZoznam->currentIndex().row(), 0);
+    QCOMPARE(QApplication::focusWidget(), form.ListViewZoznam);
+    QCOMPARE(form.StaticTextPodoblast->text(), QString("Dobrodružná"));
+
+    // The new book's details, line break and all.
+    QTest::mouseClick(
+        form.ListViewZoznam->viewport(), Qt::LeftButton, {},
+        form.ListViewZoznam->visualRect(form.ListViewZoznam->model()->index(4, 0)).center());
+    QCOMPARE(form.StaticTextKluce->text(), QString("jazyk\nspisovný"));
+    QCOMPARE(form.StaticTextCena->text(), QString("120 Sk"));
+    QCOMPARE(form.StaticTextStrany->text(), QString("60"));
+    QCOMPARE(form.StaticTextOblast->text(), QString("Odborná"));
+    QCOMPARE(form.StaticTextPodoblast->text(), QString("Sci-fi"));
+}
+
+void NewBookPageTest::storedCodesAndNumbers_data()
+{
+    QTest::addColumn<int>("areaItem");
+    QTest::addColumn<int>("subAreaItem");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<int>("area");
+    QTest::addColumn<int>("subArea");
+    QTest::addColumn<int>("storedYear");
+
+    QTest::newRow("empty items") << 0 << 0 << "1999" << 0 << 0 << 1999;
+    QTest::newRow("area item 3, sub-area item 1") << 3 << 1 << "1999" << 3 << 4 << 1999;
+    QTest::newRow("sub-area item 9") << 1 << 9 << "1999" << 1 << 12 << 1999;
+    QTest::newRow("year 0") << 1 << 5 << "0" << 1 << 8 << 0;
+    QTest::newRow("year -2") << 1 << 5 << "-2" << 1 << 8 << -2;
+    QTest::newRow("year in hex") << 1 << 5 << "$7D0" << 1 << 8 << 2000;
+}
+
+void NewBookPageTest::storedCodesAndNumbers()
+{
+    QFETCH(int, areaItem);
+    QFETCH(int, subAreaItem);
+    QFETCH(QString, year);
+    QFETCH(int, area);
+    QFETCH(int, subArea);
+    QFETCH(int, storedYear);
+
+    TMainForm& form = *form_;
+    const auto end = static_cast<std::uint32_t>(directory_->Bytes().size());
+    OpenPage();
+    Entry entry;
+    entry.oblast = areaItem;
+    entry.podoblast = subAreaItem;
+    entry.rok = year;
+    Fill(entry);
+    QTest::mouseClick(form.ButtonPridat, Qt::LeftButton);
+    QCOMPARE(form.Books().Count(), 6);
+
+    catalogue::Kniha stored;
+    QCOMPARE(form.Books().DbFile.ReadRecord(stored, end), end);
+    QCOMPARE(int(stored.GetOblast()), area);
+    QCOMPARE(int(stored.GetPodoblast()), subArea);
+    QCOMPARE(stored.GetRok(), storedYear);
+    QCOMPARE(StoredText::Decode(stored.GetAutor()), entry.autor);
+}
+
+void NewBookPageTest::cancellingKeepsListAsItWas()
+{
+    TMainForm& form = *form_;
+    BookListView* list = form.ListViewZoznam;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(3, 0)).center());
+    const QStringList details = {form.StaticTextStrany->text(), form.StaticTextKluce->text()};
+    const QByteArray before = directory_->Bytes();
+    QSignalSpy rebuilds(list->model(), &QAbstractItemModel::modelReset);
+
+    OpenPage();
+    Fill(Entry{});
+    QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
+
+    QCOMPARE(directory_->Bytes(), before);
+    QCOMPARE(rebuilds.count(), 0);
+    QCOMPARE(form.PageControl->currentIndex(), 0);
+    QVERIFY(!form.PageControl->isTabVisible(1));
+    QVERIFY(form.NovaKniha->isEnabled());
+    QVERIFY(form.Vyhladaj->isEnabled());
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().at(0).row(), 3);
+    QCOMPARE(list->currentIndex().row(), 3);
+    QCOMPARE((QStringList{form.StaticTextStrany->text(), form.StaticTextKluce->text()}), details);
+}
+
+void NewBookPageTest::failedAppendKeepsPageOpen_data()
+{
+    QTest::addColumn<bool>("damagedTail");
+    QTest::newRow("file ends in a damaged record") << true;
+    QTest::newRow("file may not grow") << false;
+}
+
+void NewBookPageTest::failedAppendKeepsPageOpen()
+{
+    QFETCH(bool, damagedTail);
+    if (damagedTail) {
+        // A last record whose length word no scan could get past.
+        form_.reset();
+        directory_->WriteBytes(directory_->Bytes() + LE32(0x7FFFFFF0) + QByteArray("\0ab", 3));
+        form_ = OpenMainForm();
+        QVERIFY(!form_->Books().DbFile.AcceptsAppends());
+    }
+    TMainForm& form = *form_;
+    const QByteArray before = directory_->Bytes();
+    const int books = form.Books().Count();
+    const int rows = form.ListViewZoznam->model()->rowCount();
+    OpenPage();
+    Fill(Entry{});
+    QVERIFY(form.ButtonPridat->isEnabled());
+
+    const int boxes = MessageBox::Count();
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(before.size()));
+        QVERIFY(limit.Active());
+        QTest::mouseClick(form.ButtonPridat, Qt::LeftButton);
+    }
+
+    QCOMPARE(MessageBox::Count(), boxes + 1);
+    const auto shown = MessageBox::LastMessage();
+    QVERIFY(shown.has_value());
+    QCOMPARE(shown->kind, MessageBox::Kind::Error);
+    QCOMPARE(shown->caption, QString("Chyba"));
+    QVERIFY2(shown->text.startsWith("Knihu sa nepodarilo uložiť do databázy"),
+             qPrintable(shown->text));
+    QCOMPARE(shown->text.contains("poškoden"), damagedTail);
+
+    // Nothing stored, nothing listed; the page keeps what was typed.
+    QCOMPARE(directory_->Bytes(), before);
+    QCOMPARE(form.Books().Count(), books);
+    QCOMPARE(form.PageControl->currentIndex(), 1);
+    QVERIFY(!form.PageControl->isTabVisible(0));
+    QVERIFY(!form.NovaKniha->isEnabled());
+    QVERIFY(!form.Vyhladaj->isEnabled());
+    const Entry entry;
+    QCOMPARE(form.EditAutor->text(), entry.autor);
+    QCOMPARE(form.EditCena->text(), entry.cena);
+    QCOMPARE(form.ComboBoxPodoblast->currentIndex(), entry.podoblast);
+    QCOMPARE(form.MemoAnotacia->Text(), entry.anotacia);
+    QVERIFY(form.ButtonPridat->isEnabled());
+
+    QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
+    QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
+    QCOMPARE(rebuilds.count(), 0);
+    QCOMPARE(form.ListViewZoznam->model()->rowCount(), rows);
+}
+
+KNIHY_UI_TEST_MAIN(NewBookPageTest)
+#include "NewBookPageTest.moc"

@@ -1,0 +1,233 @@
+// Start-up and the application object: the load at construction, the two
+// store failures that end the program before the user can work, the message
+// boxes, and exceptions escaping an event handler.
+
+#include "UiTestSupport.h"
+#include "catalogue/CatalogueFile.h"
+#include "ui/BookListView.h"
+#include "ui/MessageBox.h"
+#include "ui/TMainForm.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <new>
+#include <stdexcept>
+
+using namespace knihy;
+using namespace knihy::ui;
+using namespace knihy::ui::test;
+
+namespace {
+
+// Throws from its event handler, as a handler that runs out of memory would.
+class FailingObject final : public QObject
+{
+public:
+    enum class Failure
+    {
+        Runtime,
+        Memory
+    };
+    explicit FailingObject(Failure failure) : failure_(failure) {}
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (failure_ == Failure::Memory)
+            throw std::bad_alloc();
+        throw std::runtime_error("Spracovanie udalosti zlyhalo.");
+    }
+
+private:
+    Failure failure_;
+};
+
+} // namespace
+
+class StartUpTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartCreatesEmptyCatalogue();
+    void startsSortedByAuthor();
+    void messageBoxIsModalWithOneOkButton_data();
+    void messageBoxIsModalWithOneOkButton();
+    void exceptionInHandlerIsShownAndProgramGoesOn_data();
+    void exceptionInHandlerIsShownAndProgramGoesOn();
+    // Last: a failed load asks the application to end, for good.
+    void storeFailureEndsProgramBeforeWindowShows_data();
+    void storeFailureEndsProgramBeforeWindowShows();
+};
+
+void StartUpTest::firstStartCreatesEmptyCatalogue()
+{
+    CatalogueDirectory directory;
+    QVERIFY(directory.IsValid());
+    const int boxes = MessageBox::Count();
+
+    const auto form = OpenMainForm();
+    QCOMPARE(form->LoadStatus(), catalogue::OpenStatus::Ok);
+    QCOMPARE(directory.Bytes(), QByteArray("KNIHY"));
+    QCOMPARE(directory.Files(), QStringList{QStringLiteral("Knihy.dtb")});
+    QCOMPARE(MessageBox::Count(), boxes);
+    QCOMPARE(form->ListViewZoznam->model()->rowCount(), 0);
+    QVERIFY(!form->ListViewZoznam->selectionModel()->hasSelection());
+    QVERIFY(form->StaticTextStrany->text().isEmpty());
+    QVERIFY(form->StaticTextAnotacia->text().isEmpty());
+    QVERIFY(!Application::Instance()->Terminated());
+}
+
+void StartUpTest::startsSortedByAuthor()
+{
+    CatalogueDirectory directory;
+    QVERIFY(directory.Write(SampleBooks()));
+    const auto form = OpenMainForm();
+
+    const QAbstractItemModel* rows = form->ListViewZoznam->model();
+    QStringList authors;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        authors << rows->index(row, 0).data().toString();
+    QCOMPARE(authors, (QStringList{"Andersen, Hans Christian", "Čapek, Karel", "Dobšinský, Pavol",
+                                   "Kernighan, Brian W.", "Tatarka, Dominik"}));
+}
+
+void StartUpTest::messageBoxIsModalWithOneOkButton_data()
+{
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::newRow("error") << true << QMessageBox::Critical;
+    QTest::newRow("information") << false << QMessageBox::Information;
+}
+
+// The wrapper's box as a person sees it, answered by clicking its button.
+void StartUpTest::messageBoxIsModalWithOneOkButton()
+{
+    QFETCH(bool, error);
+    QFETCH(QMessageBox::Icon, icon);
+
+    QString caption, text;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool modal = false;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        answer.stop();
+        caption = box->windowTitle();
+        text = box->text();
+        shownIcon = box->icon();
+        modal = box->isModal();
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start();
+
+    const auto result =
+        error ? MessageBox::Error(nullptr, "Chyba", "Niečo zlyhalo.")
+              : MessageBox::Information(nullptr, "O programe...", "Riadok 1\nRiadok 2");
+    QCOMPARE(result, QMessageBox::Ok);
+    QCOMPARE(caption, error ? QString("Chyba") : QString("O programe..."));
+    QCOMPARE(text, error ? QString("Niečo zlyhalo.") : QString("Riadok 1\nRiadok 2"));
+    QCOMPARE(shownIcon, icon);
+    QVERIFY(modal);
+    QCOMPARE(buttons.size(), 1);
+}
+
+void StartUpTest::exceptionInHandlerIsShownAndProgramGoesOn_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("runtime error")
+        << int(FailingObject::Failure::Runtime) << QString("Spracovanie udalosti zlyhalo.");
+    QTest::newRow("out of memory")
+        << int(FailingObject::Failure::Memory) << QString("Nedostatok pamäte.");
+}
+
+void StartUpTest::exceptionInHandlerIsShownAndProgramGoesOn()
+{
+    QFETCH(int, failure);
+    QFETCH(QString, text);
+
+    FailingObject failing(static_cast<FailingObject::Failure>(failure));
+    const int boxes = MessageBox::Count();
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    QEvent event(QEvent::User);
+    QVERIFY(!QCoreApplication::sendEvent(&failing, &event));
+
+    QCOMPARE(MessageBox::Count(), boxes + 1);
+    const auto shown = MessageBox::LastMessage();
+    QVERIFY(shown.has_value());
+    QCOMPARE(shown->kind, MessageBox::Kind::Error);
+    QCOMPARE(shown->caption, QString("Databáza kníh"));
+    QCOMPARE(shown->text, text);
+
+    // The program carries on: events are delivered as before.
+    QPushButton button;
+    QSignalSpy clicks(&button, &QPushButton::clicked);
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicks.count(), 1);
+}
+
+void StartUpTest::storeFailureEndsProgramBeforeWindowShows_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("text");
+
+    const QString badHeader = QStringLiteral("Chyba pri čítaní z databázy!");
+    const QString openFailed = QStringLiteral("Nepodarilo sa otvoriť databázu programu!");
+    QTest::newRow("header in small letters") << QByteArray("knihy") << false << badHeader;
+    QTest::newRow("other bytes and a record")
+        << QByteArray("KNIHA\x14\0\0\0", 9) << false << badHeader;
+    QTest::newRow("shorter than the header") << QByteArray("KNI") << false << badHeader;
+    QTest::newRow("held by another copy") << QByteArray("KNIHY") << true << openFailed;
+}
+
+void StartUpTest::storeFailureEndsProgramBeforeWindowShows()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, locked);
+    QFETCH(QString, text);
+
+    CatalogueDirectory directory;
+    directory.WriteBytes(file);
+    catalogue::CatalogueFile otherCopy;
+    if (locked)
+        QCOMPARE(otherCopy.Open(directory.DataFile().toStdString()), catalogue::OpenStatus::Ok);
+
+    const int boxes = MessageBox::Count();
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    TMainForm form;
+
+    QCOMPARE(MessageBox::Count(), boxes + 1);
+    const auto shown = MessageBox::LastMessage();
+    QVERIFY(shown.has_value());
+    QCOMPARE(shown->kind, MessageBox::Kind::Error);
+    QCOMPARE(shown->caption, QString("Chyba"));
+    QCOMPARE(shown->text, text);
+
+    QVERIFY(form.LoadStatus() != catalogue::OpenStatus::Ok);
+    QCOMPARE(form.Books().Count(), 0);
+    Application* application = Application::Instance();
+    QVERIFY(application->Terminated());
+    // The message loop is not entered and the window never shows.
+    QCOMPARE(application->Run(form), 0);
+    QVERIFY(!form.isVisible());
+    // A file the program could not read is left as it was.
+    QCOMPARE(directory.Bytes(), file);
+}
+
+KNIHY_UI_TEST_MAIN(StartUpTest)
+#include "StartUpTest.moc"

@@ -1,0 +1,134 @@
+#include "UiTestSupport.h"
+
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/Kniha.h"
+#include "ui/StoredText.h"
+#include "ui/TMainForm.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+
+#include <string>
+
+namespace knihy::ui::test {
+namespace {
+
+std::string Stored(const QString& text)
+{
+    std::string bytes;
+    if (!StoredText::Encode(text, bytes))
+        qFatal("a test text the code page cannot hold: %s", qPrintable(text));
+    return bytes;
+}
+
+} // namespace
+
+CatalogueDirectory::CatalogueDirectory() : previous_(QDir::currentPath())
+{
+    if (directory_.isValid())
+        QDir::setCurrent(directory_.path());
+}
+
+CatalogueDirectory::~CatalogueDirectory()
+{
+    QDir::setCurrent(previous_);
+}
+
+QString CatalogueDirectory::DataFile() const
+{
+    return directory_.filePath(QString::fromLatin1(catalogue::CatalogueFile::DefaultName));
+}
+
+bool CatalogueDirectory::Write(const std::vector<Book>& books) const
+{
+    catalogue::CatalogueFile file;
+    if (file.Open(DataFile().toStdString()) != catalogue::OpenStatus::Ok)
+        return false;
+    catalogue::Kniha record;
+    for (const Book& book : books) {
+        record.SetAutor(Stored(book.autor));
+        record.SetNazov(Stored(book.nazov));
+        record.SetVydavatel(Stored(book.vydavatel));
+        record.SetRok(book.rok);
+        record.SetStrany(book.strany);
+        record.SetCena(static_cast<float>(book.cena));
+        record.SetOblast(book.oblast);
+        record.SetPodoblast(book.podoblast);
+        record.SetKluce(Stored(book.kluce));
+        record.SetAnotacia(Stored(book.anotacia));
+        if (!file.AppendRecord(record).Ok())
+            return false;
+    }
+    return true;
+}
+
+QByteArray CatalogueDirectory::Bytes() const
+{
+    QFile file(DataFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void CatalogueDirectory::WriteBytes(const QByteArray& bytes) const
+{
+    QFile file(DataFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(DataFile()));
+}
+
+QStringList CatalogueDirectory::Files() const
+{
+    return QDir(directory_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+bool ShowActive(QWidget& window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+std::unique_ptr<TMainForm> OpenMainForm()
+{
+    auto form = std::make_unique<TMainForm>();
+    if (!ShowActive(*form))
+        qWarning("the main window did not become active");
+    return form;
+}
+
+void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar character : text) {
+        const QString unit(character);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, unit);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, unit);
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+std::vector<Book> SampleBooks()
+{
+    return {
+        {QStringLiteral("Tatarka, Dominik"), QStringLiteral("Panna zázračnica"),
+         QStringLiteral("Slovenský spisovateľ"), 1944, 150, 95, 1, 11,
+         QStringLiteral("nadrealizmus"), QStringLiteral("Novela z čias vojny.")},
+        {QStringLiteral("Čapek, Karel"), QStringLiteral("Válka s mloky"),
+         QStringLiteral("Fragment"), 1936, 280, 199, 1, 12, QStringLiteral("mloky\r\nsatira"),
+         QStringLiteral("Román o mlokoch.")},
+        {QStringLiteral("Andersen, Hans Christian"), QStringLiteral("Rozprávky"),
+         QStringLiteral("Mladé letá"), 1835, 320, 250, 3, 5, QStringLiteral("rozprávky"),
+         QStringLiteral("Výber rozprávok.")},
+        {QStringLiteral("Kernighan, Brian W."), QStringLiteral("The C Programming Language"),
+         QStringLiteral("Prentice Hall"), 1988, 272, 890, 2, 10, QStringLiteral("C"),
+         QStringLiteral("Učebnica jazyka C.")},
+        {QStringLiteral("Dobšinský, Pavol"), QStringLiteral("Prostonárodné slovenské povesti"),
+         QStringLiteral("Tatran"), 1880, 512, 350, 3, 8, QStringLiteral("povesti"),
+         QStringLiteral("Zbierka povestí.")},
+    };
+}
+
+} // namespace knihy::ui::test

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ui/Application.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QMetaType>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace knihy::ui {
+class TMainForm;
+}
+
+namespace knihy::ui::test {
+
+// One book as a test writes it: texts as the user sees them.
+struct Book
+{
+    QString autor;
+    QString nazov;
+    QString vydavatel;
+    std::int32_t rok = 0;
+    std::int32_t strany = 0;
+    std::int32_t cena = 0;
+    std::int8_t oblast = 0;
+    std::int8_t podoblast = 0;
+    QString kluce;
+    QString anotacia;
+};
+
+// A fresh temporary directory that is the current directory for the object's
+// life, where the program looks for its data file.
+class CatalogueDirectory final
+{
+public:
+    CatalogueDirectory();
+    ~CatalogueDirectory();
+    CatalogueDirectory(const CatalogueDirectory&) = delete;
+    CatalogueDirectory& operator=(const CatalogueDirectory&) = delete;
+
+    bool IsValid() const { return directory_.isValid(); }
+    QString DataFile() const;
+    // Writes a data file holding `books` in this order, through the store's
+    // own append.
+    bool Write(const std::vector<Book>& books) const;
+    QByteArray Bytes() const;
+    void WriteBytes(const QByteArray& bytes) const;
+    // Every file in the directory.
+    QStringList Files() const;
+
+private:
+    QString previous_;
+    QTemporaryDir directory_;
+};
+
+// Shows `window` and waits until it is the active window, so that focus
+// changes reach its widgets.
+[[nodiscard]] bool ShowActive(QWidget& window);
+
+// A main window on the current directory's catalogue, shown and active.
+std::unique_ptr<TMainForm> OpenMainForm();
+
+// Types `text` into the focused widget of `widget`'s window one character at
+// a time, the way a keyboard delivers it (characters outside Latin-1 too).
+void Type(QWidget* widget, const QString& text);
+
+// The names of a few books, not in author order in the file.
+std::vector<Book> SampleBooks();
+
+} // namespace knihy::ui::test
+
+Q_DECLARE_METATYPE(knihy::ui::test::Book)
+
+// A test program on the program's own application object.
+#define KNIHY_UI_TEST_MAIN(TestObject)                                                             \
+    int main(int argc, char* argv[])                                                               \
+    {                                                                                              \
+        knihy::ui::Application application(argc, argv);                                            \
+        application.setAttribute(Qt::AA_Use96Dpi, true);                                           \
+        application.SetTitle(QStringLiteral("Databáza kníh"));                                     \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

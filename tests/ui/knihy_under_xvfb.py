@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Starts the real program on a small catalogue under a virtual X display,
+photographs its window on each page and ends it with Alt+F4.
+
+Usage (inside an X session such as xvfb-run):
+    knihy_under_xvfb.py <knihy executable> <screenshot directory>
+
+Fails when the window does not appear with the right title and size, when
+the program does not end on Alt+F4 with exit code 0, or when it wrote
+anything but its data file.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+BOOKS = [
+    # autor, nazov, vydavatel, rok, strany, cena, oblast, podoblast, kluce, anotacia
+    ("Čapek, Karel", "Válka s mloky", "Fragment", 1936, 280, 199, 1, 12,
+     "mloky\r\nsatira", "Antiutopický román o objavení mlokov, ktorí sa naučia pracovať."),
+    ("Dobšinský, Pavol", "Prostonárodné slovenské povesti", "Tatran", 1880, 512, 350, 3, 8,
+     "rozprávky", "Zbierka slovenských ľudových rozprávok."),
+    ("Hviezdoslav, Pavol Országh", "Hájnikova žena", "Tatran", 1886, 190, 120, 1, 9,
+     "poézia", "Epická báseň zo slovenských hôr."),
+    ("Kernighan, Brian W.", "The C Programming Language", "Prentice Hall", 1988, 272, 890, 2, 10,
+     "C\r\nprogramovanie", "Klasická učebnica jazyka C."),
+    ("Tatarka, Dominik", "Panna zázračnica", "Slovenský spisovateľ", 1944, 150, 95, 1, 11,
+     "nadrealizmus", "Novela o mladej žene v čase vojny."),
+    ("Verne, Jules", "Cesta okolo sveta za 80 dní", "Mladé letá", 1872, 240, 150, 3, 5,
+     "dobrodružstvo", "Phileas Fogg sa stavil, že obíde svet za osemdesiat dní."),
+    ("Anonym", "Zápisky", "", -5, 0, -7, 0, 0, "", ""),
+]
+
+
+def record(book):
+    autor, nazov, vydavatel, rok, strany, cena, oblast, podoblast, kluce, anotacia = book
+
+    def text(value):
+        return value.encode("cp1250") + b"\0"
+
+    payload = (b"\0" + text(autor) + text(nazov) + text(vydavatel)
+               + struct.pack("<iii", rok, strany, cena) + bytes([oblast & 0xFF, podoblast & 0xFF])
+               + text(kluce) + text(anotacia))
+    return struct.pack("<I", len(payload)) + payload
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True,
+                          text=True).stdout.strip()
+
+
+def wait_for_window(title, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"],
+                               capture_output=True, text=True)
+        ids = found.stdout.split()
+        if ids:
+            return ids[0]
+        time.sleep(0.1)
+    raise SystemExit(f"no window titled {title!r} within {seconds} s")
+
+
+def screenshot(window, path, area=None):
+    """The window, or `area` (x, y, width, height) of the whole screen, which
+    takes in menus and message boxes too."""
+    # Give the program a moment to finish painting before the picture.
+    time.sleep(0.7)
+    if area is None:
+        subprocess.run(["import", "-window", window, path], check=True)
+    else:
+        x, y, width, height = area
+        subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", path],
+                       check=True)
+    print("screenshot:", path)
+
+
+def window_position(window):
+    shell = xdotool("getwindowgeometry", "--shell", window)
+    values = dict(line.split("=", 1) for line in shell.splitlines() if "=" in line)
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def main():
+    if len(sys.argv) != 3:
+        raise SystemExit(__doc__)
+    program = os.path.abspath(sys.argv[1])
+    shots = os.path.abspath(sys.argv[2])
+    os.makedirs(shots, exist_ok=True)
+
+    work = tempfile.mkdtemp(prefix="knihy-xvfb-")
+    try:
+        data = b"KNIHY" + b"".join(record(book) for book in BOOKS)
+        data_file = os.path.join(work, "Knihy.dtb")
+        with open(data_file, "wb") as out:
+            out.write(data)
+
+        process = subprocess.Popen([program], cwd=work)
+        try:
+            window = wait_for_window("Databáza kníh", 20)
+            geometry = xdotool("getwindowgeometry", window)
+            print(geometry)
+            if "569x" not in geometry:
+                raise SystemExit("the window is not 569 pixels wide: " + geometry)
+            xdotool("windowfocus", "--sync", window)
+            screenshot(window, os.path.join(shots, "zoznam-knih.png"))
+            x, y, width, height = window_position(window)
+            around = (max(0, x - 20), max(0, y - 20), width + 240, height + 160)
+
+            # The menu with its shortcuts, then the "O programe" box.
+            xdotool("mousemove", "--window", window, "25", "8", "click", "1")
+            screenshot(window, os.path.join(shots, "menu-databaza.png"), around)
+            # The first Escape closes the menu, the second leaves the menu bar.
+            xdotool("key", "--delay", "100", "Escape", "Escape")
+            xdotool("mousemove", "--window", window, "100", "8", "click", "1")
+            screenshot(window, os.path.join(shots, "o-programe.png"), around)
+            xdotool("key", "Return")
+            # Back to the main window once the box has gone.
+            time.sleep(0.5)
+            xdotool("windowfocus", "--sync", window)
+            time.sleep(0.3)
+
+            # Down twice: the third book's details show under the list.
+            xdotool("key", "--delay", "80", "Down", "Down")
+            screenshot(window, os.path.join(shots, "zoznam-knih-tretia.png"))
+            with open(os.path.join(shots, "zoznam-knih.png"), "rb") as first, \
+                    open(os.path.join(shots, "zoznam-knih-tretia.png"), "rb") as third:
+                if first.read() == third.read():
+                    raise SystemExit("the list did not move to the third book on Down, Down")
+
+            xdotool("key", "ctrl+n")
+            xdotool("type", "--delay", "30", "Šikula, Ľudo")
+            xdotool("key", "Tab")
+            xdotool("type", "--delay", "30", "Ako sa robí kniha")
+            screenshot(window, os.path.join(shots, "nova-kniha.png"))
+
+            xdotool("key", "alt+F4")
+            code = process.wait(timeout=15)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        if code != 0:
+            raise SystemExit(f"the program ended with exit code {code}")
+
+        left = sorted(os.listdir(work))
+        if left != ["Knihy.dtb"]:
+            raise SystemExit(f"the program left these files: {left}")
+        with open(data_file, "rb") as stored:
+            if stored.read() != data:
+                raise SystemExit("the data file changed although no book was added")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
