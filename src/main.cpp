@@ -1,4 +1,5 @@
 #include "ui/Application.h"
+#include "ui/TFormFind.h"
 #include "ui/TMainForm.h"
 
 #include <QString>
@@ -12,6 +13,9 @@ int main(int argc, char* argv[])
     try {
         application.SetTitle(QStringLiteral("Databáza kníh"));
         knihy::ui::TMainForm mainForm;
+        // The find dialog comes second, hidden until "Vyhľadať..." opens it.
+        knihy::ui::TFormFind formFind(mainForm);
+        mainForm.FindDialog = &formFind;
         return application.Run(mainForm);
     } catch (...) {
         application.ShowException(knihy::ui::Application::DescribeCurrentException());

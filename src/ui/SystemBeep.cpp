@@ -1,0 +1,23 @@
+#include "SystemBeep.h"
+
+#include <QApplication>
+
+namespace knihy::ui {
+namespace {
+
+int beeps = 0;
+
+} // namespace
+
+void SystemBeep::Simple()
+{
+    ++beeps;
+    QApplication::beep();
+}
+
+int SystemBeep::Count()
+{
+    return beeps;
+}
+
+} // namespace knihy::ui

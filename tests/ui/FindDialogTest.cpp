@@ -1,0 +1,355 @@
+// The find dialog: its window, the text box's tint and the button's state,
+// the field choice, find-next with its wrap-around and beep, and how opening
+// and closing it moves the main window's menu items.
+
+#include "UiTestSupport.h"
+#include "ui/BookListView.h"
+#include "ui/SystemBeep.h"
+#include "ui/TFormFind.h"
+#include "ui/TMainForm.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace knihy::ui;
+using namespace knihy::ui::test;
+
+namespace {
+
+// Ten books whose authors sort in this order; three of them (rows 0, 2 and 6)
+// contain "ová". Each has its own page count, to tell the details apart.
+std::vector<Book> TenBooks()
+{
+    const QStringList authors = {"Adamová, Eva", "Beňo, Ján",   "Cibulová, Anna",    "Dušek, Peter",
+                                 "Eliáš, Marek", "Fedor, Igor", "Gregorová, Zuzana", "Horák, Juraj",
+                                 "Ivanov, Oleg", "Jurko, Milan"};
+    std::vector<Book> books;
+    for (int i = authors.size() - 1; i >= 0; --i) { // written in reverse: the load sorts them
+        Book book;
+        book.autor = authors[i];
+        book.nazov = QStringLiteral("Kniha %1").arg(i);
+        book.vydavatel = QStringLiteral("Vydavateľ");
+        book.rok = 1990 + i;
+        book.strany = 100 + i;
+        book.cena = 10;
+        book.kluce = QStringLiteral("kľúč %1").arg(i);
+        book.anotacia = i == 4 ? QStringLiteral("Prvý riadok\r\nKde je ukrytý poklad?")
+                               : QStringLiteral("Bez pokladu.");
+        books.push_back(book);
+    }
+    return books;
+}
+
+QList<int> SelectedRows(const TMainForm& form)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : form.ListViewZoznam->selectionModel()->selectedRows())
+        rows << index.row();
+    return rows;
+}
+
+bool Tinted(const QLineEdit* edit)
+{
+    return edit->palette().color(QPalette::Base) == edit->palette().color(QPalette::ToolTipBase);
+}
+
+} // namespace
+
+class FindDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void opensBesideTheMainWindowWithTheTextBoxFocused();
+    void buttonIsEnabledExactlyWhileThereIsText();
+    void textBoxIsTintedWhileItHasTheFocus();
+    void successiveFindsStepThroughMatchesAndWrap();
+    void foundBookIsSelectedFocusedShownAndScrolledTo();
+    void searchStartsAtTheTopWithNothingSelectedOrTheLastRowSelected();
+    void noMatchBeepsAndChangesNothing();
+    void emptyCatalogueOnlyBeeps();
+    void searchesOnlyTheChosenField();
+    void enterInTheTextBoxDoesNotSearch();
+    void closingGivesTheMenuItemsBackAndKeepsTheDialogsState();
+    void mainMenuShortcutsActInTheDialog();
+
+private:
+    bool Open(const std::vector<Book>& books);
+    void OpenDialog();
+    void Find();
+    void ClickItem(int index);
+
+    std::unique_ptr<CatalogueDirectory> directory_;
+    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<TFormFind> find_;
+};
+
+bool FindDialogTest::Open(const std::vector<Book>& books)
+{
+    directory_ = std::make_unique<CatalogueDirectory>();
+    if (!directory_->Write(books))
+        return false;
+    form_ = OpenMainForm();
+    find_ = std::make_unique<TFormFind>(*form_);
+    form_->FindDialog = find_.get();
+    return form_->isVisible();
+}
+
+void FindDialogTest::cleanup()
+{
+    find_.reset();
+    form_.reset();
+    directory_.reset();
+}
+
+void FindDialogTest::OpenDialog()
+{
+    form_->VyhladajClick();
+    QVERIFY(QTest::qWaitForWindowActive(find_.get()));
+    QTRY_VERIFY(find_->EditFind->hasFocus());
+}
+
+// Clicks a radio item on its round button, where a person would.
+void FindDialogTest::ClickItem(int index)
+{
+    auto* item = find_->findChild<QRadioButton*>(QStringLiteral("RadioGroupFind%1").arg(index));
+    QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
+}
+
+void FindDialogTest::Find()
+{
+    QTest::mouseClick(find_->ButtonFind, Qt::LeftButton);
+}
+
+void FindDialogTest::opensBesideTheMainWindowWithTheTextBoxFocused()
+{
+    QVERIFY(Open(TenBooks()));
+    QVERIFY(!find_->isVisible());
+    OpenDialog();
+
+    // An ordinary window of its own: not owned by the main window, fixed in size.
+    QVERIFY(find_->isWindow());
+    QCOMPARE(find_->parentWidget(), nullptr);
+    QCOMPARE(find_->windowTitle(), QString("Vyhľadať"));
+    QCOMPARE(find_->size(), QSize(185, 177));
+    QCOMPARE(find_->minimumSize(), find_->maximumSize());
+    QVERIFY(!(find_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(find_->windowFlags() & Qt::WindowStaysOnTopHint));
+    QCOMPARE(find_->Label->text(), QString("Čo hľadať:"));
+    QCOMPARE(find_->RadioGroupFind->title(), QString("Kde hľadať"));
+    QStringList items;
+    for (QRadioButton* item : find_->RadioGroupFind->findChildren<QRadioButton*>())
+        items << item->text();
+    QCOMPARE(items, (QStringList{"Autor", "Názov", "Vydavateľstvo", "Kľučové slová", "Anotácia"}));
+    QCOMPARE(find_->ButtonFind->text(), QString("Nájdi"));
+
+    // First opening: the text box focused and tinted, "Autor" chosen, the button off.
+    QVERIFY(Tinted(find_->EditFind));
+    QCOMPARE(find_->ItemIndex(), 0);
+    QCOMPARE(form_->Books().Search.SearchField, 0);
+    QVERIFY(!find_->ButtonFind->isEnabled());
+    QVERIFY(!form_->NovaKniha->isEnabled());
+    QVERIFY(!form_->Vyhladaj->isEnabled());
+    // The main window stays usable.
+    QVERIFY(form_->isEnabled());
+}
+
+void FindDialogTest::buttonIsEnabledExactlyWhileThereIsText()
+{
+    QVERIFY(Open(TenBooks()));
+    OpenDialog();
+    QTest::keyClicks(find_->EditFind, "a");
+    QVERIFY(find_->ButtonFind->isEnabled());
+    QTest::keyClick(find_->EditFind, Qt::Key_Backspace);
+    QVERIFY(!find_->ButtonFind->isEnabled());
+    QTest::keyClicks(find_->EditFind, " ");
+    QVERIFY(find_->ButtonFind->isEnabled()); // a blank is text too
+}
+
+void FindDialogTest::textBoxIsTintedWhileItHasTheFocus()
+{
+    QVERIFY(Open(TenBooks()));
+    OpenDialog();
+    QVERIFY(Tinted(find_->EditFind));
+    QTest::keyClick(find_.get(), Qt::Key_Tab); // to the radio group
+    QTRY_VERIFY(!find_->EditFind->hasFocus());
+    QVERIFY(!Tinted(find_->EditFind));
+    QTest::keyClick(find_.get(), Qt::Key_Backtab);
+    QTRY_VERIFY(find_->EditFind->hasFocus());
+    QVERIFY(Tinted(find_->EditFind));
+}
+
+void FindDialogTest::successiveFindsStepThroughMatchesAndWrap()
+{
+    QVERIFY(Open(TenBooks()));
+    OpenDialog();
+    QCOMPARE(SelectedRows(*form_), QList<int>{0});
+    // Capitals with a diacritic find the small letters.
+    Type(find_->EditFind, QStringLiteral("OVÁ"));
+    const QList<int> expected = {2, 6, 0, 2};
+    for (const int row : expected) {
+        Find();
+        QCOMPARE(SelectedRows(*form_), QList<int>{row});
+        QCOMPARE(form_->ListViewZoznam->currentIndex().row(), row);
+    }
+    QCOMPARE(SystemBeep::Count(), 0);
+}
+
+void FindDialogTest::foundBookIsSelectedFocusedShownAndScrolledTo()
+{
+    std::vector<Book> books;
+    for (int i = 0; i < 200; ++i) {
+        Book book;
+        book.autor = QStringLiteral("Autor %1").arg(i, 3, 10, QChar('0'));
+        book.nazov = i == 150 ? QStringLiteral("Hľadaný titul") : QStringLiteral("Titul");
+        book.vydavatel = QStringLiteral("V");
+        book.strany = 1000 + i;
+        books.push_back(book);
+    }
+    QVERIFY(Open(books));
+    OpenDialog();
+    find_->SetItemIndex(1);
+    Type(find_->EditFind, QStringLiteral("HĽADANÝ"));
+    Find();
+
+    QCOMPARE(SelectedRows(*form_), QList<int>{150});
+    QCOMPARE(form_->ListViewZoznam->currentIndex().row(), 150);
+    QCOMPARE(form_->StaticTextStrany->text(), QString("1150"));
+    // The main window comes forward with the list focused; the dialog stays open.
+    QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+    QTRY_VERIFY(form_->ListViewZoznam->hasFocus());
+    QVERIFY(find_->isVisible());
+    // The row is in sight.
+    const QModelIndex found = form_->ListViewZoznam->model()->index(150, 0);
+    QVERIFY(form_->ListViewZoznam->viewport()->rect().contains(
+        form_->ListViewZoznam->visualRect(found).center()));
+}
+
+void FindDialogTest::searchStartsAtTheTopWithNothingSelectedOrTheLastRowSelected()
+{
+    QVERIFY(Open(TenBooks()));
+    // The last row selected: the search goes on from the first book.
+    form_->ListViewZoznam->selectionModel()->setCurrentIndex(
+        form_->ListViewZoznam->model()->index(9, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    OpenDialog();
+    Type(find_->EditFind, QStringLiteral("adamová"));
+    Find();
+    QCOMPARE(SelectedRows(*form_), QList<int>{0});
+
+    // Nothing selected: the first book itself is tried first.
+    form_->ListViewZoznam->selectionModel()->clearSelection();
+    Find();
+    QCOMPARE(SelectedRows(*form_), QList<int>{0});
+}
+
+void FindDialogTest::noMatchBeepsAndChangesNothing()
+{
+    QVERIFY(Open(TenBooks()));
+    form_->ListViewZoznam->selectionModel()->setCurrentIndex(
+        form_->ListViewZoznam->model()->index(3, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    form_->ListViewZoznamClick();
+    const QString details = form_->StaticTextStrany->text();
+    OpenDialog();
+    QTest::keyClicks(find_->EditFind, "nikto");
+    const int beeps = SystemBeep::Count();
+    Find();
+    QCOMPARE(SystemBeep::Count(), beeps + 1);
+    QCOMPARE(SelectedRows(*form_), QList<int>{3});
+    QCOMPARE(form_->ListViewZoznam->currentIndex().row(), 3);
+    QCOMPARE(form_->StaticTextStrany->text(), details);
+    QCOMPARE(QApplication::activeWindow(), find_.get());
+}
+
+void FindDialogTest::emptyCatalogueOnlyBeeps()
+{
+    QVERIFY(Open({}));
+    OpenDialog();
+    QTest::keyClicks(find_->EditFind, "a");
+    const int beeps = SystemBeep::Count();
+    Find();
+    QCOMPARE(SystemBeep::Count(), beeps + 1);
+    QVERIFY(SelectedRows(*form_).isEmpty());
+}
+
+void FindDialogTest::searchesOnlyTheChosenField()
+{
+    QVERIFY(Open(TenBooks()));
+    OpenDialog();
+    QTest::keyClicks(find_->EditFind, "poklad?");
+    // Only one annotation holds "poklad?", after a line break; no title does.
+    ClickItem(4);
+    QCOMPARE(find_->ItemIndex(), 4);
+    QCOMPARE(form_->Books().Search.SearchField, 4);
+    Find();
+    QCOMPARE(SelectedRows(*form_), QList<int>{4});
+
+    ClickItem(1);
+    QCOMPARE(form_->Books().Search.SearchField, 1);
+    const int beeps = SystemBeep::Count();
+    Find();
+    QCOMPARE(SystemBeep::Count(), beeps + 1);
+}
+
+void FindDialogTest::enterInTheTextBoxDoesNotSearch()
+{
+    QVERIFY(Open(TenBooks()));
+    OpenDialog();
+    Type(find_->EditFind, QStringLiteral("ová"));
+    const int beeps = SystemBeep::Count();
+    QTest::keyClick(find_->EditFind, Qt::Key_Return);
+    QTest::keyClick(find_->EditFind, Qt::Key_Enter);
+    QCOMPARE(SelectedRows(*form_), QList<int>{0});
+    QCOMPARE(SystemBeep::Count(), beeps);
+    QVERIFY(find_->isVisible());
+}
+
+void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState()
+{
+    QVERIFY(Open(TenBooks()));
+    OpenDialog();
+    QTest::keyClicks(find_->EditFind, "peter");
+    ClickItem(2);
+    find_->close();
+    QVERIFY(!find_->isVisible());
+    QVERIFY(form_->NovaKniha->isEnabled());
+    QVERIFY(form_->Vyhladaj->isEnabled());
+
+    OpenDialog();
+    QCOMPARE(find_->EditFind->text(), QString("peter"));
+    QCOMPARE(find_->ItemIndex(), 2);
+    QCOMPARE(form_->Books().Search.SearchField, 2);
+    QVERIFY(find_->ButtonFind->isEnabled());
+    QVERIFY(Tinted(find_->EditFind));
+    QVERIFY(!form_->NovaKniha->isEnabled());
+}
+
+void FindDialogTest::mainMenuShortcutsActInTheDialog()
+{
+    QVERIFY(Open(TenBooks()));
+    OpenDialog();
+    // Ctrl+N and Ctrl+F reach the main menu, whose items are off: nothing happens.
+    QTest::keyClick(find_->EditFind, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(find_->EditFind, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(form_->PageControl->currentIndex(), 0);
+    QVERIFY(find_->isVisible());
+    QCOMPARE(find_->EditFind->text(), QString());
+    // Alt+F4 there is the main menu's "Koniec": the main window closes.
+    QTest::keyClick(find_->EditFind, Qt::Key_F4, Qt::AltModifier);
+    QTRY_VERIFY(!form_->isVisible());
+}
+
+KNIHY_UI_TEST_MAIN(FindDialogTest)
+#include "FindDialogTest.moc"
