@@ -16,9 +16,10 @@ mode="${1:-}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libicu-dev
-                libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(xvfb xauth xdotool xclip x11-utils python3 fonts-dejavu-core imagemagick
-               clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
+                libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra)
+test_packages=(xvfb xauth xdotool xclip x11-utils python3 fonts-dejavu-core fonts-dejavu-extra
+               imagemagick clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file
+               librsvg2-bin)
 bench_packages=(locales hyperfine time)
 
 as_root() {
