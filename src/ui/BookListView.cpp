@@ -1,5 +1,7 @@
 #include "BookListView.h"
 
+#include "BookListAccessible.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -17,6 +19,7 @@ namespace knihy::ui {
 BookListView::BookListView(QWidget* parent)
     : QAbstractItemView(parent), header_(new QHeaderView(Qt::Horizontal, this))
 {
+    BookListAccessible::Install();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

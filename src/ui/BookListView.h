@@ -20,6 +20,8 @@ namespace knihy::ui {
 // key, not for its repeats). A press on the empty space clears the selection
 // but keeps the focused row, as report lists do. A click on a column header
 // does not take the focus.
+//
+// Assistive technology sees it as a table (see BookListAccessible).
 class BookListView final : public QAbstractItemView
 {
     Q_OBJECT
