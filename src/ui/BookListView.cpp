@@ -2,6 +2,8 @@
 
 #include "BookListAccessible.h"
 
+#include <QAccessible>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -59,6 +61,36 @@ void BookListView::reset()
     // The new row count sets the scroll range at once, before anyone scrolls.
     updateGeometries();
     viewport()->update();
+}
+
+void BookListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    if (hasFocus())
+        BookListAccessible::AnnounceFocus(this, current);
+}
+
+void BookListView::selectionChanged(const QItemSelection& selected,
+                                    const QItemSelection& deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    BookListAccessible::AnnounceSelection(this, selected, deselected);
+}
+
+void BookListView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractItemView::focusInEvent(event);
+    // Qt tells assistive technology that the list took the focus once this
+    // returns; the focused cell follows, so that a screen reader reads the
+    // book and not only the list's name.
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus())
+                    BookListAccessible::AnnounceFocus(this, currentIndex());
+            },
+            Qt::QueuedConnection);
 }
 
 int BookListView::RowCount() const

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 
+class QFocusEvent;
 class QHeaderView;
 class QKeyEvent;
 class QMouseEvent;
@@ -21,7 +22,8 @@ namespace knihy::ui {
 // but keeps the focused row, as report lists do. A click on a column header
 // does not take the focus.
 //
-// Assistive technology sees it as a table (see BookListAccessible).
+// Assistive technology sees it as a table (see BookListAccessible), told of
+// each move of the focused row, change of the selection and rebuild.
 class BookListView final : public QAbstractItemView
 {
     Q_OBJECT
@@ -46,6 +48,10 @@ signals:
     void KeyReleased();
 
 protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+    void focusInEvent(QFocusEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override;
     int verticalOffset() const override;
