@@ -1,0 +1,329 @@
+"""A person at a desktop, for the end-to-end tests: starts the real program
+under the X server the suite runs in, types and clicks through xdotool, pastes
+through the clipboard, and reads what the windows show through the
+accessibility tree (what a screen reader would read aloud), the X server and
+the files on disk."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import GLib
+from Xlib import X, display as xdisplay, protocol
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while time.monotonic() < deadline:
+        try:
+            value = predicate()
+            if value:
+                return value
+        except Exception as error:  # the accessibility tree changes under us
+            last_error = error
+        time.sleep(interval)
+    raise Timeout(f"timed out waiting for {what}" + (f" ({last_error})" if last_error else ""))
+
+
+def run(*command, **kwargs):
+    return subprocess.run(command, check=True, capture_output=True, text=True, **kwargs).stdout
+
+
+class AccessibilityBus:
+    """The session's accessibility bus, started once for the suite."""
+
+    def __init__(self):
+        self.process = None
+
+    def start(self):
+        launcher = "/usr/libexec/at-spi-bus-launcher"
+        self.process = subprocess.Popen([launcher, "--launch-immediately"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+    def stop(self):
+        if self.process:
+            self.process.terminate()
+            self.process.wait(5)
+
+
+class Program:
+    """One run of the program in its own working directory."""
+
+    def __init__(self, binary, workdir, artifacts):
+        self.binary = binary
+        self.workdir = workdir
+        self.artifacts = artifacts
+        self.process = None
+        self.output = ""
+
+    def start(self):
+        env = dict(os.environ)
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env.pop("QT_QPA_PLATFORMTHEME", None)
+        self.process = subprocess.Popen([self.binary], cwd=self.workdir, env=env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        return self
+
+    def wait_exit(self, timeout=10.0):
+        try:
+            self.output, _ = self.process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise Timeout("the program did not end")
+        return self.process.returncode
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def kill(self):
+        if self.running():
+            self.process.send_signal(signal.SIGKILL)
+            self.process.communicate()
+
+    # --- accessibility ---------------------------------------------------
+
+    def application(self, timeout=30.0):
+        name = os.path.basename(self.binary)
+
+        def find():
+            # Applications announce themselves on the bus; let those messages in
+            # and ask afresh rather than trust a cached list.
+            context = GLib.MainContext.default()
+            while context.pending():
+                context.iteration(False)
+            desktop = pyatspi.Registry.getDesktop(0)
+            desktop.clearCache()
+            for app in desktop:
+                if app is not None and app.name == name and app.get_process_id() == self.process.pid:
+                    return app
+            return None
+
+        return wait_until(find, timeout, what=f"the application {name} on the accessibility bus")
+
+    def window(self, title, timeout=15.0):
+        def find():
+            for child in self.application(timeout):
+                if child is not None and child.name == title and child.getState().contains(pyatspi.STATE_SHOWING):
+                    return child
+            return None
+
+        return wait_until(find, timeout, what=f"the window '{title}'")
+
+    def windows(self):
+        return [w.name for w in self.application() if w is not None and w.getState().contains(pyatspi.STATE_SHOWING)]
+
+
+def find_all(root, predicate, limit=100000):
+    """Every accessible below root that satisfies predicate, in tree order."""
+    found = []
+    stack = [root]
+    while stack and len(found) < limit:
+        node = stack.pop()
+        if node is None:
+            continue
+        try:
+            if predicate(node):
+                found.append(node)
+            role = node.getRole()
+            if role in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_LIST) and node is not root:
+                # Lists are read through their own helpers; their cells are many.
+                continue
+            stack.extend(reversed([node.getChildAtIndex(i) for i in range(node.childCount)]))
+        except Exception:
+            continue
+    return found
+
+
+def find(root, role=None, name=None, showing=True):
+    def matches(node):
+        if role is not None and node.getRole() != role:
+            return False
+        if name is not None and node.name != name:
+            return False
+        if showing and not node.getState().contains(pyatspi.STATE_SHOWING):
+            return False
+        return True
+
+    nodes = find_all(root, matches, limit=1)
+    if not nodes:
+        raise LookupError(f"nothing with role {role} and name {name!r}")
+    return nodes[0]
+
+
+def state(node, which):
+    return node.getState().contains(which)
+
+
+class Keyboard:
+    """Keys and text through the X server, as from a real keyboard."""
+
+    @staticmethod
+    def key(*keys, delay_ms=30):
+        run("xdotool", "key", "--delay", str(delay_ms), *keys)
+
+    @staticmethod
+    def type(text, delay_ms=20):
+        run("xdotool", "type", "--delay", str(delay_ms), "--", text)
+
+    @staticmethod
+    def paste(text):
+        """Puts text on the clipboard and pastes it with Ctrl+V, as people enter
+        text they copied; xdotool cannot type every capital with a diacritic."""
+        clip = subprocess.Popen(["xclip", "-selection", "clipboard", "-loops", "1", "-quiet"],
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        clip.stdin.write(text.encode("utf-8"))
+        clip.stdin.close()
+        time.sleep(0.2)
+        Keyboard.key("ctrl+v")
+        try:
+            clip.wait(5)
+        except subprocess.TimeoutExpired:
+            clip.kill()
+
+
+class Mouse:
+    @staticmethod
+    def click_at(x, y, button=1):
+        # No --sync: it waits for the pointer to move, forever when it is already there.
+        run("xdotool", "mousemove", str(int(x)), str(int(y)), "click", str(button))
+
+    @staticmethod
+    def click(node, dx=None, dy=None):
+        """Clicks the middle of an accessible's extents on the screen, or a point
+        dx, dy inside it."""
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x = extents.x + (extents.width // 2 if dx is None else dx)
+        y = extents.y + (extents.height // 2 if dy is None else dy)
+        Mouse.click_at(x, y)
+
+
+class Screen:
+    @staticmethod
+    def shot(path, window_title=None):
+        """A PNG of the whole screen, or of the window with this title."""
+        target = "root"
+        if window_title:
+            ids = run("xdotool", "search", "--onlyvisible", "--name", f"^{window_title}$").split()
+            if ids:
+                target = ids[-1]
+        run("import", "-window", target, path)
+        return path
+
+
+def focus_window(title):
+    """Gives the window with this title the keyboard focus, as a click on it would."""
+    ids = run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$").split()
+    if not ids:
+        raise LookupError(f"no window '{title}'")
+    run("xdotool", "windowfocus", "--sync", ids[-1])
+
+
+class WindowManagerRequests:
+    """What a window manager sends when the user clicks a window's close box."""
+
+    def __init__(self):
+        self.display = xdisplay.Display()
+
+    def close(self, window_title):
+        ids = run("xdotool", "search", "--onlyvisible", "--name", f"^{window_title}$").split()
+        if not ids:
+            raise LookupError(f"no window '{window_title}'")
+        window = self.display.create_resource_object("window", int(ids[-1]))
+        protocols = self.display.intern_atom("WM_PROTOCOLS")
+        delete = self.display.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        self.display.flush()
+
+
+class Workspace:
+    """A fresh temporary directory for one test's data file."""
+
+    def __init__(self):
+        self.path = tempfile.mkdtemp(prefix="knihy-e2e-")
+
+    def file(self, name="Knihy.dtb"):
+        return os.path.join(self.path, name)
+
+    def read(self, name="Knihy.dtb"):
+        with open(self.file(name), "rb") as f:
+            return f.read()
+
+    def write(self, data, name="Knihy.dtb"):
+        with open(self.file(name), "wb") as f:
+            f.write(data)
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+class BellRecorder:
+    """Counts the X bell requests one program sends, through the RECORD
+    extension: the beep a person would hear from it. The program is known by
+    one of its windows."""
+
+    # The bits of a resource id that a client chooses; the rest name the client.
+    CLIENT_BITS = 0x1FFFFF
+
+    def __init__(self, window_title):
+        import threading
+        from Xlib.ext import record
+
+        self._count = 0
+        self._lock = threading.Lock()
+        window = int(run("xdotool", "search", "--onlyvisible", "--name", f"^{window_title}$").split()[-1])
+        self._client = window & ~self.CLIENT_BITS
+        self._display = xdisplay.Display()
+        self._context = self._display.record_create_context(0, [record.AllClients], [{
+            "core_requests": (104, 104),  # Bell
+            "core_replies": (0, 0), "ext_requests": (0, 0, 0, 0), "ext_replies": (0, 0, 0, 0),
+            "delivered_events": (0, 0), "device_events": (0, 0), "errors": (0, 0),
+            "client_started": False, "client_died": False}])
+
+        def received(reply):
+            if (reply.category == record.FromClient and reply.data and reply.data[0] == 104
+                    and reply.id_base & ~BellRecorder.CLIENT_BITS == self._client):
+                with self._lock:
+                    self._count += 1
+
+        thread = threading.Thread(target=lambda: self._display.record_enable_context(self._context, received),
+                                  daemon=True)
+        thread.start()
+        time.sleep(0.3)
+
+    def count(self):
+        with self._lock:
+            return self._count
+
+
+class Catalogue:
+    """Data files written byte by byte, as the program stores them."""
+
+    @staticmethod
+    def text(value):
+        return value.encode("cp1250") + b"\0"
+
+    @staticmethod
+    def record(autor="", nazov="", vydavatel="", rok=0, strany=0, cena=0, oblast=0, podoblast=0,
+               kluce="", anotacia=""):
+        import struct
+        payload = (b"\0" + Catalogue.text(autor) + Catalogue.text(nazov) + Catalogue.text(vydavatel)
+                   + struct.pack("<iii", rok, strany, cena) + bytes([oblast & 0xFF, podoblast & 0xFF])
+                   + Catalogue.text(kluce) + Catalogue.text(anotacia))
+        return struct.pack("<I", len(payload)) + payload
+
+    @staticmethod
+    def file(books):
+        return b"KNIHY" + b"".join(Catalogue.record(**book) for book in books)

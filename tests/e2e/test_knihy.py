@@ -1,0 +1,414 @@
+"""Databáza kníh end to end, as a person uses it: the real program in a fresh
+directory under an X server, driven with the keyboard and the mouse; what it
+shows is read through the accessibility tree, what it stores from the disk.
+
+Run: test_knihy.py --binary PATH/knihy --artifacts DIR   (inside xvfb-run and
+dbus-run-session; the README's test command does this through ctest)."""
+
+import argparse
+import os
+import struct
+import sys
+import time
+import unittest
+
+import pyatspi
+
+from desktop import (AccessibilityBus, BellRecorder, Catalogue, Keyboard, Mouse, Program, Screen,
+                     WindowManagerRequests, Workspace, find, find_all, focus_window, state, wait_until)
+
+BINARY = None
+ARTIFACTS = None
+TITLE = "Databáza kníh"
+
+# The book of the data file's worked example, and its 34 bytes.
+WORKED_EXAMPLE = (b"KNIHY" b"\x19\x00\x00\x00" b"\x00" b"A\x00B\x00C\x00" b"\xd0\x07\x00\x00"
+                  b"\x64\x00\x00\x00" b"\xfa\x00\x00\x00" b"\x02\x07" b"D\x00E\x00")
+
+SLOVAK_BOOK = {
+    "autor": "Ľubomír Šťastný-Žďárová",
+    "nazov": "ÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ áäčďéíĺľňóôŕšťúýž",
+    "vydavatel": "Vydavateľstvo Ďumbier Ôsmy",
+    "kluce": "ťava, ĺ, ŕ\r\nďalší riadok: Ňň",
+    "anotacia": "Príliš žltučký kôň úpel ďábelské ódy.\r\nÓ, ľúbezná Äňa!",
+}
+
+# Authors in the order of each column: (author, title, publisher, year, sub-area code).
+SORT_BOOKS = [
+    ("Tatarka, Dominik", "Panna zázračnica", "Slovenský spisovateľ", 1944, 11),
+    ("Čapek, Karel", "Válka s mloky", "Fragment", 1936, 12),
+    ("Andersen, Hans Christian", "Rozprávky", "Mladé letá", 1835, 5),
+    ("Kernighan, Brian W.", "The C Programming Language", "Prentice Hall", 1988, 10),
+    ("Dobšinský, Pavol", "Prostonárodné slovenské povesti", "Tatran", 1880, 8),
+]
+BY_COLUMN = {
+    "Autor": ["Andersen, Hans Christian", "Čapek, Karel", "Dobšinský, Pavol", "Kernighan, Brian W.",
+              "Tatarka, Dominik"],
+    "Názov": ["Tatarka, Dominik", "Dobšinský, Pavol", "Andersen, Hans Christian", "Kernighan, Brian W.",
+              "Čapek, Karel"],
+    "Vydavateľstvo": ["Čapek, Karel", "Andersen, Hans Christian", "Kernighan, Brian W.", "Tatarka, Dominik",
+                      "Dobšinský, Pavol"],
+    "Oblasť": ["Andersen, Hans Christian", "Dobšinský, Pavol", "Kernighan, Brian W.", "Tatarka, Dominik",
+               "Čapek, Karel"],
+    "Rok vydania": ["Andersen, Hans Christian", "Dobšinský, Pavol", "Čapek, Karel", "Tatarka, Dominik",
+                    "Kernighan, Brian W."],
+}
+
+# Ten books in author order; rows 0, 2 and 6 hold "ová".
+FIND_AUTHORS = ["Adamová, Eva", "Beňo, Ján", "Cibulová, Anna", "Dušek, Peter", "Eliáš, Marek", "Fedor, Igor",
+                "Gregorová, Zuzana", "Horák, Juraj", "Ivanov, Oleg", "Jurko, Milan"]
+
+
+class Knihy:
+    """The program as a person sees it."""
+
+    def __init__(self, workspace):
+        self.workspace = workspace
+        self.program = Program(BINARY, workspace.path, ARTIFACTS).start()
+        self._main = None
+
+    # --- windows ---------------------------------------------------------
+
+    @property
+    def main(self):
+        if self._main is None:
+            self._main = self.program.window(TITLE)
+            time.sleep(0.3)  # let the first paint settle before typing
+        return self._main
+
+    def dialog(self, title, timeout=10.0):
+        return self.program.window(title, timeout)
+
+    def message(self, caption="Chyba", timeout=10.0):
+        """The text of the message box with this caption."""
+        box = self.dialog(caption, timeout)
+        texts = [n.name for n in find_all(box, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name)]
+        return box, texts
+
+    def wait_exit(self, timeout=10.0):
+        return self.program.wait_exit(timeout)
+
+    def focus(self, title=TITLE):
+        self.main
+        focus_window(title)
+
+    # --- menu -------------------------------------------------------------
+
+    def menu_item(self, caption):
+        return find(self.main, pyatspi.ROLE_MENU_ITEM, caption, showing=False)
+
+    def menu_enabled(self, caption):
+        return state(self.menu_item(caption), pyatspi.STATE_ENABLED)
+
+    def choose(self, *path):
+        """Opens the menu bar's items with the mouse, as a person clicks through them."""
+        Mouse.click(find(self.main, pyatspi.ROLE_MENU_ITEM, path[0]))
+        for caption in path[1:]:
+            item = wait_until(lambda: find(self.main, pyatspi.ROLE_MENU_ITEM, caption), what=caption)
+            Mouse.click(item)
+
+    # --- the list page ----------------------------------------------------
+
+    def table(self):
+        return find(self.main, pyatspi.ROLE_TABLE)
+
+    def column(self, index=0):
+        table = self.table().queryTable()
+        return [table.getAccessibleAt(row, index).name for row in range(table.nRows)]
+
+    def row(self, row):
+        table = self.table().queryTable()
+        return [table.getAccessibleAt(row, column).name for column in range(table.nColumns)]
+
+    def selected_rows(self):
+        table = self.table().queryTable()
+        return [row for row in range(table.nRows) if table.isRowSelected(row)]
+
+    def click_row(self, row):
+        cell = self.table().queryTable().getAccessibleAt(row, 1)
+        Mouse.click(cell)
+
+    def click_header(self, caption):
+        table = self.table()
+        header = find_all(table, lambda n: n.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER and n.name == caption)
+        if not header:
+            header = [table.getChildAtIndex(i) for i in range(min(table.childCount, 10))
+                      if table.getChildAtIndex(i).name == caption]
+        Mouse.click(header[0])
+
+    def details(self):
+        """The six detail texts under the list, after their captions."""
+        captions = ["Počet strán:", "Cena knihy:", "Oblasť:", "Podoblasť:", "Kľúčové slová:", "Anotácia:"]
+        labels = find_all(self.main, lambda n: n.getRole() == pyatspi.ROLE_LABEL
+                          and state(n, pyatspi.STATE_SHOWING))
+        names = [label.name for label in labels]
+        result = []
+        for caption in captions:
+            index = names.index(caption)
+            result.append(names[index + 1])
+        return result
+
+    def screenshot(self, name, window=TITLE):
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        return Screen.shot(os.path.join(ARTIFACTS, name), window)
+
+    # --- the new-book page --------------------------------------------------
+
+    def add_book(self, autor, nazov, vydavatel, rok, strany, cena, oblast_item, podoblast_item, kluce, anotacia,
+                 paste=False, screenshot=None):
+        """Ctrl+N, then every field in tab order from the keyboard; texts are
+        typed, or pasted from the clipboard; the drop-down lists are moved
+        with the arrow keys; Space on "Pridať"."""
+        self.focus()
+        Keyboard.key("ctrl+n")
+        wait_until(lambda: find(self.main, pyatspi.ROLE_PAGE_TAB, "Nová kniha"), what="the new-book page")
+        time.sleep(0.2)
+
+        def enter(text):
+            if paste:
+                Keyboard.paste(text)
+            else:
+                Keyboard.type(text)
+            Keyboard.key("Tab")
+
+        enter(autor)
+        enter(nazov)
+        enter(vydavatel)
+        for number in (rok, strany, cena):
+            Keyboard.type(str(number))
+            Keyboard.key("Tab")
+        for item in (oblast_item, podoblast_item):
+            if item:
+                Keyboard.key(*(["Down"] * item))
+            Keyboard.key("Tab")
+        enter(kluce)
+        enter(anotacia)
+        if screenshot:
+            self.screenshot(screenshot)
+        pridat = find(self.main, pyatspi.ROLE_PUSH_BUTTON, "Pridať")
+        wait_until(lambda: state(pridat, pyatspi.STATE_FOCUSED), what="the focus on Pridať")
+        Keyboard.key("space")
+        wait_until(lambda: find(self.main, pyatspi.ROLE_PAGE_TAB, "Zoznam kníh"), what="the list page again")
+
+
+class EndToEnd(unittest.TestCase):
+    bus = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.bus = AccessibilityBus()
+        cls.bus.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.bus.stop()
+
+    def setUp(self):
+        self.workspace = Workspace()
+        self.programs = []
+
+    def tearDown(self):
+        outcome = getattr(self, "_outcome", None)
+        failed = outcome is not None and not outcome.success
+        if failed and any(p.program.running() for p in self.programs):
+            os.makedirs(ARTIFACTS, exist_ok=True)
+            Screen.shot(os.path.join(ARTIFACTS, f"failed-{self._testMethodName}.png"))
+        for program in self.programs:
+            program.program.kill()
+        self.workspace.remove()
+
+    def start(self, books=None, raw=None):
+        if books is not None:
+            self.workspace.write(Catalogue.file(books))
+        if raw is not None:
+            self.workspace.write(raw)
+        knihy = Knihy(self.workspace)
+        self.programs.append(knihy)
+        return knihy
+
+    def quit(self, knihy):
+        knihy.choose("Databáza", "Koniec")
+        self.assertEqual(knihy.wait_exit(), 0)
+
+    # --- the data file ------------------------------------------------------
+
+    def test_first_start_creates_the_data_file_holding_only_its_header(self):
+        knihy = self.start()
+        self.assertEqual(knihy.main.name, TITLE)
+        self.assertEqual(self.workspace.read(), b"KNIHY")
+        self.assertEqual(knihy.column(0), [])
+        self.assertEqual(knihy.details(), [""] * 6)
+        self.quit(knihy)
+        self.assertEqual(os.listdir(self.workspace.path), ["Knihy.dtb"])
+
+    def test_the_worked_example_typed_in_is_stored_byte_for_byte(self):
+        knihy = self.start()
+        knihy.add_book("A", "B", "C", 2000, 100, 250, 2, 4, "D", "E", screenshot="new-book-page.png")
+        self.assertEqual(self.workspace.read(), WORKED_EXAMPLE)
+        self.assertEqual(knihy.row(0), ["A", "B", "C", "Hardware", "2000"])
+        self.assertEqual(knihy.details(), ["100", "250 Sk", "Odborná", "Hardware", "D", "E"])
+
+        # The second book lands right after the first, at offset 34.
+        knihy.add_book("F", "G", "H", 1, 2, 3, 0, 0, "I", "J")
+        data = self.workspace.read()
+        (length,) = struct.unpack_from("<I", data, 34)
+        self.assertEqual(len(data), 34 + 4 + length)
+        self.assertEqual(data[:34], WORKED_EXAMPLE)
+        self.assertEqual(knihy.column(0), ["A", "F"])
+        self.assertEqual(knihy.selected_rows(), [0])
+        knihy.screenshot("list-page.png")
+        self.quit(knihy)
+
+    def test_slovak_letters_are_stored_in_windows_1250_and_shown_back_after_a_restart(self):
+        knihy = self.start()
+        b = SLOVAK_BOOK
+        knihy.add_book(b["autor"], b["nazov"], b["vydavatel"], 1999, 321, 45, 1, 6, b["kluce"], b["anotacia"],
+                       paste=True)
+        self.assertEqual(self.workspace.read(),
+                         b"KNIHY" + Catalogue.record(b["autor"], b["nazov"], b["vydavatel"], 1999, 321, 45, 1, 9,
+                                                     b["kluce"], b["anotacia"]))
+        self.quit(knihy)
+
+        again = self.start()
+        self.assertEqual(again.row(0), [b["autor"], b["nazov"], b["vydavatel"], "Poézia", "1999"])
+        self.assertEqual(again.details(), ["321", "45 Sk", "Beletria", "Poézia", b["kluce"].replace("\r\n", "\n"),
+                                           b["anotacia"].replace("\r\n", "\n")])
+        self.quit(again)
+
+    # --- sorting ------------------------------------------------------------
+
+    def test_a_click_on_each_column_header_sorts_by_it(self):
+        knihy = self.start([dict(autor=a, nazov=n, vydavatel=v, rok=r, podoblast=p) for a, n, v, r, p in SORT_BOOKS])
+        self.assertEqual(knihy.column(0), BY_COLUMN["Autor"])
+        for caption in ["Rok vydania", "Názov", "Oblasť", "Vydavateľstvo", "Autor"]:
+            knihy.click_header(caption)
+            wait_until(lambda: knihy.column(0) == BY_COLUMN[caption], what=f"the list sorted by {caption}")
+            self.assertEqual(knihy.selected_rows(), [0])
+        self.quit(knihy)
+
+    def test_a_click_on_the_current_columns_header_changes_nothing(self):
+        knihy = self.start([dict(autor=a, nazov=n, vydavatel=v, rok=r, podoblast=p) for a, n, v, r, p in SORT_BOOKS])
+        knihy.click_row(3)
+        wait_until(lambda: knihy.selected_rows() == [3], what="row 3 selected")
+        with open(knihy.screenshot("before-header-click.png"), "rb") as shot:
+            before = shot.read()
+        knihy.click_header("Autor")
+        time.sleep(0.5)
+        self.assertEqual(knihy.selected_rows(), [3])
+        self.assertEqual(knihy.column(0), BY_COLUMN["Autor"])
+        with open(knihy.screenshot("after-header-click.png"), "rb") as shot:
+            after = shot.read()
+        self.assertEqual(before, after, "the window changed")
+        self.quit(knihy)
+
+    # --- finding ------------------------------------------------------------
+
+    def test_the_find_dialog_steps_through_matches_wraps_and_beeps_on_none(self):
+        books = [dict(autor=a, nazov=f"Kniha {i}", vydavatel="V", strany=100 + i) for i, a in enumerate(FIND_AUTHORS)]
+        knihy = self.start(list(reversed(books)))
+        self.assertEqual(knihy.column(0), FIND_AUTHORS)
+        bells = BellRecorder(TITLE)
+
+        knihy.focus()
+        Keyboard.key("ctrl+f")
+        find_window = knihy.dialog("Vyhľadať")
+        self.assertFalse(knihy.menu_enabled("Nová kniha"))
+        self.assertFalse(knihy.menu_enabled("Vyhľadať..."))
+        edit = find(find_window, pyatspi.ROLE_TEXT)
+        wait_until(lambda: state(edit, pyatspi.STATE_FOCUSED), what="the focus in the text box")
+        button = find(find_window, pyatspi.ROLE_PUSH_BUTTON, "Nájdi")
+        self.assertFalse(state(button, pyatspi.STATE_ENABLED))
+        Keyboard.paste("OVÁ")
+        wait_until(lambda: state(button, pyatspi.STATE_ENABLED), what="Nájdi enabled")
+
+        knihy.screenshot("find-dialog.png", "Vyhľadať")
+
+        for row in [2, 6, 0, 2]:
+            Mouse.click(button)
+            wait_until(lambda: knihy.selected_rows() == [row], what=f"row {row} selected")
+            self.assertEqual(knihy.details()[0], str(100 + row))
+        self.assertEqual(bells.count(), 0)
+
+        # Nothing matches: one beep, and the selection and details stay.
+        Mouse.click(edit)
+        Keyboard.key("ctrl+a")
+        Keyboard.type("nikto")
+        Mouse.click(button)
+        wait_until(lambda: bells.count() == 1, what="a beep")
+        self.assertEqual(knihy.selected_rows(), [2])
+        self.assertEqual(knihy.details()[0], "102")
+
+        # The dialog's close box closes only the dialog and gives the menu back.
+        WindowManagerRequests().close("Vyhľadať")
+        wait_until(lambda: knihy.menu_enabled("Vyhľadať..."), what="Vyhľadať... enabled again")
+        self.assertTrue(knihy.menu_enabled("Nová kniha"))
+        self.assertTrue(knihy.program.running())
+        self.quit(knihy)
+
+    # --- two copies, bad files ------------------------------------------------
+
+    def test_a_second_copy_is_refused_while_the_first_keeps_working(self):
+        first = self.start()
+        first.main  # the first copy is up and holds the file
+        second = self.start()
+        box, texts = second.message("Chyba")
+        self.assertIn("Nepodarilo sa otvoriť databázu programu!", texts)
+        Keyboard.key("Return")
+        self.assertEqual(second.wait_exit(), 0)
+
+        first.add_book("Prvý", "Ešte", "Beží", 2020, 10, 1, 0, 0, "k", "a")
+        self.assertEqual(first.column(0), ["Prvý"])
+        self.assertGreater(len(self.workspace.read()), 5)
+        self.quit(first)
+
+    def test_a_file_with_a_bad_header_is_reported_and_left_alone(self):
+        data = b"knihy" + Catalogue.record("A", "B")
+        knihy = self.start(raw=data)
+        box, texts = knihy.message("Chyba")
+        self.assertIn("Chyba pri čítaní z databázy!", texts)
+        Keyboard.key("Return")
+        self.assertEqual(knihy.wait_exit(), 0)
+        self.assertEqual(self.workspace.read(), data)
+
+    # --- ending ---------------------------------------------------------------
+
+    def test_every_way_of_closing_ends_with_exit_code_0_and_nothing_lost(self):
+        ways = ["Koniec", "Alt+F4", "Alt+F4 in the find dialog", "close box while finding"]
+        for number, way in enumerate(ways):
+            with self.subTest(way=way):
+                knihy = self.start()
+                knihy.add_book(f"Autor {number}", "T", "V", 2000 + number, 1, 1, 0, 0, "k", "a")
+                if way == "Koniec":
+                    knihy.choose("Databáza", "Koniec")
+                elif way == "Alt+F4":
+                    knihy.focus()
+                    Keyboard.key("alt+F4")
+                else:
+                    knihy.focus()
+                    Keyboard.key("ctrl+f")
+                    dialog = knihy.dialog("Vyhľadať")
+                    wait_until(lambda: state(find(dialog, pyatspi.ROLE_TEXT), pyatspi.STATE_FOCUSED),
+                               what="the find dialog focused")
+                    if way == "Alt+F4 in the find dialog":
+                        Keyboard.key("alt+F4")
+                    else:
+                        WindowManagerRequests().close(TITLE)
+                self.assertEqual(knihy.wait_exit(), 0)
+                again = self.start()
+                self.assertEqual(again.column(0), [f"Autor {i}" for i in range(number + 1)])
+                self.quit(again)
+
+
+def main():
+    global BINARY, ARTIFACTS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--artifacts", required=True)
+    arguments, rest = parser.parse_known_args()
+    BINARY = os.path.abspath(arguments.binary)
+    ARTIFACTS = os.path.abspath(arguments.artifacts)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
