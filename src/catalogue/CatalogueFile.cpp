@@ -46,7 +46,7 @@ public:
     PayloadReader(const unsigned char* bytes, std::uint32_t length) : bytes_(bytes), length_(length)
     {}
 
-    bool Text(std::string_view& out) noexcept
+    [[gnu::always_inline]] bool Text(std::string_view& out) noexcept
     {
         if (position_ >= length_)
             return false;
@@ -60,7 +60,7 @@ public:
         return true;
     }
 
-    bool Int32(std::int32_t& out) noexcept
+    [[gnu::always_inline]] bool Int32(std::int32_t& out) noexcept
     {
         if (position_ > length_ || length_ - position_ < 4)
             return false;
@@ -69,7 +69,7 @@ public:
         return true;
     }
 
-    bool Int8(std::int8_t& out) noexcept
+    [[gnu::always_inline]] bool Int8(std::int8_t& out) noexcept
     {
         if (position_ >= length_)
             return false;

@@ -14,6 +14,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setFont(FormFont());
     setWindowIcon(BookIcon::Create());
+    // Ties the windows to the installed menu entry, for its icon and name in
+    // task bars that go by the desktop file (Wayland's among them).
+    setDesktopFileName(QStringLiteral("sk.databazaknih.Knihy"));
 }
 
 Application* Application::Instance()
