@@ -1,6 +1,7 @@
 #include "CatalogueWriter.h"
 
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/WholePrice.h"
 
 #include <cmath>
 #include <limits>
@@ -24,19 +25,6 @@ void PutText(std::string& out, const std::string& text)
 {
     out.append(text);
     out.push_back('\0');
-}
-
-// The stored price, as the data file keeps it: the float truncated toward
-// zero, saturated at the ends of the 32-bit range, 0 for NaN.
-std::int32_t StoredPrice(float price) noexcept
-{
-    if (std::isnan(price))
-        return 0;
-    if (price >= 2147483648.0F)
-        return std::numeric_limits<std::int32_t>::max();
-    if (price <= -2147483648.0F)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(price);
 }
 
 } // namespace
@@ -80,7 +68,7 @@ bool CatalogueWriter::Add(const catalogue::Kniha& book)
     PutText(buffer_, book.GetVydavatel());
     PutLE32(buffer_, static_cast<std::uint32_t>(book.GetRok()));
     PutLE32(buffer_, static_cast<std::uint32_t>(book.GetStrany()));
-    PutLE32(buffer_, static_cast<std::uint32_t>(StoredPrice(book.GetCena())));
+    PutLE32(buffer_, static_cast<std::uint32_t>(catalogue::WholePrice(book.GetCena())));
     buffer_.push_back(static_cast<char>(book.GetOblast()));
     buffer_.push_back(static_cast<char>(book.GetPodoblast()));
     PutText(buffer_, book.GetKluce());

@@ -1,5 +1,7 @@
 #include "CatalogueFile.h"
 
+#include "WholePrice.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -24,19 +26,6 @@ void StoreLE32(unsigned char* bytes, std::uint32_t value) noexcept
     bytes[1] = static_cast<unsigned char>(value >> 8);
     bytes[2] = static_cast<unsigned char>(value >> 16);
     bytes[3] = static_cast<unsigned char>(value >> 24);
-}
-
-// The price is kept as a float but stored as a whole number, truncated toward
-// zero. Values beyond the 32-bit range saturate instead of being undefined.
-std::int32_t PriceToStored(float price) noexcept
-{
-    if (std::isnan(price))
-        return 0;
-    if (price >= 2147483648.0F)
-        return std::numeric_limits<std::int32_t>::max();
-    if (price <= -2147483648.0F)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(price);
 }
 
 // Walks a payload field by field, refusing to step past its end.
@@ -288,7 +277,7 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
     writer.Text(book.GetVydavatel());
     writer.Int32(book.GetRok());
     writer.Int32(book.GetStrany());
-    writer.Int32(PriceToStored(book.GetCena()));
+    writer.Int32(WholePrice(book.GetCena()));
     writer.Byte(static_cast<unsigned char>(book.GetOblast()));
     writer.Byte(static_cast<unsigned char>(book.GetPodoblast()));
     writer.Text(book.GetKluce());

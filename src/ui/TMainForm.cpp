@@ -9,6 +9,7 @@
 #include "StoredText.h"
 #include "TabSheet.h"
 #include "catalogue/BookCategories.h"
+#include "catalogue/WholePrice.h"
 #include "platform/StrToIntDef.h"
 
 #include <QAction>
@@ -164,19 +165,6 @@ bool IsNumber(const QString& text)
     if (text.isEmpty() || !StoredText::Encode(text, bytes))
         return false;
     return platform::StrToIntDef(bytes, -1) != -1;
-}
-
-// The price is kept as a float holding a whole number; it shows truncated
-// toward zero, and a value beyond the 32-bit range shows as its bound.
-std::int32_t PriceShown(float price)
-{
-    if (std::isnan(price))
-        return 0;
-    if (price >= 2147483648.0F)
-        return std::numeric_limits<std::int32_t>::max();
-    if (price <= -2147483648.0F)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(price);
 }
 
 QString AppendFailureText(AppendStatus status)
@@ -682,7 +670,8 @@ void TMainForm::ListViewZoznamClick()
     catalogue::Kniha& book = books_.CurrentBook;
     books_.ReadAt(book, focused.row());
     StaticTextStrany->setText(QString::number(book.GetStrany()));
-    StaticTextCena->setText(QString::number(PriceShown(book.GetCena())) + QStringLiteral(" Sk"));
+    StaticTextCena->setText(QString::number(catalogue::WholePrice(book.GetCena())) +
+                            QStringLiteral(" Sk"));
     StaticTextOblast->setText(AreaName(book.GetOblast()));
     StaticTextPodoblast->setText(SubAreaName(book.GetPodoblast()));
     StaticTextKluce->setText(StoredText::ForDisplay(book.GetKluce()));

@@ -8,12 +8,16 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
 import pyatspi
 from gi.repository import GLib
 from Xlib import X, display as xdisplay, protocol
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import catalogue_bytes  # noqa: E402
 
 
 class Timeout(AssertionError):
@@ -311,19 +315,8 @@ class BellRecorder:
 class Catalogue:
     """Data files written byte by byte, as the program stores them."""
 
-    @staticmethod
-    def text(value):
-        return value.encode("cp1250") + b"\0"
-
-    @staticmethod
-    def record(autor="", nazov="", vydavatel="", rok=0, strany=0, cena=0, oblast=0, podoblast=0,
-               kluce="", anotacia=""):
-        import struct
-        payload = (b"\0" + Catalogue.text(autor) + Catalogue.text(nazov) + Catalogue.text(vydavatel)
-                   + struct.pack("<iii", rok, strany, cena) + bytes([oblast & 0xFF, podoblast & 0xFF])
-                   + Catalogue.text(kluce) + Catalogue.text(anotacia))
-        return struct.pack("<I", len(payload)) + payload
+    record = staticmethod(catalogue_bytes.record)
 
     @staticmethod
     def file(books):
-        return b"KNIHY" + b"".join(Catalogue.record(**book) for book in books)
+        return catalogue_bytes.catalogue(books)

@@ -24,6 +24,9 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from catalogue_bytes import record  # noqa: E402,F401  (readme_screenshot.py takes it from here too)
+
 APP_ID = "sk.databazaknih.Knihy"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 DATA_FOLDER = "databaza-knih"
@@ -63,16 +66,6 @@ def files_under(root):
         for name in names:
             found.append(os.path.relpath(os.path.join(folder, name), root))
     return sorted(found)
-
-
-def record(autor, nazov, vydavatel, rok, strany, cena, oblast, podoblast, kluce, anotacia):
-    """One book as the program stores it."""
-    def text(value):
-        return value.encode("cp1250") + b"\0"
-    payload = (b"\0" + text(autor) + text(nazov) + text(vydavatel)
-               + struct.pack("<iiibb", rok, strany, cena, oblast, podoblast)
-               + text(kluce) + text(anotacia))
-    return struct.pack("<I", len(payload)) + payload
 
 
 # ---------------------------------------------------------------------------

@@ -11,11 +11,13 @@ anything but its data file.
 """
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from catalogue_bytes import catalogue  # noqa: E402
 
 BOOKS = [
     # autor, nazov, vydavatel, rok, strany, cena, oblast, podoblast, kluce, anotacia
@@ -33,18 +35,6 @@ BOOKS = [
      "dobrodružstvo", "Phileas Fogg sa stavil, že obíde svet za osemdesiat dní."),
     ("Anonym", "Zápisky", "", -5, 0, -7, 0, 0, "", ""),
 ]
-
-
-def record(book):
-    autor, nazov, vydavatel, rok, strany, cena, oblast, podoblast, kluce, anotacia = book
-
-    def text(value):
-        return value.encode("cp1250") + b"\0"
-
-    payload = (b"\0" + text(autor) + text(nazov) + text(vydavatel)
-               + struct.pack("<iii", rok, strany, cena) + bytes([oblast & 0xFF, podoblast & 0xFF])
-               + text(kluce) + text(anotacia))
-    return struct.pack("<I", len(payload)) + payload
 
 
 def xdotool(*arguments):
@@ -93,7 +83,7 @@ def main():
 
     work = tempfile.mkdtemp(prefix="knihy-xvfb-")
     try:
-        data = b"KNIHY" + b"".join(record(book) for book in BOOKS)
+        data = catalogue(BOOKS)
         data_file = os.path.join(work, "Knihy.dtb")
         with open(data_file, "wb") as out:
             out.write(data)
