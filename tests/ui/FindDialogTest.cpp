@@ -49,14 +49,6 @@ std::vector<Book> TenBooks()
     return books;
 }
 
-QList<int> SelectedRows(const TMainForm& form)
-{
-    QList<int> rows;
-    for (const QModelIndex& index : form.ListViewZoznam->selectionModel()->selectedRows())
-        rows << index.row();
-    return rows;
-}
-
 bool Tinted(const QLineEdit* edit)
 {
     return edit->palette().color(QPalette::Base) == edit->palette().color(QPalette::ToolTipBase);

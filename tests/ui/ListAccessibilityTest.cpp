@@ -33,15 +33,6 @@ namespace {
 const QStringList Captions = {"Autor", "Názov", "Vydavateľstvo", "Oblasť", "Rok vydania"};
 constexpr int Columns = 5;
 
-// The authors of SampleBooks() in the order of the list's first column and
-// after a click on each other column's header.
-const QStringList ByAutor = {"Andersen, Hans Christian", "Čapek, Karel", "Dobšinský, Pavol",
-                             "Kernighan, Brian W.", "Tatarka, Dominik"};
-const QStringList ByNazov = {"Tatarka, Dominik", "Dobšinský, Pavol", "Andersen, Hans Christian",
-                             "Kernighan, Brian W.", "Čapek, Karel"};
-const QStringList ByRok = {"Andersen, Hans Christian", "Dobšinský, Pavol", "Čapek, Karel",
-                           "Tatarka, Dominik", "Kernighan, Brian W."};
-
 // The events the list sends, as text: "Focus 10" for the focus on child 10,
 // "ModelReset" for a rebuild. An event sent before its change took place (a
 // focus event for a cell not yet focused, say) is marked "too early".
@@ -124,21 +115,6 @@ QAccessibleTableInterface* Table(const TMainForm& form)
 QRect OnScreen(const QWidget* widget, const QRect& rect)
 {
     return QRect(widget->mapToGlobal(rect.topLeft()), rect.size());
-}
-
-QPoint RowPoint(const TMainForm& form, int row)
-{
-    const BookListView* list = form.ListViewZoznam;
-    return list->visualRect(list->model()->index(row, 1)).center();
-}
-
-void ClickHeader(const TMainForm& form, int column)
-{
-    QHeaderView* header = form.ListViewZoznam->header();
-    QTest::mouseClick(
-        header->viewport(), Qt::LeftButton, {},
-        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-               header->height() / 2));
 }
 
 enum class Step

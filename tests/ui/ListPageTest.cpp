@@ -26,18 +26,6 @@ using namespace knihy::ui::test;
 
 namespace {
 
-// The authors of SampleBooks() in the order of each list column.
-const QStringList ByAutor = {"Andersen, Hans Christian", "Čapek, Karel", "Dobšinský, Pavol",
-                             "Kernighan, Brian W.", "Tatarka, Dominik"};
-const QStringList ByNazov = {"Tatarka, Dominik", "Dobšinský, Pavol", "Andersen, Hans Christian",
-                             "Kernighan, Brian W.", "Čapek, Karel"};
-const QStringList ByVydavatel = {"Čapek, Karel", "Andersen, Hans Christian", "Kernighan, Brian W.",
-                                 "Tatarka, Dominik", "Dobšinský, Pavol"};
-const QStringList ByPodoblast = {"Andersen, Hans Christian", "Dobšinský, Pavol",
-                                 "Kernighan, Brian W.", "Tatarka, Dominik", "Čapek, Karel"};
-const QStringList ByRok = {"Andersen, Hans Christian", "Dobšinský, Pavol", "Čapek, Karel",
-                           "Tatarka, Dominik", "Kernighan, Brian W."};
-
 QStringList Column(const TMainForm& form, int column)
 {
     const QAbstractItemModel* rows = form.ListViewZoznam->model();
@@ -45,14 +33,6 @@ QStringList Column(const TMainForm& form, int column)
     for (int row = 0; row < rows->rowCount(); ++row)
         texts << rows->index(row, column).data().toString();
     return texts;
-}
-
-QList<int> SelectedRows(const TMainForm& form)
-{
-    QList<int> rows;
-    for (const QModelIndex& index : form.ListViewZoznam->selectionModel()->selectedRows())
-        rows << index.row();
-    return rows;
 }
 
 QStringList Details(const TMainForm& form)
@@ -74,21 +54,6 @@ QStringList DetailsOfRow(TMainForm& form, int row)
             form.SubAreaName(book.GetPodoblast()),
             StoredText::ForDisplay(book.GetKluce()),
             StoredText::ForDisplay(book.GetAnotacia())};
-}
-
-QPoint RowPoint(const TMainForm& form, int row)
-{
-    const BookListView* list = form.ListViewZoznam;
-    return list->visualRect(list->model()->index(row, 1)).center();
-}
-
-void ClickHeader(const TMainForm& form, int column)
-{
-    QHeaderView* header = form.ListViewZoznam->header();
-    QTest::mouseClick(
-        header->viewport(), Qt::LeftButton, {},
-        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-               header->height() / 2));
 }
 
 } // namespace

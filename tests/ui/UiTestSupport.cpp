@@ -2,11 +2,14 @@
 
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/Kniha.h"
+#include "ui/BookListView.h"
 #include "ui/StoredText.h"
 #include "ui/TMainForm.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 
 #include <string>
@@ -129,6 +132,40 @@ std::vector<Book> SampleBooks()
          QStringLiteral("Tatran"), 1880, 512, 350, 3, 8, QStringLiteral("povesti"),
          QStringLiteral("Zbierka povestí.")},
     };
+}
+
+const QStringList ByAutor = {"Andersen, Hans Christian", "Čapek, Karel", "Dobšinský, Pavol",
+                             "Kernighan, Brian W.", "Tatarka, Dominik"};
+const QStringList ByNazov = {"Tatarka, Dominik", "Dobšinský, Pavol", "Andersen, Hans Christian",
+                             "Kernighan, Brian W.", "Čapek, Karel"};
+const QStringList ByVydavatel = {"Čapek, Karel", "Andersen, Hans Christian", "Kernighan, Brian W.",
+                                 "Tatarka, Dominik", "Dobšinský, Pavol"};
+const QStringList ByPodoblast = {"Andersen, Hans Christian", "Dobšinský, Pavol",
+                                 "Kernighan, Brian W.", "Tatarka, Dominik", "Čapek, Karel"};
+const QStringList ByRok = {"Andersen, Hans Christian", "Dobšinský, Pavol", "Čapek, Karel",
+                           "Tatarka, Dominik", "Kernighan, Brian W."};
+
+QList<int> SelectedRows(const TMainForm& form)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : form.ListViewZoznam->selectionModel()->selectedRows())
+        rows << index.row();
+    return rows;
+}
+
+QPoint RowPoint(const TMainForm& form, int row)
+{
+    const BookListView* list = form.ListViewZoznam;
+    return list->visualRect(list->model()->index(row, 1)).center();
+}
+
+void ClickHeader(const TMainForm& form, int column)
+{
+    QHeaderView* header = form.ListViewZoznam->header();
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+               header->height() / 2));
 }
 
 } // namespace knihy::ui::test

@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QList>
 #include <QMetaType>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,6 +75,20 @@ void Type(QWidget* widget, const QString& text);
 
 // The names of a few books, not in author order in the file.
 std::vector<Book> SampleBooks();
+
+// The authors of SampleBooks() in the order of each list column.
+extern const QStringList ByAutor;
+extern const QStringList ByNazov;
+extern const QStringList ByVydavatel;
+extern const QStringList ByPodoblast;
+extern const QStringList ByRok;
+
+// The rows of the book list that are selected.
+QList<int> SelectedRows(const TMainForm& form);
+// A point inside `row` of the book list, in its viewport.
+QPoint RowPoint(const TMainForm& form, int row);
+// Clicks the middle of a column's header, as a person does to sort by it.
+void ClickHeader(const TMainForm& form, int column);
 
 } // namespace knihy::ui::test
 
