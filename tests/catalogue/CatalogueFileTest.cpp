@@ -15,6 +15,7 @@ using knihy::catalogue::CatalogueFile;
 using knihy::catalogue::Kniha;
 using knihy::catalogue::OpenStatus;
 using knihy::test::BookFields;
+using knihy::test::Offsets;
 using knihy::test::ReadBytes;
 using knihy::test::TemporaryDirectory;
 using knihy::test::WriteBytes;
@@ -33,13 +34,6 @@ const std::string WorkedExampleBytes = std::string("KNIHY"
                                                    "\x02\x07"
                                                    "D\0E\0",
                                                    34);
-
-std::vector<std::uint32_t> Offsets(const CatalogueFile& file)
-{
-    std::vector<std::uint32_t> offsets;
-    file.Scan([&](std::uint32_t offset) { offsets.push_back(offset); });
-    return offsets;
-}
 
 void ExpectBook(const Kniha& book, const BookFields& f)
 {

@@ -18,6 +18,7 @@ using knihy::catalogue::OpenStatus;
 using knihy::test::BookFields;
 using knihy::test::EncodeRecord;
 using knihy::test::LE32;
+using knihy::test::Offsets;
 using knihy::test::ReadBytes;
 using knihy::test::TemporaryDirectory;
 using knihy::test::WriteBytes;
@@ -26,13 +27,6 @@ namespace {
 
 const BookFields Good = {"Autor", "Nazov", "Vyd", 1999, 10, 5.0F, 1, 4, "k", "a"};
 const BookFields Added = {"Nova", "Kniha", "Pub", 2024, 300, 12.0F, 2, 12, "kluc", "anotacia"};
-
-std::vector<std::uint32_t> Offsets(const CatalogueFile& file)
-{
-    std::vector<std::uint32_t> offsets;
-    file.Scan([&](std::uint32_t offset) { offsets.push_back(offset); });
-    return offsets;
-}
 
 struct DamagedCase
 {

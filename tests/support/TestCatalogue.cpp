@@ -53,6 +53,13 @@ void WriteBytes(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+std::vector<std::uint32_t> Offsets(const catalogue::CatalogueFile& file)
+{
+    std::vector<std::uint32_t> offsets;
+    file.Scan([&](std::uint32_t offset) { offsets.push_back(offset); });
+    return offsets;
+}
+
 std::string LE32(std::uint32_t value)
 {
     std::string bytes(4, '\0');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogueFile.h"
 #include "catalogue/Kniha.h"
 
 #include <cstdint>
@@ -52,6 +53,9 @@ std::string EncodeRecord(const BookFields& fields, unsigned char status = 0);
 // A data file with the header and the given books, in order; returns their offsets.
 std::vector<std::uint32_t> WriteCatalogue(const std::string& path,
                                           const std::vector<BookFields>& books);
+
+// Every record offset the file's scan visits, in order.
+std::vector<std::uint32_t> Offsets(const catalogue::CatalogueFile& file);
 
 // Little-endian 32-bit value as four bytes.
 std::string LE32(std::uint32_t value);
