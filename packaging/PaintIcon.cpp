@@ -29,11 +29,13 @@ int main(int argc, char* argv[])
         bool isNumber = false;
         const int size = arguments[i].toInt(&isNumber);
         if (!isNumber || size < 1 || size > 1024) {
-            std::fprintf(stderr, "knihy-paint-icon: not an icon size: %s\n", qPrintable(arguments[i]));
+            std::fprintf(stderr, "knihy-paint-icon: not an icon size: %s\n",
+                         qPrintable(arguments[i]));
             return 2;
         }
         const QString folder = QStringLiteral("%1x%1/apps").arg(size);
-        const QString file = theme.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        const QString file =
+            theme.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
         if (!theme.mkpath(folder) || !knihy::ui::BookIcon::Paint(size).save(file, "PNG")) {
             std::fprintf(stderr, "knihy-paint-icon: cannot write %s\n", qPrintable(file));
             return 1;
