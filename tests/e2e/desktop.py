@@ -52,7 +52,10 @@ class AccessibilityBus:
         launcher = "/usr/libexec/at-spi-bus-launcher"
         self.process = subprocess.Popen([launcher, "--launch-immediately"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+        # Asking for the desktop starts the registry that programs announce
+        # themselves to; have it answering before the first program starts.
+        wait_until(lambda: pyatspi.Registry.getDesktop(0).childCount >= 0, timeout=30,
+                   what="the accessibility registry")
 
     def stop(self):
         if self.process:
