@@ -87,8 +87,8 @@ void BM_ReadEveryRecord(benchmark::State& state)
 }
 BENCHMARK(BM_ReadEveryRecord)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The same from nothing, as a fresh start pays it: open (which maps the file
-// and finds where the next append goes), scan, and read every record.
+// The same from nothing, as a fresh start pays it: open (which maps the file),
+// scan, and read every record.
 void BM_OpenScanReadEveryRecord(benchmark::State& state)
 {
     Kniha book;

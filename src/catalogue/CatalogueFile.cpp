@@ -104,8 +104,7 @@ OpenStatus CatalogueFile::Open(const std::string& path)
 {
     view_.Release();
     size_ = 0;
-    appendAt_ = 0;
-    appendable_ = false;
+    end_.reset();
     reads_ = 0;
 
     if (file_.OpenOrCreateLocked(path))
@@ -136,7 +135,6 @@ OpenStatus CatalogueFile::Open(const std::string& path)
         file_.Close();
         return OpenStatus::BadHeader;
     }
-    FindAppendPosition();
     return OpenStatus::Ok;
 }
 
@@ -152,46 +150,41 @@ std::uint32_t CatalogueFile::LengthWordAt(std::uint64_t offset) const noexcept
 
 void CatalogueFile::Scan(const std::function<void(std::uint32_t)>& visit) const
 {
-    std::uint64_t position = HeaderSize;
-    while (position < size_ && position <= MaxOffset) {
-        visit(static_cast<std::uint32_t>(position));
-        if (!Readable(position, 4))
-            break;
-        const std::uint32_t length = LengthWordAt(position);
-        if (length & NegativeBit)
-            break;
-        position += 4 + std::uint64_t{length};
-    }
+    Walk(&visit);
 }
 
-void CatalogueFile::FindAppendPosition()
+CatalogueFile::PathEnd CatalogueFile::Walk(const std::function<void(std::uint32_t)>* visit) const
 {
-    // Follow the scan's path to the end. A clean file ends exactly where its
-    // last record does. A file whose last write was interrupted ends inside a
-    // record; the next append completes that record with zero bytes so that
-    // the scan lands on the new one, which is possible only for a length this
-    // program could have written.
-    appendAt_ = size_;
-    appendable_ = true;
+    // A clean file ends exactly where its last record does. A file whose last
+    // write was interrupted ends inside a record; the next append completes
+    // that record with zero bytes so that the scan lands on the new one, which
+    // is possible only for a length this program could have written. A
+    // negative length stops the scan, so nothing after it could be found.
     std::uint64_t position = HeaderSize;
     while (position < size_) {
+        if (position > MaxOffset)
+            return {position, false};
+        if (visit != nullptr)
+            (*visit)(static_cast<std::uint32_t>(position));
         std::array<unsigned char, 4> word = {};
         const std::uint64_t present = std::min<std::uint64_t>(4, size_ - position);
         std::memcpy(word.data(), view_.Data() + position, present);
         const std::uint32_t length = LoadLE32(word.data());
+        if (length & NegativeBit)
+            return {size_, false};
         const std::uint64_t next = position + 4 + length;
-        if ((length & NegativeBit) || (next > size_ && length > MaxPayload)) {
-            appendable_ = false;
-            return;
-        }
-        if (next > size_) {
-            appendAt_ = next;
-            break;
-        }
+        if (next > size_)
+            return {next, length <= MaxPayload && next <= MaxOffset};
         position = next;
     }
-    if (appendAt_ > MaxOffset)
-        appendable_ = false;
+    return {size_, size_ <= MaxOffset};
+}
+
+const CatalogueFile::PathEnd& CatalogueFile::End() const
+{
+    if (!end_)
+        end_ = Walk(nullptr);
+    return *end_;
 }
 
 void CatalogueFile::Prefetch(std::uint32_t offset) const noexcept
@@ -248,7 +241,8 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
 {
     if (!file_.IsOpen())
         return {AppendStatus::NotOpen, 0};
-    if (!appendable_)
+    const PathEnd pathEnd = End();
+    if (!pathEnd.appendable)
         return {AppendStatus::DamagedTail, 0};
 
     const std::string* texts[] = {&book.GetAutor(), &book.GetNazov(), &book.GetVydavatel(),
@@ -263,8 +257,8 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
         return {AppendStatus::TooLarge, 0};
 
     // The zero bytes that complete an interrupted last record, then the record.
-    const auto padding = static_cast<std::uint32_t>(appendAt_ - size_);
-    const std::uint64_t offset = appendAt_;
+    const auto padding = static_cast<std::uint32_t>(pathEnd.appendAt - size_);
+    const std::uint64_t offset = pathEnd.appendAt;
     const std::uint64_t end = offset + 4 + payload;
     if (end - 1 > MaxOffset)
         return {AppendStatus::FileTooLarge, 0};
@@ -299,7 +293,7 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
         return {AppendStatus::SyncFailed, 0};
     }
     size_ = end;
-    appendAt_ = end;
+    end_ = PathEnd{end, true};
     return {AppendStatus::Ok, static_cast<std::uint32_t>(offset)};
 }
 

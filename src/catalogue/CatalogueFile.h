@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace knihy::catalogue {
@@ -90,7 +91,7 @@ public:
     // False when the file ends in a record whose length word no scan could
     // get past (negative, or longer than any record this program writes);
     // then no book can be added without being lost to the next start.
-    bool AcceptsAppends() const noexcept { return appendable_; }
+    bool AcceptsAppends() const { return End().appendable; }
 
     // A hint that the record at `offset` will be read soon: starts fetching
     // its bytes into the processor's caches without waiting for them. Reads
@@ -102,15 +103,26 @@ public:
     std::uint64_t ReadCount() const noexcept { return reads_; }
 
 private:
-    void FindAppendPosition();
+    // Where the scan's path through the records ends: the offset the next
+    // record goes to, and whether a record put there would be found again.
+    struct PathEnd
+    {
+        std::uint64_t appendAt = 0;
+        bool appendable = false;
+    };
+
+    // Follows the scan's path from the first record, handing each offset to
+    // `visit` when one is given, and tells where the path ends.
+    PathEnd Walk(const std::function<void(std::uint32_t)>* visit) const;
+    // The path's end, walked once, when an append first needs it.
+    const PathEnd& End() const;
     bool Readable(std::uint64_t offset, std::uint64_t count) const noexcept;
     std::uint32_t LengthWordAt(std::uint64_t offset) const noexcept;
 
     platform::PosixFile file_;
     platform::FileMapping view_;
     std::uint64_t size_ = 0;
-    std::uint64_t appendAt_ = 0;
-    bool appendable_ = false;
+    mutable std::optional<PathEnd> end_;
     std::uint64_t reads_ = 0;
 };
 
