@@ -6,6 +6,7 @@
 #include "Cp1250Validator.h"
 #include "MemoEdit.h"
 #include "MessageBox.h"
+#include "PageControlWidget.h"
 #include "StoredText.h"
 #include "TabSheet.h"
 #include "catalogue/BookCategories.h"
@@ -265,7 +266,7 @@ void TMainForm::CreateFrame()
     Bevel->setFrameShadow(QFrame::Sunken);
     Place(Bevel, {2, 0, 564, 2});
 
-    PageControl = new QTabWidget(client);
+    PageControl = new PageControlWidget(client);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     Place(PageControl, {4, 8, 561, 291});
     TabSheetZoznam = new TabSheet;
@@ -444,16 +445,11 @@ void TMainForm::LoadCatalogue()
         application->Terminate();
 }
 
-// Shows `page` so that exactly one tab is visible at any moment: its tab
-// first, then the page itself, and only then is the other tab hidden (hiding
-// the tab of the page in view would bring the other page into view).
+// Shows `page` as the only page whose tab is visible; no other way leads to
+// another page.
 void TMainForm::ShowPage(TabSheet* page)
 {
-    const int target = PageControl->indexOf(page);
-    const int other = target == 0 ? 1 : 0;
-    PageControl->setTabVisible(target, true);
-    PageControl->setCurrentIndex(target);
-    PageControl->setTabVisible(other, false);
+    PageControl->ShowPage(page);
 }
 
 bool TMainForm::IsInputControl(const QObject* object) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageControlWidget.h"
 #include "catalogue/CatalogueFile.h"
 #include "index/Catalogue.h"
 
@@ -19,7 +20,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QShowEvent;
-class QTabWidget;
 
 namespace knihy::ui {
 
@@ -64,7 +64,7 @@ public:
     QAction* Koniec = nullptr;
     QAction* Oprograme = nullptr;
     QFrame* Bevel = nullptr;
-    QTabWidget* PageControl = nullptr;
+    PageControlWidget* PageControl = nullptr;
     TabSheet* TabSheetZoznam = nullptr;
     TabSheet* TabSheetNova = nullptr;
 

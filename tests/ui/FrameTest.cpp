@@ -9,6 +9,7 @@
 #include "ui/TMainForm.h"
 #include "ui/TabSheet.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -86,7 +88,21 @@ void CheckState(const TMainForm& form, State state, const QWidget& findWindow)
             return;                                                                                \
     } while (false)
 
+// The ways a person or an assistive technology could try to bring the other
+// page into view without its command.
+enum class PageWay
+{
+    ArrowKeysOnTabs,
+    CtrlTab,
+    CtrlPageKeys,
+    WheelOnTabs,
+    AccessiblePress
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(State)
+Q_DECLARE_METATYPE(PageWay)
 
 class FrameTest : public QObject
 {
@@ -100,6 +116,8 @@ private slots:
     void captionsDoNotRunIntoTheirFields();
     void menuHoldsItsItemsAndShortcuts();
     void statesFollowCommandsAndShortcuts();
+    void onlyTheShownPageCanBeReached_data();
+    void onlyTheShownPageCanBeReached();
     void aboutBoxLeavesStateAsItWas();
     void programEnds_data();
     void programEnds();
@@ -283,6 +301,109 @@ void FrameTest::statesFollowCommandsAndShortcuts()
     QVERIFY(ShowActive(form));
     QTest::keyClick(form.ListViewZoznam, Qt::Key_N, Qt::ControlModifier);
     CHECK_STATE(form, State::Adding, find);
+}
+
+void FrameTest::onlyTheShownPageCanBeReached_data()
+{
+    QTest::addColumn<State>("state");
+    QTest::addColumn<PageWay>("way");
+    const std::pair<const char*, PageWay> ways[] = {
+        {"arrow keys on the tabs", PageWay::ArrowKeysOnTabs},
+        {"Ctrl+Tab", PageWay::CtrlTab},
+        {"Ctrl+Page Down and Up", PageWay::CtrlPageKeys},
+        {"mouse wheel on the tabs", PageWay::WheelOnTabs},
+        {"accessibility press on the hidden tab", PageWay::AccessiblePress},
+    };
+    for (const auto& [name, way] : ways) {
+        QTest::addRow("browsing, %s", name) << State::Browsing << way;
+        QTest::addRow("adding, %s", name) << State::Adding << way;
+    }
+}
+
+void FrameTest::onlyTheShownPageCanBeReached()
+{
+    QFETCH(State, state);
+    QFETCH(PageWay, way);
+    TMainForm& form = *form_;
+    FindWindow& find = *findWindow_;
+    if (state == State::Adding) {
+        form.NovaKniha->trigger();
+        QTRY_COMPARE(QApplication::focusWidget(), form.EditAutor);
+    }
+    const QByteArray bytes = directory_->Bytes();
+    QWidget* hidden = state == State::Adding ? static_cast<QWidget*>(form.TabSheetZoznam)
+                                             : static_cast<QWidget*>(form.TabSheetNova);
+    QTabBar* tabs = form.PageControl->tabBar();
+    QWidget* inPage = state == State::Adding ? static_cast<QWidget*>(form.EditAutor)
+                                             : static_cast<QWidget*>(form.ListViewZoznam);
+
+    // Each attempt alone, so that one cannot undo what another did.
+    const auto attempt = [&](auto&& action) {
+        action();
+        QCoreApplication::processEvents();
+        CheckState(form, state, find);
+        QVERIFY(!hidden->isVisible());
+    };
+    switch (way) {
+    case PageWay::ArrowKeysOnTabs:
+        for (Qt::Key key :
+             {Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End}) {
+            attempt([&] {
+                tabs->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(tabs, key);
+            });
+        }
+        break;
+    case PageWay::CtrlTab:
+        for (bool back : {false, true}) {
+            attempt([&] {
+                inPage->setFocus(Qt::TabFocusReason);
+                if (back)
+                    QTest::keyClick(inPage, Qt::Key_Backtab,
+                                    Qt::ControlModifier | Qt::ShiftModifier);
+                else
+                    QTest::keyClick(inPage, Qt::Key_Tab, Qt::ControlModifier);
+            });
+        }
+        break;
+    case PageWay::CtrlPageKeys:
+        for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+            attempt([&] {
+                inPage->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(inPage, key, Qt::ControlModifier);
+            });
+        }
+        break;
+    case PageWay::WheelOnTabs:
+        for (int delta : {-120, 120}) {
+            attempt([&] {
+                QWheelEvent wheel(QPointF(5, 5), tabs->mapToGlobal(QPointF(5, 5)), QPoint(),
+                                  QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                  false);
+                QApplication::sendEvent(tabs, &wheel);
+            });
+        }
+        break;
+    case PageWay::AccessiblePress: {
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
+        QVERIFY(bar != nullptr);
+        QAccessibleInterface* tab = bar->child(form.PageControl->indexOf(hidden));
+        QVERIFY(tab != nullptr && tab->actionInterface() != nullptr);
+        attempt(
+            [&] { tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); });
+        break;
+    }
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    CHECK_STATE(form, state, find);
+    QVERIFY(!hidden->isVisible());
+    // Nothing reached the file either way.
+    if (state == State::Browsing) {
+        QTest::keyClick(form.ListViewZoznam, Qt::Key_Return);
+        QCOMPARE(directory_->Bytes(), bytes);
+    }
 }
 
 void FrameTest::aboutBoxLeavesStateAsItWas()
