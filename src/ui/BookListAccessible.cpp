@@ -6,7 +6,6 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <utility>
@@ -142,29 +141,6 @@ void BookListAccessible::ForgetCells() const
         QAccessible::deleteAccessibleInterface(id);
 }
 
-void BookListAccessible::ForgetCellsOutOfSight() const
-{
-    const BookListView* view = View();
-    const int columns = columnCount();
-    // The view scrolls by rows: its scroll bar's value is the first row on screen.
-    const int first = view->verticalScrollBar()->value();
-    const int last = first + view->VisibleRows();
-    const int current = view->currentIndex().row();
-    const QItemSelectionModel* selection = view->selectionModel();
-    for (auto cell = cells_.begin(); cell != cells_.end();) {
-        const int row = cell.key() / columns - 1;
-        const bool kept =
-            row < 0 || (row >= first && row <= last) || row == current ||
-            (selection != nullptr && selection->isRowSelected(row, view->rootIndex()));
-        if (kept) {
-            ++cell;
-        } else {
-            QAccessible::deleteAccessibleInterface(cell.value());
-            cell = cells_.erase(cell);
-        }
-    }
-}
-
 QAccessibleInterface* BookListAccessible::child(int index) const
 {
     if (!isValid())
@@ -175,8 +151,6 @@ QAccessibleInterface* BookListAccessible::child(int index) const
     if (const auto known = cells_.constFind(index); known != cells_.constEnd())
         return QAccessible::accessibleInterface(known.value());
 
-    if (cells_.size() >= MaxCells)
-        ForgetCellsOutOfSight();
     const int columns = columnCount();
     auto* cell = new BookListCellAccessible(const_cast<BookListAccessible*>(this),
                                             index / columns - 1, index % columns);
@@ -279,8 +253,6 @@ QList<QAccessibleInterface*> BookListAccessible::selectedCells() const
     const QItemSelectionModel* selection = View()->selectionModel();
     if (selection == nullptr)
         return cells;
-    // Selected rows are kept by ForgetCellsOutOfSight(), so the earlier
-    // cells stay while the later ones are made.
     for (const QModelIndex& index : selection->selectedIndexes())
         if (QAccessibleInterface* cell = cellAt(index.row(), index.column()))
             cells.append(cell);

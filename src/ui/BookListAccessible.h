@@ -21,18 +21,15 @@ class BookListView;
 // (row + 1) * columns + column is the cell at (row, column) and child c the
 // header of column c.
 //
-// Like the view, it keeps nothing per book: a cell's interface is made only
-// when someone asks for that cell, and only a few hundred of them are kept.
-// When more are asked for, the ones out of sight (not in a row on screen,
-// the current row or a selected row) go. A rebuild of the list, or any other
-// change of its rows, forgets every cell, since a cell stands for a place in
-// the list and the books in the places have changed.
+// Like the view, it keeps nothing per book of its own: a cell's interface is
+// made only when someone asks for that cell. Once handed out, a cell answers
+// for as long as its place holds the same book, since a client may ask it
+// again at any time; a rebuild of the list, or any other change of its rows,
+// forgets every cell, since a cell stands for a place in the list and the
+// books in the places have changed.
 class BookListAccessible final : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    // The most cell interfaces kept before the ones out of sight go.
-    static constexpr int MaxCells = 512;
-
     explicit BookListAccessible(BookListView* view);
 
     // Makes every BookListView accessible through this class; once is enough,
@@ -96,8 +93,6 @@ private:
     // The cell at (row, column), row -1 being the header.
     QAccessibleInterface* Cell(int row, int column) const;
     void ForgetCells() const;
-    // Forgets the cells nobody is likely to ask about again soon.
-    void ForgetCellsOutOfSight() const;
     bool AllRowsSelected() const;
 
     // Child index -> id of the cell's interface in QAccessible's register.

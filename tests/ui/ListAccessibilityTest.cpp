@@ -159,7 +159,7 @@ private slots:
     void rebuildForgetsTheCells_data();
     void rebuildForgetsTheCells();
     void onlyTheCellsAskedForAreMade();
-    void cellsKeptStayFew();
+    void cellsHandedOutKeepAnswering();
 
 private:
     // What the user, or a screen reader through the table, does to the list
@@ -639,33 +639,36 @@ void ListAccessibilityTest::onlyTheCellsAskedForAreMade()
     QCOMPARE(BookListCellAccessible::Alive(), before + 2);
 }
 
-void ListAccessibilityTest::cellsKeptStayFew()
+void ListAccessibilityTest::cellsHandedOutKeepAnswering()
 {
     constexpr int Books = 3000;
     QVERIFY(OpenMany(Books));
     BookListView* view = form_->ListViewZoznam;
     QAccessibleTableInterface* table = Table(*form_);
-    QTest::keyClick(view, Qt::Key_Down);
-    const QAccessible::Id onScreen = QAccessible::uniqueId(table->cellAt(2, 3));
-    const QAccessible::Id current = QAccessible::uniqueId(table->cellAt(1, 0));
-    const QAccessible::Id header = QAccessible::uniqueId(ListInterface(*form_)->child(4));
-    const QAccessible::Id farAway = QAccessible::uniqueId(table->cellAt(2500, 1));
+    const QAbstractItemModel* rows = view->model();
 
-    // A screen reader reading its way down the whole list, cell by cell.
-    int most = 0;
-    for (int row = 100; row < 100 + BookListAccessible::MaxCells; ++row) {
-        for (int column = 0; column < Columns; ++column)
-            QVERIFY(table->cellAt(row, column) != nullptr);
-        most = std::max(most, BookListCellAccessible::Alive());
+    // A screen reader reading its way down far more of the list than is on
+    // screen, cell by cell, and keeping what it was handed.
+    QList<QPair<QAccessible::Id, QString>> handedOut;
+    for (int row = 100; row < 340; ++row) {
+        for (int column = 0; column < Columns; ++column) {
+            QAccessibleInterface* cell = table->cellAt(row, column);
+            QVERIFY(cell != nullptr);
+            handedOut.append(
+                {QAccessible::uniqueId(cell), rows->index(row, column).data().toString()});
+        }
     }
-    QVERIFY2(most <= BookListAccessible::MaxCells, qPrintable(QString::number(most)));
+    // Every cell still answers, with its text, however many came after it.
+    for (const auto& [id, text] : std::as_const(handedOut)) {
+        QAccessibleInterface* cell = QAccessible::accessibleInterface(id);
+        QVERIFY(cell != nullptr);
+        QCOMPARE(cell->text(QAccessible::Name), text);
+    }
 
-    // What is in sight stays what it was; the rest was let go.
-    QVERIFY(QAccessible::accessibleInterface(onScreen) != nullptr);
-    QVERIFY(QAccessible::accessibleInterface(current) != nullptr);
-    QVERIFY(QAccessible::accessibleInterface(header) != nullptr);
-    QCOMPARE(QAccessible::accessibleInterface(farAway), nullptr);
-    QCOMPARE(table->cellAt(2, 3), QAccessible::accessibleInterface(onScreen));
+    // A rebuild puts other books in the places: the cells go.
+    ClickHeader(*form_, 1);
+    for (const auto& entry : std::as_const(handedOut))
+        QCOMPARE(QAccessible::accessibleInterface(entry.first), nullptr);
 }
 
 KNIHY_UI_TEST_MAIN(ListAccessibilityTest)
