@@ -58,6 +58,12 @@ QVariant BookListModel::headerData(int section, Qt::Orientation orientation, int
         return QString::fromUtf8(column.caption);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.alignment | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+        return QStringLiteral("Zoradiť podľa stĺpca %1 (Ctrl+%2)")
+            .arg(QString::fromUtf8(column.caption))
+            .arg(section + 1);
+    case SortedColumnRole:
+        return section == static_cast<int>(books_.SortColumn());
     default:
         return {};
     }

@@ -42,6 +42,9 @@ public:
         {"Rok vydania", 72, Qt::AlignRight},
     }};
 
+    // Header data of this role is true for the column the rows are sorted by.
+    static constexpr int SortedColumnRole = Qt::UserRole + 1;
+
     // The name shown for a sub-area code.
     using NameOfCode = std::function<QString(std::int8_t code)>;
 

@@ -1,10 +1,12 @@
 #include "BookListView.h"
 
 #include "BookListAccessible.h"
+#include "BookListModel.h"
 
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -46,6 +49,10 @@ BookListView::BookListView(QWidget* parent)
     connect(header_, &QHeaderView::sectionResized, this, relayout);
     connect(header_, &QHeaderView::sectionCountChanged, this, relayout);
     connect(header_, &QHeaderView::geometriesChanged, this, relayout);
+    connect(header_, &QHeaderView::sectionClicked, this, &BookListView::ColumnChosen);
+    // A click flips the header's indicator before anyone sorts; it goes back
+    // at once to what the rows are sorted by, which only a sort changes.
+    connect(header_, &QHeaderView::sortIndicatorChanged, this, &BookListView::ShowSortedColumn);
 }
 
 void BookListView::setModel(QAbstractItemModel* model)
@@ -53,6 +60,7 @@ void BookListView::setModel(QAbstractItemModel* model)
     QAbstractItemView::setModel(model);
     header_->setModel(model);
     updateGeometries();
+    ShowSortedColumn();
 }
 
 void BookListView::reset()
@@ -61,6 +69,20 @@ void BookListView::reset()
     // The new row count sets the scroll range at once, before anyone scrolls.
     updateGeometries();
     viewport()->update();
+    ShowSortedColumn();
+}
+
+void BookListView::ShowSortedColumn()
+{
+    int sorted = -1;
+    for (int column = 0; model() != nullptr && column < header_->count(); ++column) {
+        if (model()->headerData(column, Qt::Horizontal, BookListModel::SortedColumnRole).toBool())
+            sorted = column;
+    }
+    header_->setSortIndicatorShown(sorted >= 0);
+    if (sorted >= 0 && (header_->sortIndicatorSection() != sorted ||
+                        header_->sortIndicatorOrder() != Qt::AscendingOrder))
+        header_->setSortIndicator(sorted, Qt::AscendingOrder);
 }
 
 void BookListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
@@ -358,11 +380,49 @@ void BookListView::mouseReleaseEvent(QMouseEvent* event)
         emit Clicked();
 }
 
+void BookListView::keyPressEvent(QKeyEvent* event)
+{
+    const int column = event->key() - Qt::Key_1;
+    if (event->modifiers() == Qt::ControlModifier && column >= 0 && column < header_->count()) {
+        emit ColumnChosen(column);
+        event->accept();
+        return;
+    }
+    QAbstractItemView::keyPressEvent(event);
+}
+
 void BookListView::keyReleaseEvent(QKeyEvent* event)
 {
     QAbstractItemView::keyReleaseEvent(event);
     if (!event->isAutoRepeat())
         emit KeyReleased();
+}
+
+QString BookListView::CutText(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
+    return needed > option.rect.width() ? index.data(Qt::DisplayRole).toString() : QString();
+}
+
+bool BookListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractItemView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = CutText(index);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    }
+    return true;
 }
 
 } // namespace knihy::ui

@@ -20,7 +20,10 @@ namespace knihy::ui {
 // or on the empty space below the rows, and every release of a key (once per
 // key, not for its repeats). A press on the empty space clears the selection
 // but keeps the focused row, as report lists do. A click on a column header
-// does not take the focus.
+// does not take the focus; it, or Ctrl with the column's number (Ctrl+1 for
+// the first), asks for the list to be sorted by that column. The header
+// shows which column the rows are sorted by, and a cell whose text is cut
+// off shows the whole text as its tooltip.
 //
 // Assistive technology sees it as a table (see BookListAccessible), told of
 // each move of the focused row, change of the selection and rebuild.
@@ -46,6 +49,8 @@ public:
 signals:
     void Clicked();
     void KeyReleased();
+    // A header click on `column`, or its shortcut.
+    void ColumnChosen(int column);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -63,7 +68,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     int RowCount() const;
@@ -71,6 +78,12 @@ private:
     // The row at `y` in the viewport, or -1 below the last row or above the first.
     int RowAt(int y) const;
     QRect RowRect(int row) const;
+    // Puts the header's sort indicator on the column the model says the rows
+    // are sorted by, always ascending.
+    void ShowSortedColumn();
+    // The text of the cell at `index` when the column is too narrow for it;
+    // empty when it fits.
+    QString CutText(const QModelIndex& index) const;
 
     QHeaderView* header_;
     int rowHeight_ = 1;

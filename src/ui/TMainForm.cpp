@@ -296,7 +296,8 @@ void TMainForm::CreateListPage()
 
     connect(ListViewZoznam, &BookListView::Clicked, this, &TMainForm::ListViewZoznamClick);
     connect(ListViewZoznam, &BookListView::KeyReleased, this, &TMainForm::ListViewZoznamKeyUp);
-    connect(columns, &QHeaderView::sectionClicked, this, &TMainForm::ListViewZoznamColumnClick);
+    connect(ListViewZoznam, &BookListView::ColumnChosen, this,
+            &TMainForm::ListViewZoznamColumnClick);
 
     Label9 = NewCaption(page, "Label9", "Počet strán:");
     StaticTextStrany = NewStaticText(page, "StaticTextStrany", Qt::AlignCenter, false);

@@ -16,9 +16,11 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 using namespace knihy;
 using namespace knihy::ui;
@@ -78,6 +80,7 @@ private slots:
     void keyReleaseRefreshesDetails();
     void detailsShowFocusedRowNotSelectedOne();
     void fillRebuildsOnlyWhenAskedOrOutOfStep();
+    void cutOffCellShowsItsTextAsTooltip();
     void listReadsOnlyTheRowsItShows();
 
 private:
@@ -134,7 +137,10 @@ void ListPageTest::columnsHaveFixedWidthsAndAlignments()
         QCOMPARE(alignment & Qt::AlignHorizontal_Mask,
                  column == 4 ? Qt::AlignRight : Qt::AlignLeft);
     }
-    QVERIFY(!header->isSortIndicatorShown());
+    // The rows are sorted by author, and the header says so.
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     QVERIFY(!header->sectionsMovable());
     QCOMPARE(form.ListViewZoznam->geometry(), QRect(0, 8, 553, 137));
     QCOMPARE(form.ListViewZoznam->selectionMode(), QAbstractItemView::SingleSelection);
@@ -152,25 +158,39 @@ void ListPageTest::clickOnAnotherColumnSortsAndRebuilds_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("authors");
-    QTest::newRow("Názov") << 1 << ByNazov;
-    QTest::newRow("Vydavateľstvo") << 2 << ByVydavatel;
-    QTest::newRow("Oblasť, by sub-area") << 3 << ByPodoblast;
-    QTest::newRow("Rok vydania") << 4 << ByRok;
+    QTest::addColumn<bool>("byKeyboard"); // Ctrl with the column's number instead of a click
+    const std::tuple<const char*, int, QStringList> columns[] = {
+        {"Názov", 1, ByNazov},
+        {"Vydavateľstvo", 2, ByVydavatel},
+        {"Oblasť, by sub-area", 3, ByPodoblast},
+        {"Rok vydania", 4, ByRok},
+    };
+    for (const auto& [name, column, authors] : columns) {
+        QTest::addRow("%s, header click", name) << column << authors << false;
+        QTest::addRow("%s, Ctrl+%d", name, column + 1) << column << authors << true;
+    }
 }
 
 void ListPageTest::clickOnAnotherColumnSortsAndRebuilds()
 {
     QFETCH(int, column);
     QFETCH(QStringList, authors);
+    QFETCH(bool, byKeyboard);
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
     QTest::mouseClick(form.ListViewZoznam->viewport(), Qt::LeftButton, {}, RowPoint(form, 3));
     QCOMPARE(SelectedRows(form), QList<int>{3});
 
     QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
-    ClickHeader(form, column);
+    if (byKeyboard)
+        QTest::keyClick(form.ListViewZoznam, static_cast<Qt::Key>(Qt::Key_1 + column),
+                        Qt::ControlModifier);
+    else
+        ClickHeader(form, column);
 
     QCOMPARE(form.Books().SortColumn(), column);
+    QCOMPARE(form.ListViewZoznam->header()->sortIndicatorSection(), column);
+    QCOMPARE(form.ListViewZoznam->header()->sortIndicatorOrder(), Qt::AscendingOrder);
     QCOMPARE(rebuilds.count(), 1);
     QCOMPARE(Column(form, 0), authors);
     QCOMPARE(SelectedRows(form), QList<int>{0});
@@ -202,10 +222,17 @@ void ListPageTest::clickOnCurrentColumnChangesNothing()
     QTRY_COMPARE(QApplication::focusWidget(), tabs);
 
     QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
+    // The column's shortcut does no more than its key releases do anywhere in
+    // the list: refresh the details.
+    QTest::keyClick(form.ListViewZoznam, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), tabs);
     const std::uint64_t reads = form.Books().DbFile.ReadCount();
     ClickHeader(form, 0);
 
     QCOMPARE(rebuilds.count(), 0);
+    // A click flips a header's indicator; it stays ascending on the author.
+    QCOMPARE(form.ListViewZoznam->header()->sortIndicatorSection(), 0);
+    QCOMPARE(form.ListViewZoznam->header()->sortIndicatorOrder(), Qt::AscendingOrder);
     QCOMPARE(form.Books().DbFile.ReadCount(), reads);
     QCOMPARE(form.Books().SortColumn(), 0);
     QCOMPARE(SelectedRows(form), QList<int>{3});
@@ -378,6 +405,32 @@ void ListPageTest::detailsShowFocusedRowNotSelectedOne()
     QCOMPARE(Details(form), DetailsOfRow(form, 3));
     QCOMPARE(form.Books().Index.CurrentNode,
              form.Books().Index.RingNodeAt(form.Books().Index.GetRingHead(), 3));
+}
+
+void ListPageTest::cutOffCellShowsItsTextAsTooltip()
+{
+    const QString longTitle =
+        QStringLiteral("Rozprávky o všetkom, čo sa v našej dedine kedy stalo, aj o tom, čo nie");
+    std::vector<Book> books = SampleBooks();
+    books.front().nazov = longTitle;
+    QVERIFY(Open(books));
+    TMainForm& form = *form_;
+    BookListView* view = form.ListViewZoznam;
+    const int row = static_cast<int>(Column(form, 1).indexOf(longTitle));
+    QVERIFY(row >= 0);
+
+    const auto tooltipAt = [&](int column) {
+        const QRect cell = view->visualRect(view->model()->index(row, column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(),
+                        view->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(view->viewport(), &help);
+    };
+    tooltipAt(1);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), longTitle);
+    // A text that fits its column needs no tooltip.
+    tooltipAt(4);
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 void ListPageTest::fillRebuildsOnlyWhenAskedOrOutOfStep()
