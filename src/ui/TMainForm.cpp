@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -435,6 +436,10 @@ void TMainForm::CreateNewBookPage()
 
 void TMainForm::LoadCatalogue()
 {
+    // Where the catalogue lives, for a user who started the program from a
+    // menu and does not know its working directory.
+    dataFilePath_ =
+        QDir::current().absoluteFilePath(QString::fromUtf8(catalogue::CatalogueFile::DefaultName));
     loadStatus_ = books_.Load();
     if (loadStatus_ == OpenStatus::Ok)
         return;
@@ -605,7 +610,8 @@ void TMainForm::OprogrameClick()
                        "Program vznikol ako jednoduchá evidencia domácej knižnice: "
                        "o každej knihe si pamätá autora, názov, vydavateľstvo, rok vydania, "
                        "počet strán, cenu, oblasť, kľúčové slová a anotáciu.\n\n"
-                       "Knihy ukladá do súboru Knihy.dtb v priečinku, z ktorého bol spustený."));
+                       "Knihy ukladá do súboru:\n") +
+            QDir::toNativeSeparators(dataFilePath_));
 }
 
 void TMainForm::VyhladajClick()

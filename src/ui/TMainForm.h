@@ -157,6 +157,7 @@ private:
 
     index::Catalogue books_;
     catalogue::OpenStatus loadStatus_ = catalogue::OpenStatus::Ok;
+    QString dataFilePath_;
     bool centred_ = false;
 };
 

@@ -424,6 +424,9 @@ void FrameTest::aboutBoxLeavesStateAsItWas()
     QCOMPARE(shown->kind, MessageBox::Kind::Information);
     QCOMPARE(shown->caption, QString("O programe..."));
     QVERIFY(shown->text.count('\n') >= 2);
+    // The data file's full path, for a user started from the desktop menu.
+    QVERIFY2(shown->text.endsWith(QDir::toNativeSeparators(directory_->DataFile())),
+             qPrintable(shown->text));
     CHECK_STATE(form, State::Adding, *findWindow_);
     QCOMPARE(form.EditAutor->text(), QString("Hronský"));
 }
