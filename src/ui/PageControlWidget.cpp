@@ -1,11 +1,14 @@
 #include "PageControlWidget.h"
 
+#include "PageTabsAccessible.h"
+
 #include <QTabBar>
 
 namespace knihy::ui {
 
 PageControlWidget::PageControlWidget(QWidget* parent) : QTabWidget(parent)
 {
+    PageTabsAccessible::Install();
     connect(tabBar(), &QTabBar::currentChanged, this, &PageControlWidget::KeepShownPage);
 }
 
@@ -26,6 +29,7 @@ void PageControlWidget::ShowPage(QWidget* page)
         tabBar()->setTabEnabled(other, false);
     }
     switching_ = false;
+    PageTabsAccessible::AnnounceTabs(tabBar());
 }
 
 void PageControlWidget::KeepShownPage(int index)

@@ -10,7 +10,8 @@ namespace knihy::ui {
 // into view. A tab that is not showing is also disabled, so the tab bar's own
 // keys (arrows, Ctrl+Tab, Ctrl+Page Down) and the wheel pass it over; a
 // change made around that (an assistive technology pressing the hidden tab)
-// is taken back at once.
+// is taken back at once. Assistive technology sees only the tabs that show
+// (see PageTabsAccessible).
 class PageControlWidget final : public QTabWidget
 {
     Q_OBJECT

@@ -275,6 +275,34 @@ class EndToEnd(unittest.TestCase):
                                            b["anotacia"].replace("\r\n", "\n")])
         self.quit(again)
 
+    # --- the pages ------------------------------------------------------------
+
+    def test_only_the_page_in_view_has_a_tab_and_the_tab_keys_do_not_leave_it(self):
+        knihy = self.start([dict(autor=a, nazov=n, vydavatel=v, rok=r, podoblast=p) for a, n, v, r, p in SORT_BOOKS])
+        before = self.workspace.read()
+
+        def tabs():
+            return [n.name for n in find_all(knihy.main, lambda n: n.getRole() == pyatspi.ROLE_PAGE_TAB)]
+
+        self.assertEqual(tabs(), ["Zoznam kníh"])
+        # From the list back to the tab bar, then every key that moves between tabs.
+        knihy.focus()
+        Keyboard.key("shift+Tab")
+        wait_until(lambda: state(find(knihy.main, pyatspi.ROLE_PAGE_TAB, "Zoznam kníh"), pyatspi.STATE_FOCUSED),
+                   what="the focus on the page tab")
+        Keyboard.key("Right", "Left", "End", "Home", "ctrl+Tab")
+        Keyboard.key("Return", "space")
+        time.sleep(0.3)
+        self.assertEqual(tabs(), ["Zoznam kníh"])
+        self.assertRaises(LookupError, find, knihy.main, pyatspi.ROLE_PUSH_BUTTON, "Pridať")
+        self.assertEqual(self.workspace.read(), before)
+
+        knihy.focus()
+        Keyboard.key("ctrl+n")
+        wait_until(lambda: tabs() == ["Nová kniha"], what="the new-book page alone")
+        self.quit(knihy)
+        self.assertEqual(self.workspace.read(), before)
+
     # --- sorting ------------------------------------------------------------
 
     def test_a_click_on_each_column_header_sorts_by_it(self):

@@ -96,7 +96,9 @@ enum class PageWay
     CtrlTab,
     CtrlPageKeys,
     WheelOnTabs,
-    AccessiblePress
+    AccessiblePress,
+    // Whatever else moves the tab bar (such as another accessibility bridge).
+    TabBarMovedFromOutside
 };
 
 } // namespace
@@ -312,7 +314,8 @@ void FrameTest::onlyTheShownPageCanBeReached_data()
         {"Ctrl+Tab", PageWay::CtrlTab},
         {"Ctrl+Page Down and Up", PageWay::CtrlPageKeys},
         {"mouse wheel on the tabs", PageWay::WheelOnTabs},
-        {"accessibility press on the hidden tab", PageWay::AccessiblePress},
+        {"accessibility actions on the tabs", PageWay::AccessiblePress},
+        {"tab bar moved from outside", PageWay::TabBarMovedFromOutside},
     };
     for (const auto& [name, way] : ways) {
         QTest::addRow("browsing, %s", name) << State::Browsing << way;
@@ -385,14 +388,26 @@ void FrameTest::onlyTheShownPageCanBeReached()
         }
         break;
     case PageWay::AccessiblePress: {
+        // A screen reader finds the one tab that shows, and no action on
+        // any tab of the bar leads elsewhere.
         QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
         QVERIFY(bar != nullptr);
-        QAccessibleInterface* tab = bar->child(form.PageControl->indexOf(hidden));
-        QVERIFY(tab != nullptr && tab->actionInterface() != nullptr);
-        attempt(
-            [&] { tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); });
+        QCOMPARE(bar->childCount(), 1);
+        QCOMPARE(bar->child(0)->text(QAccessible::Name),
+                 state == State::Adding ? QString("Nová kniha") : QString("Zoznam kníh"));
+        QVERIFY(bar->child(0)->state().selected);
+        for (int index = 0; index < bar->childCount(); ++index) {
+            QAccessibleActionInterface* actions = bar->child(index)->actionInterface();
+            if (actions == nullptr)
+                continue;
+            for (const QString& action : actions->actionNames())
+                attempt([&] { actions->doAction(action); });
+        }
         break;
     }
+    case PageWay::TabBarMovedFromOutside:
+        attempt([&] { tabs->setCurrentIndex(form.PageControl->indexOf(hidden)); });
+        break;
     }
     if (QTest::currentTestFailed())
         return;
