@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "BookIcon.h"
+#include "EnabledStateAnnouncer.h"
 #include "MessageBox.h"
 
 #include <QWidget>
@@ -17,6 +18,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // Ties the windows to the installed menu entry, for its icon and name in
     // task bars that go by the desktop file (Wayland's among them).
     setDesktopFileName(QStringLiteral("sk.databazaknih.Knihy"));
+    installEventFilter(new EnabledStateAnnouncer(this));
 }
 
 Application* Application::Instance()
