@@ -69,6 +69,12 @@ if command -v hyperfine >/dev/null; then
         "sort -t '$tab' -k1,1 -k2,2 $work/k100k.keys"
     "${sk[@]}" hyperfine -N --warmup 1 --runs 10 --export-json "$work/load.json" \
         "$bin/knihy-load-peak $work/k100k.dtb"
+    if [ -x "$build/src/export/knihy-export" ]; then
+        for format in csv html json; do
+            "${sk[@]}" hyperfine -N --warmup 1 --runs 10 --export-json "$work/export-$format.json" \
+                "$build/src/export/knihy-export --format $format --output /dev/null $work/k100k.dtb"
+        done
+    fi
 fi
 
 step "Peak memory of a load (knihy-load-peak)"
@@ -140,6 +146,13 @@ if [ "$have_hyperfine" = 1 ]; then
     row "  as whole programs" "$(ms "$load_prog")" "sort(1) $(ms "$sort_prog")" \
         "$(ratio "$load_prog" "$sort_prog")" "<1 s, <= 2x" \
         "$(verdict "$(awk -v a="$load_prog" -v b="$sort_prog" 'BEGIN{print a < 1000 && a <= 2*b}')")"
+fi
+if [ "$have_hyperfine" = 1 ] && [ -f "$work/export-csv.json" ]; then
+    for format in csv html json; do
+        export_ms="$(hf "$work/export-$format.json")"
+        row "knihy-export --format $format, all books" "$(ms "$export_ms")" "cat program $(ms "$cat_ms")" \
+            "$(ratio "$export_ms" "$cat_ms")" "-" ""
+    done
 fi
 row "  record reads of the load" "$(count "$(bm "$index" BM_Load reads)")" "" "" "" ""
 names=(autor nazov vydavatel podoblast rok)

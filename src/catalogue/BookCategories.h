@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace knihy::catalogue {
@@ -38,6 +39,24 @@ public:
             return 0;
         const int item = code - SubAreaItemOffset;
         return item >= 1 && item < static_cast<int>(SubAreaItems.size()) ? item : -1;
+    }
+
+    // The names the list page shows for a code: Unspecified for 0, the item's
+    // text for a code with an item, and an empty text for any other code.
+    static constexpr const char* AreaName(int code) noexcept
+    {
+        if (code == 0)
+            return Unspecified;
+        return code > 0 && code < static_cast<int>(AreaItems.size())
+                   ? AreaItems[static_cast<std::size_t>(code)]
+                   : "";
+    }
+    static constexpr const char* SubAreaName(int code) noexcept
+    {
+        const int item = SubAreaItemOfCode(code);
+        if (item == 0)
+            return Unspecified;
+        return item > 0 ? SubAreaItems[static_cast<std::size_t>(item)] : "";
     }
 };
 

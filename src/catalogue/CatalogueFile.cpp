@@ -3,6 +3,7 @@
 #include "WholePrice.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -132,6 +133,36 @@ OpenStatus CatalogueFile::Open(const std::string& path)
     }
 
     if (!view_.Cover(file_.Descriptor(), size_)) {
+        file_.Close();
+        return OpenStatus::BadHeader;
+    }
+    return OpenStatus::Ok;
+}
+
+OpenStatus CatalogueFile::OpenReadOnly(const std::string& path, std::error_code& error)
+{
+    view_.Release();
+    size_ = 0;
+    end_.reset();
+    reads_ = 0;
+
+    error = file_.OpenReadOnly(path);
+    if (error)
+        return OpenStatus::OpenFailed;
+    const std::int64_t size = file_.Size();
+    if (size == 0)
+        return OpenStatus::Ok;
+    std::array<char, HeaderSize> header = {};
+    const std::int64_t read = size < 0 ? -1 : file_.ReadAt(header.data(), header.size(), 0);
+    if (read < 0)
+        error = std::error_code(errno, std::generic_category());
+    if (read != HeaderSize || header != Header) {
+        file_.Close();
+        return OpenStatus::BadHeader;
+    }
+    size_ = static_cast<std::uint64_t>(size);
+    if (!view_.Cover(file_.Descriptor(), size_)) {
+        error = std::error_code(errno, std::generic_category());
         file_.Close();
         return OpenStatus::BadHeader;
     }

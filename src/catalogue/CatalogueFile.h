@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace knihy::catalogue {
 
@@ -66,6 +67,11 @@ public:
     // Opens the file at `path`, or creates it with its header, and checks the
     // header of an existing one.
     OpenStatus Open(const std::string& path = DefaultName);
+    // Opens an existing file for reading only and takes no lock, so the file
+    // can be read while the program holds it; it is never created or written
+    // (appends fail). A file of 0 bytes is an empty catalogue. On a failure
+    // `error` holds the system's reason, when there is one.
+    OpenStatus OpenReadOnly(const std::string& path, std::error_code& error);
     bool IsOpen() const noexcept { return file_.IsOpen(); }
     std::uint64_t Size() const noexcept { return size_; }
 

@@ -15,6 +15,15 @@ catalogue::OpenStatus Catalogue::Load(const std::string& path)
     return status;
 }
 
+catalogue::OpenStatus Catalogue::LoadReadOnly(const std::string& path, std::error_code& error)
+{
+    const catalogue::OpenStatus status = DbFile.OpenReadOnly(path, error);
+    if (status == catalogue::OpenStatus::Ok)
+        DbFile.Scan([this](std::uint32_t offset) { Index.AddLoadedOffset(offset); });
+    Index.FinishLoad();
+    return status;
+}
+
 catalogue::AppendResult Catalogue::AddCurrentBook()
 {
     const catalogue::AppendResult result = DbFile.AppendRecord(CurrentBook);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace knihy::index {
 
@@ -26,6 +27,9 @@ public:
     // in file order without sorting, then sorts once by the sort column. On a
     // failure the catalogue stays empty (and is still marked loaded).
     catalogue::OpenStatus Load(const std::string& path = catalogue::CatalogueFile::DefaultName);
+    // The same load for a reader beside the program: the existing file is
+    // opened for reading only, without the program's lock, and never written.
+    catalogue::OpenStatus LoadReadOnly(const std::string& path, std::error_code& error);
 
     // Appends CurrentBook to the data file and links it into the index in its
     // sorted place. On any failure the file is as before and nothing is indexed.

@@ -70,6 +70,19 @@ std::error_code PosixFile::OpenOrCreateLocked(const std::string& path)
     return {};
 }
 
+std::error_code PosixFile::OpenReadOnly(const std::string& path)
+{
+    Close();
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return LastError();
+    fd_ = fd;
+    return {};
+}
+
 void PosixFile::Close() noexcept
 {
     if (fd_ >= 0) {

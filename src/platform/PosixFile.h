@@ -31,6 +31,9 @@ public:
     // held a second opener through this class fails (errc::resource_unavailable_try_again
     // or errc::permission_denied), while other programs can still read the file.
     std::error_code OpenOrCreateLocked(const std::string& path);
+    // Opens an existing `path` for reading only, taking no lock: works while
+    // another opener holds the lock, and never creates the file.
+    std::error_code OpenReadOnly(const std::string& path);
     void Close() noexcept;
     bool IsOpen() const noexcept { return fd_ >= 0; }
     int Descriptor() const noexcept { return fd_; }

@@ -12,6 +12,7 @@ deb-build makes the package into <work directory>/deb and unpacks it into
 <work directory>/root, for the deb-* checks after it. Every check prints
 what it found and ends with exit code 1 on the first fault.
 """
+import gzip
 import os
 import re
 import shutil
@@ -36,11 +37,13 @@ EMPTY_CATALOGUE = b"KNIHY"
 INSTALLED_FILES = sorted(
     ["bin/knihy",
      "bin/knihy-launcher",
+     "bin/knihy-export",
+     "share/man/man1/knihy-export.1.gz",
      f"share/applications/{APP_ID}.desktop",
      f"share/metainfo/{APP_ID}.metainfo.xml",
      f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"]
     + [f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES])
-EXECUTABLES = {"bin/knihy", "bin/knihy-launcher"}
+EXECUTABLES = {"bin/knihy", "bin/knihy-launcher", "bin/knihy-export"}
 
 
 class Fault(Exception):
@@ -138,6 +141,17 @@ def check_tree(prefix, version):
         else:
             expect(mode & 0o111 == 0, f"{name} is executable ({mode:o})")
             expect(mode & 0o444 == 0o444, f"{name} is not readable by everyone ({mode:o})")
+
+    # The export program gives the project's version, and its manual
+    # page is a compressed page of section 1 of the same version.
+    answer = run(os.path.join(prefix, "bin", "knihy-export"), "--version").splitlines()[0]
+    expect(answer == f"knihy-export (Databáza kníh) {version}",
+           f"knihy-export --version says {answer!r}")
+    with gzip.open(os.path.join(prefix, "share/man/man1/knihy-export.1.gz"), "rt",
+                   encoding="utf-8") as page:
+        title = next(line for line in page if line.startswith(".TH "))
+    expect(title.startswith(".TH KNIHY-EXPORT 1 ") and f'"Databáza kníh {version}"' in title,
+           f"the manual page's title line is {title.strip()!r}")
 
     desktop = os.path.join(prefix, "share/applications", f"{APP_ID}.desktop")
     print(run("desktop-file-validate", desktop).strip() or f"desktop-file-validate {desktop}: ok")
@@ -246,6 +260,11 @@ def check_program_starts(prefix, work):
         running.wait_for_catalogue(catalogue)
         directory, executable = running.directory_and_program()
         expect(running.process.poll() is None, "the program did not keep running")
+        # The export reads the catalogue while the program holds it.
+        export = subprocess.run([os.path.join(prefix, "bin", "knihy-export"), "--format", "json",
+                                 catalogue], capture_output=True, text=True)
+        expect((export.returncode, export.stdout, export.stderr) == (0, "[]\n", ""),
+               f"knihy-export beside the running program: {export}")
     expect(os.path.realpath(executable) == os.path.realpath(program),
            f"{executable} ran instead of {program}")
     with open(catalogue, "rb") as stored:

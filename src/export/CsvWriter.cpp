@@ -1,0 +1,101 @@
+#include "CsvWriter.h"
+
+#include "Cp1250Utf8.h"
+#include "ExportFields.h"
+#include "catalogue/BookCategories.h"
+#include "catalogue/WholePrice.h"
+
+#include <charconv>
+
+namespace knihy::exporting {
+namespace {
+
+bool NeedsQuotes(std::string_view text) noexcept
+{
+    return text.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+} // namespace
+
+void CsvWriter::Begin()
+{
+    out_.Append("\xEF\xBB\xBF");
+    bool first = true;
+    for (const ExportFields::Field& field : ExportFields::All) {
+        if (!first)
+            out_.Append(',');
+        first = false;
+        Utf8Field(field.caption);
+    }
+    out_.Append("\r\n");
+}
+
+void CsvWriter::Cp1250Field(std::string_view bytes)
+{
+    const auto& table = Cp1250Utf8::Table();
+    const bool quoted = NeedsQuotes(bytes);
+    // A byte grows to at most three (UTF-8) or two (a doubled quote).
+    char* out = out_.Reserve(bytes.size() * 3 + 2);
+    if (quoted)
+        *out++ = '"';
+    for (const char byte : bytes) {
+        if (byte == '"') {
+            *out++ = '"';
+            *out++ = '"';
+        } else {
+            out = Cp1250Utf8::Put(table, out, static_cast<unsigned char>(byte));
+        }
+    }
+    if (quoted)
+        *out++ = '"';
+    out_.Commit(out);
+}
+
+void CsvWriter::Utf8Field(std::string_view text)
+{
+    const bool quoted = NeedsQuotes(text);
+    char* out = out_.Reserve(text.size() * 2 + 2);
+    if (quoted)
+        *out++ = '"';
+    for (const char byte : text) {
+        if (byte == '"')
+            *out++ = '"';
+        *out++ = byte;
+    }
+    if (quoted)
+        *out++ = '"';
+    out_.Commit(out);
+}
+
+void CsvWriter::Number(std::int32_t value)
+{
+    char* out = out_.Reserve(16);
+    out_.Commit(std::to_chars(out, out + 16, value).ptr);
+}
+
+void CsvWriter::Book(const catalogue::Kniha& book)
+{
+    using catalogue::BookCategories;
+    Cp1250Field(book.GetAutor());
+    out_.Append(',');
+    Cp1250Field(book.GetNazov());
+    out_.Append(',');
+    Cp1250Field(book.GetVydavatel());
+    out_.Append(',');
+    Number(book.GetRok());
+    out_.Append(',');
+    Number(book.GetStrany());
+    out_.Append(',');
+    Number(catalogue::WholePrice(book.GetCena()));
+    out_.Append(',');
+    Utf8Field(BookCategories::AreaName(book.GetOblast()));
+    out_.Append(',');
+    Utf8Field(BookCategories::SubAreaName(book.GetPodoblast()));
+    out_.Append(',');
+    Cp1250Field(book.GetKluce());
+    out_.Append(',');
+    Cp1250Field(book.GetAnotacia());
+    out_.Append("\r\n");
+}
+
+} // namespace knihy::exporting

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace knihy::exporting {
+
+enum class ExportFormat
+{
+    Csv,
+    Html,
+    Json
+};
+
+// What one run of the export is asked to do.
+struct ExportOptions
+{
+    ExportFormat format = ExportFormat::Csv;
+    // The list column whose order the books are written in, as the window
+    // numbers them: 0 author, 1 title, 2 publisher, 3 sub-area, 4 year.
+    std::int32_t sortColumn = 0;
+    // Standard output when empty.
+    std::optional<std::string> output;
+    std::string catalogue = "Knihy.dtb";
+};
+
+} // namespace knihy::exporting

@@ -1,0 +1,114 @@
+#include "Exporter.h"
+
+#include "BookWriter.h"
+#include "CsvWriter.h"
+#include "HtmlWriter.h"
+#include "JsonWriter.h"
+#include "OutputFile.h"
+#include "TextBuffer.h"
+#include "index/Catalogue.h"
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace knihy::exporting {
+namespace {
+
+// The output is handed on in pieces of about this size.
+constexpr std::size_t FlushSize = std::size_t{1} << 18;
+
+std::string Quoted(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+Exporter::Outcome Failure(std::string message)
+{
+    return {1, std::move(message)};
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) noexcept
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::unique_ptr<BookWriter> MakeWriter(const ExportOptions& options, TextBuffer& buffer,
+                                       const std::string& date, const std::string& isoDate)
+{
+    switch (options.format) {
+    case ExportFormat::Html:
+        return std::make_unique<HtmlWriter>(
+            buffer, HtmlWriter::Heading{options.catalogue, options.sortColumn, isoDate, date});
+    case ExportFormat::Json:
+        return std::make_unique<JsonWriter>(buffer);
+    case ExportFormat::Csv:
+        break;
+    }
+    return std::make_unique<CsvWriter>(buffer);
+}
+
+} // namespace
+
+Exporter::Outcome Exporter::Run(const ExportOptions& options, const std::string& date,
+                                const std::string& isoDate)
+{
+    index::Catalogue catalogue;
+    catalogue.SortBy(options.sortColumn);
+    std::error_code error;
+    switch (catalogue.LoadReadOnly(options.catalogue, error)) {
+    case catalogue::OpenStatus::Ok:
+        break;
+    case catalogue::OpenStatus::OpenFailed:
+        return Failure("cannot open " + Quoted(options.catalogue) + ": " + error.message());
+    case catalogue::OpenStatus::BadHeader:
+        if (error)
+            return Failure("cannot read " + Quoted(options.catalogue) + ": " + error.message());
+        return Failure(Quoted(options.catalogue) +
+                       " is not a catalogue of books: it does not start with KNIHY");
+    }
+
+    // Writing the export over the catalogue would lose every book.
+    struct stat source = {};
+    struct stat target = {};
+    const bool known = ::stat(options.catalogue.c_str(), &source) == 0;
+    const bool clash = options.output ? ::stat(options.output->c_str(), &target) == 0
+                                      : ::fstat(STDOUT_FILENO, &target) == 0;
+    if (known && clash && SameFile(source, target))
+        return Failure("the output " +
+                       (options.output ? Quoted(*options.output) : "(standard output)") +
+                       " is the catalogue itself; it is left as it is");
+
+    OutputFile output;
+    if (options.output) {
+        error = output.Open(*options.output);
+        if (error)
+            return Failure("cannot write " + Quoted(*options.output) + ": " + error.message());
+    } else {
+        output.OpenStandardOutput();
+    }
+    const std::string outputName = options.output ? Quoted(*options.output) : "standard output";
+
+    TextBuffer buffer;
+    const std::unique_ptr<BookWriter> writer = MakeWriter(options, buffer, date, isoDate);
+    writer->Begin();
+    catalogue::Kniha& book = catalogue.CurrentBook;
+    for (std::int32_t position = 0; position < catalogue.Count(); ++position) {
+        if (catalogue.DbFile.ReadRecord(book, catalogue.Index.Entry(position)->Offset) == 0)
+            continue;
+        writer->Book(book);
+        if (buffer.Size() >= FlushSize) {
+            if (output.Write(buffer.View()))
+                break;
+            buffer.Clear();
+        }
+    }
+    writer->End();
+    output.Write(buffer.View());
+    error = output.Commit();
+    if (error)
+        return Failure("cannot write " + outputName + ": " + error.message());
+    return {};
+}
+
+} // namespace knihy::exporting

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ExportOptions.h"
+
+#include <string>
+
+namespace knihy::exporting {
+
+// One run of the export: reads the catalogue without locking or changing
+// it, puts the books in the order the window shows for the sort column,
+// and writes every book that can be read in the chosen format. Records
+// the file cannot decode (damaged ones) are left out.
+class Exporter final
+{
+public:
+    // What became of a run: the exit status (0 done, 1 failed) and, on a
+    // failure, a message for the user.
+    struct Outcome
+    {
+        int status = 0;
+        std::string message;
+    };
+
+    Exporter() = delete;
+
+    // `date` and `isoDate` are the day the HTML page names.
+    static Outcome Run(const ExportOptions& options, const std::string& date,
+                       const std::string& isoDate);
+};
+
+} // namespace knihy::exporting

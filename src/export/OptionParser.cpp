@@ -1,0 +1,185 @@
+#include "OptionParser.h"
+
+#include <array>
+#include <string_view>
+
+#ifndef KNIHY_VERSION
+#define KNIHY_VERSION "1.0.0"
+#endif
+
+namespace knihy::exporting {
+namespace {
+
+enum class Option
+{
+    Format,
+    Sort,
+    Output,
+    Help,
+    Version
+};
+
+struct OptionName
+{
+    std::string_view name;
+    Option option;
+    bool takesValue;
+};
+
+constexpr std::array<OptionName, 5> Options = {{{"format", Option::Format, true},
+                                                {"sort", Option::Sort, true},
+                                                {"output", Option::Output, true},
+                                                {"help", Option::Help, false},
+                                                {"version", Option::Version, false}}};
+
+struct Choice
+{
+    std::string_view name;
+    int value;
+};
+
+constexpr std::array<Choice, 3> Formats = {{{"csv", static_cast<int>(ExportFormat::Csv)},
+                                            {"html", static_cast<int>(ExportFormat::Html)},
+                                            {"json", static_cast<int>(ExportFormat::Json)}}};
+
+// The list columns in the window's order.
+constexpr std::array<Choice, 5> SortColumns = {
+    {{"autor", 0}, {"nazov", 1}, {"vydavatel", 2}, {"oblast", 3}, {"rok", 4}}};
+
+template <std::size_t N>
+bool Choose(const std::array<Choice, N>& choices, std::string_view text, int& value)
+{
+    for (const Choice& choice : choices) {
+        if (choice.name == text) {
+            value = choice.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+template <std::size_t N>
+std::string InvalidChoice(const std::array<Choice, N>& choices, std::string_view value,
+                          std::string_view option)
+{
+    std::string text = "invalid argument '" + std::string(value) + "' for '--" +
+                       std::string(option) + "'\nValid arguments are:";
+    for (const Choice& choice : choices)
+        text += "\n  - '" + std::string(choice.name) + "'";
+    return text;
+}
+
+OptionParser::Result UsageError(std::string error)
+{
+    OptionParser::Result result;
+    result.action = OptionParser::Action::UsageError;
+    result.error = std::move(error);
+    return result;
+}
+
+} // namespace
+
+OptionParser::Result OptionParser::Parse(const std::vector<std::string>& arguments)
+{
+    Result result;
+    bool haveCatalogue = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        if (!isOption) {
+            if (haveCatalogue)
+                return UsageError("extra operand '" + argument + "'");
+            result.options.catalogue = argument;
+            haveCatalogue = true;
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument[1] != '-')
+            return UsageError("invalid option -- '" + argument.substr(1, 1) + "'");
+
+        const std::string_view text = std::string_view(argument).substr(2);
+        const std::size_t equals = text.find('=');
+        const std::string_view name = text.substr(0, equals);
+        const OptionName* found = nullptr;
+        for (const OptionName& candidate : Options) {
+            if (name.empty() || candidate.name.substr(0, name.size()) != name)
+                continue;
+            if (found != nullptr)
+                return UsageError("option '--" + std::string(name) + "' is ambiguous");
+            found = &candidate;
+        }
+        if (found == nullptr)
+            return UsageError("unrecognized option '" + argument + "'");
+
+        std::string value;
+        if (!found->takesValue) {
+            if (equals != std::string_view::npos)
+                return UsageError("option '--" + std::string(found->name) +
+                                  "' doesn't allow an argument");
+        } else if (equals != std::string_view::npos) {
+            value = std::string(text.substr(equals + 1));
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return UsageError("option '--" + std::string(found->name) + "' requires an argument");
+        }
+
+        switch (found->option) {
+        case Option::Format: {
+            int format = 0;
+            if (!Choose(Formats, value, format))
+                return UsageError(InvalidChoice(Formats, value, found->name));
+            result.options.format = static_cast<ExportFormat>(format);
+            break;
+        }
+        case Option::Sort:
+            if (!Choose(SortColumns, value, result.options.sortColumn))
+                return UsageError(InvalidChoice(SortColumns, value, found->name));
+            break;
+        case Option::Output:
+            result.options.output = value;
+            break;
+        case Option::Help:
+            result.action = Action::Help;
+            return result;
+        case Option::Version:
+            result.action = Action::Version;
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string OptionParser::HelpText()
+{
+    return "Usage: knihy-export [OPTION]... [CATALOGUE]\n"
+           "Write every book of a catalogue of Databáza kníh as CSV, a printable HTML page\n"
+           "or JSON. CATALOGUE is Knihy.dtb in the current directory unless given; it is\n"
+           "only read, also while the program has it open.\n"
+           "\n"
+           "      --format=FORMAT   csv (the default), html or json\n"
+           "      --sort=COLUMN     the order of the window's list column: autor (the\n"
+           "                        default), nazov, vydavatel, oblast or rok\n"
+           "      --output=FILE     write to FILE instead of standard output; FILE is\n"
+           "                        replaced only once the whole export is written\n"
+           "      --help            display this help and exit\n"
+           "      --version         output version information and exit\n"
+           "\n"
+           "Exit status is 0 when the catalogue was written, 1 when it could not be read\n"
+           "or the output could not be written, and 2 for a wrong command line.\n"
+           "See knihy-export(1) for the columns of each format.\n";
+}
+
+std::string OptionParser::VersionText()
+{
+    return "knihy-export (Databáza kníh) " KNIHY_VERSION "\n"
+           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+} // namespace knihy::exporting
