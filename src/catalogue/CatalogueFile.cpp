@@ -1,6 +1,6 @@
 #include "CatalogueFile.h"
 
-#include "WholePrice.h"
+#include "RecordCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,14 +19,6 @@ std::uint32_t LoadLE32(const unsigned char* bytes) noexcept
 {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-void StoreLE32(unsigned char* bytes, std::uint32_t value) noexcept
-{
-    bytes[0] = static_cast<unsigned char>(value);
-    bytes[1] = static_cast<unsigned char>(value >> 8);
-    bytes[2] = static_cast<unsigned char>(value >> 16);
-    bytes[3] = static_cast<unsigned char>(value >> 24);
 }
 
 // Walks a payload field by field, refusing to step past its end.
@@ -75,31 +67,6 @@ private:
     const unsigned char* bytes_;
     std::uint32_t length_;
     std::uint32_t position_ = 1; // past the status byte
-};
-
-// Builds a record in a fixed buffer.
-class RecordWriter
-{
-public:
-    explicit RecordWriter(unsigned char* bytes) : bytes_(bytes) {}
-
-    void Byte(unsigned char value) noexcept { bytes_[position_++] = value; }
-    void Text(const std::string& text) noexcept
-    {
-        std::memcpy(bytes_ + position_, text.data(), text.size());
-        position_ += static_cast<std::uint32_t>(text.size());
-        Byte(0);
-    }
-    void Int32(std::int32_t value) noexcept
-    {
-        StoreLE32(bytes_ + position_, static_cast<std::uint32_t>(value));
-        position_ += 4;
-    }
-    std::uint32_t Position() const noexcept { return position_; }
-
-private:
-    unsigned char* bytes_;
-    std::uint32_t position_ = 0;
 };
 
 // Whether a payload holds a book: the same steps as ReadRecord's decode,
@@ -361,16 +328,10 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
     if (!pathEnd.appendable)
         return {AppendStatus::DamagedTail, 0};
 
-    const std::string* texts[] = {&book.GetAutor(), &book.GetNazov(), &book.GetVydavatel(),
-                                  &book.GetKluce(), &book.GetAnotacia()};
-    std::uint64_t payload = FixedPayload;
-    for (const std::string* text : texts) {
-        if (text->find('\0') != std::string::npos)
-            return {AppendStatus::InvalidText, 0};
-        payload += text->size();
-    }
-    if (payload > MaxPayload)
-        return {AppendStatus::TooLarge, 0};
+    std::uint32_t payload = 0;
+    const AppendStatus fits = RecordCodec::Measure(book, payload);
+    if (fits != AppendStatus::Ok)
+        return {fits, 0};
 
     // The bytes that complete an interrupted last record, then the record.
     const auto padding = static_cast<std::uint32_t>(pathEnd.appendAt - size_);
@@ -385,19 +346,7 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
     // annotation of every whole record, can never be 0.
     for (std::uint32_t i = 0; i < padding; ++i)
         buffer[i] = size_ + i < pathEnd.tail + 4 ? 0x00 : 0xFF;
-    RecordWriter writer(buffer.data() + padding + 4);
-    writer.Byte(0);
-    writer.Text(book.GetAutor());
-    writer.Text(book.GetNazov());
-    writer.Text(book.GetVydavatel());
-    writer.Int32(book.GetRok());
-    writer.Int32(book.GetStrany());
-    writer.Int32(WholePrice(book.GetCena()));
-    writer.Byte(static_cast<unsigned char>(book.GetOblast()));
-    writer.Byte(static_cast<unsigned char>(book.GetPodoblast()));
-    writer.Text(book.GetKluce());
-    writer.Text(book.GetAnotacia());
-    StoreLE32(buffer.data() + padding, writer.Position());
+    RecordCodec::Encode(book, buffer.data() + padding);
 
     // Widen the view first: once the record is written it must be readable.
     if (!view_.Cover(file_.Descriptor(), end))
