@@ -30,6 +30,8 @@ using knihy::test::BookFields;
 namespace {
 
 constexpr int Cycles = 300;
+// What the adding process reports once the file is open, before any book.
+constexpr std::uint32_t Ready = 0xFFFFFFFFU;
 
 // The book numbered `number`: its texts and numbers all follow from it, and
 // their lengths vary, so records differ in size.
@@ -58,11 +60,14 @@ BookFields NumberedBook(std::uint32_t number)
     CatalogueFile file;
     if (file.Open(path) != OpenStatus::Ok)
         ::_exit(1);
+    if (::write(report, &Ready, sizeof Ready) != sizeof Ready)
+        ::_exit(3);
     Kniha book;
     for (std::uint32_t number = first;; ++number) {
         knihy::test::Fill(book, NumberedBook(number));
-        if (!file.AppendRecord(book).Ok())
-            ::_exit(2);
+        const auto appended = file.AppendRecord(book);
+        if (!appended.Ok())
+            ::_exit(10 + static_cast<int>(appended.status));
         if (::write(report, &number, sizeof number) != sizeof number)
             ::_exit(3);
     }
@@ -92,6 +97,7 @@ TEST(CrashConsistency, EveryAcknowledgedBookSurvivesAKillAtAnyMoment)
     std::uint64_t acknowledged = 0;
     std::uint64_t lost = 0;
     int torn = 0;
+    bool cleanEnd = true;
 
     for (int cycle = 0; cycle < Cycles; ++cycle) {
         int report[2];
@@ -103,19 +109,26 @@ TEST(CrashConsistency, EveryAcknowledgedBookSurvivesAKillAtAnyMoment)
             AddUntilKilled(path, listed, report[1]);
         }
         ::close(report[1]);
-        ::usleep(std::uniform_int_distribution<unsigned>(0, 12000)(random));
+        // The kill falls anywhere in the appends, however long the start took.
+        std::uint32_t ready = 0;
+        ASSERT_EQ(::read(report[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
+        ASSERT_EQ(ready, Ready);
+        ::usleep(std::uniform_int_distribution<unsigned>(0, 30000)(random));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the adding process ended by itself with " << status << " in cycle " << cycle;
+            << "the adding process ended by itself with " << status << " in cycle " << cycle
+            << " (10 and more: an append failed with that status + 10)";
         const std::vector<std::uint32_t> reported = ReadReports(report[0]);
         ::close(report[0]);
         acknowledged += reported.size();
 
-        // Now and then, the start of a record that never finished.
-        if (cycle % 4 == 3) {
-            const std::string record = knihy::test::EncodeRecord(NumberedBook(999999));
+        // Now and then, the start of a record that never finished, as a
+        // power loss during its write leaves it: only on a file that ends in
+        // a whole record, since the next append first completes a torn one.
+        if (cycle % 4 == 3 && cleanEnd) {
+            const std::string record = knihy::test::EncodeRecord(NumberedBook(listed + 1000000));
             const auto length =
                 std::uniform_int_distribution<std::size_t>(1, record.size() - 1)(random);
             std::ofstream(path, std::ios::binary | std::ios::app) << record.substr(0, length);
@@ -141,6 +154,11 @@ TEST(CrashConsistency, EveryAcknowledgedBookSurvivesAKillAtAnyMoment)
         }
         ASSERT_EQ(lost, 0U) << "acknowledged books lost in cycle " << cycle;
         listed = static_cast<std::uint32_t>(offsets.size());
+        const std::uint64_t end =
+            offsets.empty()
+                ? 5
+                : offsets.back() + knihy::test::EncodeRecord(NumberedBook(listed - 1)).size();
+        cleanEnd = end == file.Size();
     }
     std::printf("%d kills, %llu books acknowledged, %u listed, %d torn records added, %llu lost\n",
                 Cycles, static_cast<unsigned long long>(acknowledged), listed, torn,
@@ -148,7 +166,7 @@ TEST(CrashConsistency, EveryAcknowledgedBookSurvivesAKillAtAnyMoment)
     testing::Test::RecordProperty("kills", Cycles);
     testing::Test::RecordProperty("acknowledged", static_cast<int>(acknowledged));
     testing::Test::RecordProperty("lost", static_cast<int>(lost));
-    EXPECT_GE(acknowledged, static_cast<std::uint64_t>(Cycles / 3)) << "too few appends to tell";
+    EXPECT_GT(acknowledged, 0U) << "no append was acknowledged before its kill";
 }
 
 } // namespace

@@ -110,6 +110,8 @@ TEST_F(FileMappingTest, ThreadsFaultingAtOnceAllReadZeros)
 
 // A bus error the guard does not own: what a child that faults or is sent
 // SIGBUS ends with. `ownHandler` installs a handler of the child's own first.
+// The guard is installed in the child after it, when ctest runs this test
+// in a process of its own, as it does.
 int ChildBusError(const std::string& directory, bool ownHandler, bool fault)
 {
     const pid_t child = ::fork();
@@ -118,11 +120,10 @@ int ChildBusError(const std::string& directory, bool ownHandler, bool fault)
         ::waitpid(child, &status, 0);
         return status;
     }
-    if (ownHandler) {
-        struct sigaction action = {};
-        action.sa_handler = +[](int) { ::_exit(42); };
-        ::sigaction(SIGBUS, &action, nullptr);
-    }
+    // The default action is set explicitly: a sanitizer's handler may be there.
+    struct sigaction action = {};
+    action.sa_handler = ownHandler ? +[](int) { ::_exit(42); } : SIG_DFL;
+    ::sigaction(SIGBUS, &action, nullptr);
     // A guarded view exists, so the guard's handler is installed.
     PosixFile guarded;
     FileMapping view;
