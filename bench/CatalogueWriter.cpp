@@ -1,10 +1,7 @@
 #include "CatalogueWriter.h"
 
 #include "catalogue/CatalogueFile.h"
-#include "catalogue/WholePrice.h"
-
-#include <cmath>
-#include <limits>
+#include "catalogue/RecordCodec.h"
 
 namespace knihy::bench {
 namespace {
@@ -12,20 +9,6 @@ namespace {
 using catalogue::CatalogueFile;
 
 constexpr std::size_t FlushAt = std::size_t{1} << 20;
-
-void PutLE32(std::string& out, std::uint32_t value)
-{
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-    out.push_back(static_cast<char>((value >> 16) & 0xFF));
-    out.push_back(static_cast<char>((value >> 24) & 0xFF));
-}
-
-void PutText(std::string& out, const std::string& text)
-{
-    out.append(text);
-    out.push_back('\0');
-}
 
 } // namespace
 
@@ -50,29 +33,13 @@ bool CatalogueWriter::Create(const std::string& path)
 
 bool CatalogueWriter::Add(const catalogue::Kniha& book)
 {
-    const std::string* texts[] = {&book.GetAutor(), &book.GetNazov(), &book.GetVydavatel(),
-                                  &book.GetKluce(), &book.GetAnotacia()};
-    std::uint64_t payload = CatalogueFile::FixedPayload;
-    for (const std::string* text : texts) {
-        if (text->find('\0') != std::string::npos)
-            return false;
-        payload += text->size();
-    }
-    if (payload > CatalogueFile::MaxPayload || file_ == nullptr)
+    std::uint32_t payload = 0;
+    if (catalogue::RecordCodec::Measure(book, payload) != catalogue::AppendStatus::Ok ||
+        file_ == nullptr)
         return false;
-
-    PutLE32(buffer_, static_cast<std::uint32_t>(payload));
-    buffer_.push_back('\0'); // status byte
-    PutText(buffer_, book.GetAutor());
-    PutText(buffer_, book.GetNazov());
-    PutText(buffer_, book.GetVydavatel());
-    PutLE32(buffer_, static_cast<std::uint32_t>(book.GetRok()));
-    PutLE32(buffer_, static_cast<std::uint32_t>(book.GetStrany()));
-    PutLE32(buffer_, static_cast<std::uint32_t>(catalogue::WholePrice(book.GetCena())));
-    buffer_.push_back(static_cast<char>(book.GetOblast()));
-    buffer_.push_back(static_cast<char>(book.GetPodoblast()));
-    PutText(buffer_, book.GetKluce());
-    PutText(buffer_, book.GetAnotacia());
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + 4 + payload);
+    catalogue::RecordCodec::Encode(book, reinterpret_cast<unsigned char*>(buffer_.data() + at));
     size_ += 4 + payload;
     if (buffer_.size() >= FlushAt)
         return Flush();

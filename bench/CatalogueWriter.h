@@ -9,7 +9,7 @@
 namespace knihy::bench {
 
 // Writes a whole catalogue file in one go, for benchmarks and tests: the
-// header, then each book in the record layout of CatalogueFile::AppendRecord,
+// header, then each book encoded by the store's own RecordCodec, as AppendRecord does,
 // byte for byte, but buffered and without a sync per record, so that a
 // million books take seconds rather than hours.
 class CatalogueWriter final

@@ -4,7 +4,8 @@
 // Besides the sanitizers' findings, the target checks what must hold for any
 // file: the scan ends and moves forward, an append that succeeds is found by
 // the next scan after every record found before, reading a record fills the
-// book exactly or leaves it alone, and every sort leaves the books in order.
+// book exactly or leaves it alone, the scan lists exactly the records that
+// hold a book, and every sort leaves the books in order.
 
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/Kniha.h"
@@ -126,16 +127,16 @@ std::uint32_t Word(std::string_view bytes, std::size_t at)
 }
 
 // The record at `offset` decoded from `input`, the file's bytes, with nothing
-// read beyond them: false for a record that cannot be decoded (cut short by
-// the end of the file, a length beyond the 512-byte record buffer, a text
-// without its 0 byte, too few bytes for the numbers) or whose status byte is
-// not 0.
+// read beyond them: false for a record that holds no book (cut short by the
+// end of the file, a length under 20 or over 508 bytes, a text without its 0
+// byte, too few bytes for the numbers, fields that do not fill the payload
+// exactly) or whose status byte is not 0.
 bool DecodeFromInput(std::string_view input, std::uint32_t offset, Kniha& book)
 {
     if (offset < CatalogueFile::HeaderSize || std::size_t{offset} + 4 > input.size())
         return false;
     const std::uint32_t length = Word(input, offset);
-    if (length == 0 || length > CatalogueFile::BufferSize ||
+    if (length < CatalogueFile::FixedPayload || length > CatalogueFile::MaxPayload ||
         std::size_t{offset} + 4 + length > input.size())
         return false;
     const std::string_view payload = input.substr(offset + 4, length);
@@ -160,12 +161,33 @@ bool DecodeFromInput(std::string_view input, std::uint32_t offset, Kniha& book)
         texts[t] = payload.substr(at, zero - at);
         at = zero + 1;
     }
+    if (at != payload.size())
+        return false;
     book.SetAutor(texts[0]);
     book.SetNazov(texts[1]);
     book.SetVydavatel(texts[2]);
     book.SetKluce(texts[3]);
     book.SetAnotacia(texts[4]);
     return true;
+}
+
+// The records that hold a book, found here from the input's bytes alone:
+// from the first record on, each length word leads to the next record; a
+// negative one, or one past the end of the file, ends the walk.
+std::vector<std::uint32_t> BooksOfInput(std::string_view input)
+{
+    std::vector<std::uint32_t> books;
+    Kniha book;
+    std::uint64_t position = CatalogueFile::HeaderSize;
+    while (position + 4 <= input.size() && position <= 0xFFFFFFFFULL) {
+        const std::uint32_t length = Word(input, static_cast<std::size_t>(position));
+        if (length & 0x80000000U)
+            break;
+        if (DecodeFromInput(input, static_cast<std::uint32_t>(position), book))
+            books.push_back(static_cast<std::uint32_t>(position));
+        position += 4 + std::uint64_t{length};
+    }
+    return books;
 }
 
 std::vector<std::uint32_t> ScanOffsets(const CatalogueFile& file)
@@ -205,6 +227,7 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
         Require(k == 0 || offsets[k] > offsets[k - 1] + 3,
                 "the scan moves forward by a length word");
     }
+    Require(offsets == BooksOfInput(input), "the scan lists exactly the records holding a book");
 
     Kniha book;
     Kniha untouched;
@@ -215,6 +238,7 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
         // The decode agrees with one made here from the input's bytes alone,
         // so a read of bytes past the end of the file cannot go unnoticed.
         const bool decodable = DecodeFromInput(input, offset, decoded);
+        Require(decodable, "only records holding a book are listed");
         Require((result != 0) == decodable, "ReadRecord decodes exactly the intact records");
         Require(!decodable || SameBook(book, decoded), "ReadRecord decodes every field");
         // A record that does not decode leaves the target exactly as it was.
@@ -246,11 +270,14 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
             "the appended book reads back as it was written");
 
     // Bytes already in the file stay as they were; a torn last record is only
-    // completed with zero bytes up to the new one.
+    // completed up to the new one: its length word with zero bytes, then its
+    // payload with 0xFF bytes, so that it never holds a book.
     const std::string stored = FileBytes();
     Require(stored.compare(0, size, input) == 0, "an append never changes bytes in the file");
-    Require(stored.find_first_not_of('\0', sizeBefore) >= appended.offset,
-            "only zero bytes complete a torn record");
+    const std::size_t firstNotZero =
+        std::min<std::size_t>(stored.find_first_not_of('\0', sizeBefore), appended.offset);
+    Require(stored.find_first_not_of('\xFF', firstNotZero) >= appended.offset,
+            "a torn record is completed with zero bytes, then 0xFF bytes");
 
     // The next start finds every record found before and the new one after them.
     std::vector<std::uint32_t> expected = offsets;

@@ -1,6 +1,6 @@
 #include "CatalogueFile.h"
 
-#include "WholePrice.h"
+#include "RecordCodec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 namespace knihy::catalogue {
 namespace {
@@ -19,14 +20,6 @@ std::uint32_t LoadLE32(const unsigned char* bytes) noexcept
 {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-void StoreLE32(unsigned char* bytes, std::uint32_t value) noexcept
-{
-    bytes[0] = static_cast<unsigned char>(value);
-    bytes[1] = static_cast<unsigned char>(value >> 8);
-    bytes[2] = static_cast<unsigned char>(value >> 16);
-    bytes[3] = static_cast<unsigned char>(value >> 24);
 }
 
 // Walks a payload field by field, refusing to step past its end.
@@ -68,35 +61,92 @@ public:
         return true;
     }
 
+    // The fields of a record this program wrote fill its payload exactly.
+    bool AtEnd() const noexcept { return position_ == length_; }
+
 private:
     const unsigned char* bytes_;
     std::uint32_t length_;
     std::uint32_t position_ = 1; // past the status byte
 };
 
-// Builds a record in a fixed buffer.
-class RecordWriter
+// Whether a payload holds a book: the same steps as ReadRecord's decode,
+// without storing anything.
+bool HoldsABook(const unsigned char* payload, std::uint32_t length) noexcept
+{
+    if (payload[0] != 0)
+        return false;
+    PayloadReader reader(payload, length);
+    std::string_view text;
+    std::int32_t number = 0;
+    std::int8_t code = 0;
+    return reader.Text(text) && reader.Text(text) && reader.Text(text) && reader.Int32(number) &&
+           reader.Int32(number) && reader.Int32(number) && reader.Int8(code) && reader.Int8(code) &&
+           reader.Text(text) && reader.Text(text) && reader.AtEnd();
+}
+
+// The file's bytes for the walk through its records, read in large blocks:
+// a walk neither maps the file's pages into the process (a long run of
+// damaged bytes would otherwise count as the program's memory) nor makes a
+// system call per record.
+class BlockReader
 {
 public:
-    explicit RecordWriter(unsigned char* bytes) : bytes_(bytes) {}
+    BlockReader(const platform::PosixFile& file, std::uint64_t size)
+        : file_(file), size_(size), block_(BlockSize)
+    {}
 
-    void Byte(unsigned char value) noexcept { bytes_[position_++] = value; }
-    void Text(const std::string& text) noexcept
+    // The bytes [offset, offset + count), which must lie in the file, with
+    // count at most a record's buffer; null when they cannot be read.
+    const unsigned char* At(std::uint64_t offset, std::uint64_t count)
     {
-        std::memcpy(bytes_ + position_, text.data(), text.size());
-        position_ += static_cast<std::uint32_t>(text.size());
-        Byte(0);
+        if (offset < start_ || offset + count > start_ + filled_) {
+            const std::uint64_t wanted = std::min<std::uint64_t>(BlockSize, size_ - offset);
+            const std::int64_t read = file_.ReadAt(block_.data(), wanted, offset);
+            start_ = offset;
+            filled_ = read < 0 ? 0 : static_cast<std::uint64_t>(read);
+            if (filled_ < count)
+                return nullptr;
+        }
+        return block_.data() + (offset - start_);
     }
-    void Int32(std::int32_t value) noexcept
+
+    // The offset of the first byte at or after `offset` that is not 0, or
+    // the file's size. Holes of a sparse file are skipped without reading.
+    std::uint64_t NextNonZero(std::uint64_t offset)
     {
-        StoreLE32(bytes_ + position_, static_cast<std::uint32_t>(value));
-        position_ += 4;
+        while (offset < size_) {
+            const unsigned char* bytes = At(offset, 1);
+            if (bytes == nullptr)
+                return size_;
+            const std::uint64_t available = filled_ - (offset - start_);
+            std::uint64_t i = 0;
+            for (; i + 8 <= available; i += 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, bytes + i, 8);
+                if (word != 0)
+                    break;
+            }
+            for (; i < available; ++i) {
+                if (bytes[i] != 0)
+                    return offset + i;
+            }
+            offset += available;
+            const std::int64_t data = file_.NextData(offset);
+            if (data > static_cast<std::int64_t>(offset))
+                offset = static_cast<std::uint64_t>(data);
+        }
+        return size_;
     }
-    std::uint32_t Position() const noexcept { return position_; }
 
 private:
-    unsigned char* bytes_;
-    std::uint32_t position_ = 0;
+    static constexpr std::uint64_t BlockSize = std::uint64_t{1} << 18;
+
+    const platform::PosixFile& file_;
+    std::uint64_t size_;
+    std::vector<unsigned char> block_;
+    std::uint64_t start_ = 0;
+    std::uint64_t filled_ = 0;
 };
 
 } // namespace
@@ -107,16 +157,20 @@ OpenStatus CatalogueFile::Open(const std::string& path)
     size_ = 0;
     end_.reset();
     reads_ = 0;
+    path_ = path;
 
-    if (file_.OpenOrCreateLocked(path))
+    if (file_.OpenOrCreateLocked(path) != std::error_code{})
         return OpenStatus::OpenFailed;
 
     const std::int64_t size = file_.Size();
     if (size == 0) {
         // A new catalogue. If its header cannot be written and made durable
         // the file would later start with a record instead, so that is a
-        // failure to set the catalogue up.
-        if (file_.WriteAt(Header.data(), Header.size(), 0) != HeaderSize || file_.DataSync()) {
+        // failure to set the catalogue up. The directory is synced too: until
+        // its entry is on the disk, a power loss can take the whole file.
+        if (file_.WriteAt(Header.data(), Header.size(), 0) != HeaderSize ||
+            file_.DataSync() != std::error_code{} ||
+            platform::PosixFile::SyncDirectoryOf(path) != std::error_code{}) {
             (void)file_.Truncate(0);
             file_.Close();
             return OpenStatus::OpenFailed;
@@ -181,31 +235,48 @@ std::uint32_t CatalogueFile::LengthWordAt(std::uint64_t offset) const noexcept
 
 void CatalogueFile::Scan(const std::function<void(std::uint32_t)>& visit) const
 {
-    Walk(&visit);
+    end_ = Walk(&visit);
 }
 
 CatalogueFile::PathEnd CatalogueFile::Walk(const std::function<void(std::uint32_t)>* visit) const
 {
     // A clean file ends exactly where its last record does. A file whose last
     // write was interrupted ends inside a record; the next append completes
-    // that record with zero bytes so that the scan lands on the new one, which
-    // is possible only for a length this program could have written. A
-    // negative length stops the scan, so nothing after it could be found.
+    // that record so that the scan lands on the new one, which is possible
+    // only for a length this program could have written. A negative length
+    // stops the scan, so nothing after it could be found.
+    BlockReader bytes(file_, size_);
     std::uint64_t position = HeaderSize;
     while (position < size_) {
         if (position > MaxOffset)
             return {position, false};
-        if (visit != nullptr)
-            (*visit)(static_cast<std::uint32_t>(position));
         std::array<unsigned char, 4> word = {};
         const std::uint64_t present = std::min<std::uint64_t>(4, size_ - position);
-        std::memcpy(word.data(), view_.Data() + position, present);
+        const unsigned char* at = bytes.At(position, present);
+        if (at == nullptr)
+            return {size_, false};
+        std::memcpy(word.data(), at, present);
         const std::uint32_t length = LoadLE32(word.data());
         if (length & NegativeBit)
             return {size_, false};
         const std::uint64_t next = position + 4 + length;
         if (next > size_)
-            return {next, length <= MaxPayload && next <= MaxOffset};
+            return {next, length <= MaxPayload && next <= MaxOffset, position};
+        if (length == 0) {
+            // Zero bytes (left by a crash, or preallocated): every length
+            // word of the run is 0 and moves on by four bytes, so the whole
+            // run is crossed in one step, to the word holding its end.
+            const std::uint64_t end = bytes.NextNonZero(next);
+            position = next + (end - next) / 4 * 4;
+            continue;
+        }
+        if (visit != nullptr && length >= FixedPayload && length <= MaxPayload) {
+            const unsigned char* payload = bytes.At(position + 4, length);
+            if (payload == nullptr)
+                return {size_, false};
+            if (HoldsABook(payload, length))
+                (*visit)(static_cast<std::uint32_t>(position));
+        }
         position = next;
     }
     return {size_, size_ <= MaxOffset};
@@ -232,7 +303,8 @@ std::uint32_t CatalogueFile::ReadRecord(Kniha& target, std::uint32_t offset)
     if (offset < HeaderSize || !Readable(offset, 4))
         return 0;
     const std::uint32_t length = LengthWordAt(offset);
-    if (length == 0 || length > BufferSize || !Readable(offset + std::uint64_t{4}, length))
+    if (length < FixedPayload || length > MaxPayload ||
+        !Readable(offset + std::uint64_t{4}, length))
         return 0;
     const unsigned char* payload = view_.Data() + offset + 4;
     // A sort reads records all over the file. Asking for every cache line of
@@ -252,7 +324,7 @@ std::uint32_t CatalogueFile::ReadRecord(Kniha& target, std::uint32_t offset)
     if (!reader.Text(autor) || !reader.Text(nazov) || !reader.Text(vydavatel) ||
         !reader.Int32(rok) || !reader.Int32(strany) || !reader.Int32(cena) ||
         !reader.Int8(oblast) || !reader.Int8(podoblast) || !reader.Text(kluce) ||
-        !reader.Text(anotacia))
+        !reader.Text(anotacia) || !reader.AtEnd())
         return 0;
 
     target.SetAutor(autor);
@@ -268,26 +340,31 @@ std::uint32_t CatalogueFile::ReadRecord(Kniha& target, std::uint32_t offset)
     return offset;
 }
 
+bool CatalogueFile::Unchanged() const noexcept
+{
+    return !view_.Faulted() && file_.IsNamedBy(path_) &&
+           file_.Size() == static_cast<std::int64_t>(size_);
+}
+
 AppendResult CatalogueFile::AppendRecord(const Kniha& book)
 {
     if (!file_.IsOpen())
         return {AppendStatus::NotOpen, 0};
+    // Written into a file that was replaced or deleted, the book would be
+    // gone at the next start; written at the end this object remembers, it
+    // would cover another program's bytes.
+    if (!Unchanged())
+        return {AppendStatus::FileChanged, 0};
     const PathEnd pathEnd = End();
     if (!pathEnd.appendable)
         return {AppendStatus::DamagedTail, 0};
 
-    const std::string* texts[] = {&book.GetAutor(), &book.GetNazov(), &book.GetVydavatel(),
-                                  &book.GetKluce(), &book.GetAnotacia()};
-    std::uint64_t payload = FixedPayload;
-    for (const std::string* text : texts) {
-        if (text->find('\0') != std::string::npos)
-            return {AppendStatus::InvalidText, 0};
-        payload += text->size();
-    }
-    if (payload > MaxPayload)
-        return {AppendStatus::TooLarge, 0};
+    std::uint32_t payload = 0;
+    const AppendStatus fits = RecordCodec::Measure(book, payload);
+    if (fits != AppendStatus::Ok)
+        return {fits, 0};
 
-    // The zero bytes that complete an interrupted last record, then the record.
+    // The bytes that complete an interrupted last record, then the record.
     const auto padding = static_cast<std::uint32_t>(pathEnd.appendAt - size_);
     const std::uint64_t offset = pathEnd.appendAt;
     const std::uint64_t end = offset + 4 + payload;
@@ -295,19 +372,12 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
         return {AppendStatus::FileTooLarge, 0};
 
     std::array<unsigned char, 2 * BufferSize> buffer = {};
-    RecordWriter writer(buffer.data() + padding + 4);
-    writer.Byte(0);
-    writer.Text(book.GetAutor());
-    writer.Text(book.GetNazov());
-    writer.Text(book.GetVydavatel());
-    writer.Int32(book.GetRok());
-    writer.Int32(book.GetStrany());
-    writer.Int32(WholePrice(book.GetCena()));
-    writer.Byte(static_cast<unsigned char>(book.GetOblast()));
-    writer.Byte(static_cast<unsigned char>(book.GetPodoblast()));
-    writer.Text(book.GetKluce());
-    writer.Text(book.GetAnotacia());
-    StoreLE32(buffer.data() + padding, writer.Position());
+    // A torn length word is completed with zero bytes, as the scan read it;
+    // its payload with 0xFF bytes, so that its last byte, which ends the
+    // annotation of every whole record, can never be 0.
+    for (std::uint32_t i = 0; i < padding; ++i)
+        buffer[i] = size_ + i < pathEnd.tail + 4 ? 0x00 : 0xFF;
+    RecordCodec::Encode(book, buffer.data() + padding);
 
     // Widen the view first: once the record is written it must be readable.
     if (!view_.Cover(file_.Descriptor(), end))
@@ -319,7 +389,7 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
         (void)file_.Truncate(before);
         return {AppendStatus::WriteFailed, 0};
     }
-    if (file_.DataSync()) {
+    if (file_.DataSync() != std::error_code{}) {
         (void)file_.Truncate(before);
         return {AppendStatus::SyncFailed, 0};
     }

@@ -31,7 +31,8 @@ enum class AppendStatus
     DamagedTail,  // the file ends in a record no later scan could get past
     FileTooLarge, // the record would lie beyond the reach of 32-bit offsets
     WriteFailed,  // the write failed or stopped short (a full disk, an I/O error)
-    SyncFailed    // the record could not be made durable
+    SyncFailed,   // the record could not be made durable
+    FileChanged   // another program replaced, deleted, grew or cut the file
 };
 
 struct AppendResult
@@ -46,6 +47,10 @@ struct AppendResult
 // back, each a 32-bit little-endian length word followed by that many payload
 // bytes. Records are only ever appended. The file stays open and locked for
 // the object's life, so a second copy of the program cannot write to it.
+//
+// A record holds a book only when it was written whole: its length lies in
+// FixedPayload to MaxPayload, its status byte is 0 and its fields fill the
+// payload exactly. Any other record is walked over and never listed.
 class CatalogueFile final
 {
 public:
@@ -75,23 +80,31 @@ public:
     bool IsOpen() const noexcept { return file_.IsOpen(); }
     std::uint64_t Size() const noexcept { return size_; }
 
-    // Visits the offset of every record in file order, from the first record
-    // after the header until an offset reaches the end of the file. Reads only
-    // length words. A length word that would not move forward (a negative one)
-    // ends the scan after its record's offset, so the scan always ends.
+    // Follows the records in file order, from the first one after the header,
+    // each length word leading to the next record, until the end of the file,
+    // and visits the offset of every record that holds a book. Damaged records
+    // (a length that cannot hold a book, a status byte other than 0, fields
+    // that do not fill the payload, a record cut short by the end of the file)
+    // are walked over without a visit. A length word that would not move
+    // forward (a negative one) ends the scan, so the scan always ends; a run
+    // of zero bytes is crossed at once, holes of a sparse file unread.
     void Scan(const std::function<void(std::uint32_t)>& visit) const;
 
     // Decodes the record at `offset` into `target` and returns `offset`. A
     // record whose status byte is not 0, or that cannot be decoded from the
     // bytes the file holds (a damaged one), gives 0 and leaves `target` as it
-    // was. Never reads outside the record's bytes.
+    // was. Never reads outside the record's bytes. Bytes that another program
+    // cut from the file read as zeros, that is as a damaged record.
     std::uint32_t ReadRecord(Kniha& target, std::uint32_t offset);
 
     // Appends `book` as a new record and returns its offset. The record is on
     // the disk when this reports Ok; on any failure the file is cut back to its
     // size before the call. A record that an interrupted write left incomplete
-    // at the end of the file is first completed with zero bytes up to its
-    // declared length, so the scan finds the new record after it.
+    // at the end of the file is first completed up to its declared length
+    // (0xFF bytes, so that it can never hold a book), so the scan finds the new
+    // record after it. Nothing is written, and FileChanged is returned, when
+    // the path no longer names the open file or the file's size is not the
+    // one this object left, or when some of its bytes vanished under a read.
     AppendResult AppendRecord(const Kniha& book);
 
     // False when the file ends in a record whose length word no scan could
@@ -115,6 +128,8 @@ private:
     {
         std::uint64_t appendAt = 0;
         bool appendable = false;
+        // Where the incomplete last record starts, when appendAt is past the end.
+        std::uint64_t tail = 0;
     };
 
     // Follows the scan's path from the first record, handing each offset to
@@ -124,8 +139,11 @@ private:
     const PathEnd& End() const;
     bool Readable(std::uint64_t offset, std::uint64_t count) const noexcept;
     std::uint32_t LengthWordAt(std::uint64_t offset) const noexcept;
+    // True while the file is still the one this object opened, as it left it.
+    bool Unchanged() const noexcept;
 
     platform::PosixFile file_;
+    std::string path_;
     platform::FileMapping view_;
     std::uint64_t size_ = 0;
     mutable std::optional<PathEnd> end_;

@@ -1,5 +1,7 @@
 #include "FileMapping.h"
 
+#include "MappingFaultGuard.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,7 +14,7 @@ constexpr std::uint64_t MinimumReservation = std::uint64_t{1} << 20;
 
 FileMapping::~FileMapping()
 {
-    Release();
+    Unmap();
 }
 
 bool FileMapping::Cover(int descriptor, std::uint64_t size) noexcept
@@ -27,7 +29,11 @@ bool FileMapping::Cover(int descriptor, std::uint64_t size) noexcept
     void* view = ::mmap(nullptr, reservation, PROT_READ, MAP_SHARED, descriptor, 0);
     if (view == MAP_FAILED)
         return false;
-    Release();
+    if (!MappingFaultGuard::Register(view, reservation, &faulted_)) {
+        ::munmap(view, reservation);
+        return false;
+    }
+    Unmap();
     data_ = static_cast<const unsigned char*>(view);
     reserved_ = reservation;
     return true;
@@ -35,8 +41,16 @@ bool FileMapping::Cover(int descriptor, std::uint64_t size) noexcept
 
 void FileMapping::Release() noexcept
 {
-    if (data_ != nullptr)
+    Unmap();
+    faulted_.store(false, std::memory_order_release);
+}
+
+void FileMapping::Unmap() noexcept
+{
+    if (data_ != nullptr) {
+        MappingFaultGuard::Unregister(data_);
         ::munmap(const_cast<unsigned char*>(data_), reserved_);
+    }
     data_ = nullptr;
     reserved_ = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -10,6 +11,10 @@ namespace knihy::platform {
 // the same descriptor stays readable through it; Cover() widens the view when
 // the file outgrows the reservation. Only bytes below the file's current size
 // may be read.
+//
+// The view is guarded (MappingFaultGuard): when another program cuts the file
+// short, reading its vanished bytes gives zeros instead of ending the
+// process, and Faulted() tells that it happened.
 class FileMapping final
 {
 public:
@@ -21,14 +26,22 @@ public:
     // Makes bytes 0 to `size` - 1 of the file behind `descriptor` readable.
     // Returns false when the view cannot be made; the old view then stays.
     bool Cover(int descriptor, std::uint64_t size) noexcept;
+    // Drops the view and forgets that it faulted.
     void Release() noexcept;
 
     const unsigned char* Data() const noexcept { return data_; }
     std::uint64_t Reserved() const noexcept { return reserved_; }
 
+    // True once a read found part of the file gone since the view was first
+    // made; such reads gave zeros. Stays true until Release().
+    bool Faulted() const noexcept { return faulted_.load(std::memory_order_acquire); }
+
 private:
+    void Unmap() noexcept;
+
     const unsigned char* data_ = nullptr;
     std::uint64_t reserved_ = 0;
+    std::atomic<bool> faulted_{false};
 };
 
 } // namespace knihy::platform

@@ -1,6 +1,7 @@
 #include "PosixFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,6 +33,23 @@ bool LockExclusive(int fd) noexcept
         return false;
 #endif
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// A process that writes past its file-size limit (RLIMIT_FSIZE) gets SIGXFSZ,
+// which ends it by default. Ignored, the write fails with EFBIG instead and
+// is undone like a write to a full disk. A handler someone else installed is
+// left alone.
+void IgnoreFileSizeSignal() noexcept
+{
+    struct sigaction current = {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0)
+        return;
+    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, nullptr);
+    }
 }
 
 } // namespace
@@ -67,6 +85,7 @@ std::error_code PosixFile::OpenOrCreateLocked(const std::string& path)
         return error;
     }
     fd_ = fd;
+    IgnoreFileSizeSignal();
     return {};
 }
 
@@ -97,6 +116,25 @@ std::int64_t PosixFile::Size() const noexcept
     if (fd_ < 0 || ::fstat(fd_, &info) != 0)
         return -1;
     return info.st_size;
+}
+
+bool PosixFile::IsNamedBy(const std::string& path) const noexcept
+{
+    struct stat open = {};
+    struct stat named = {};
+    if (fd_ < 0 || ::fstat(fd_, &open) != 0 || ::stat(path.c_str(), &named) != 0)
+        return false;
+    return open.st_nlink > 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+std::int64_t PosixFile::NextData(std::uint64_t from) const noexcept
+{
+    const off_t data = ::lseek(fd_, static_cast<off_t>(from), SEEK_DATA);
+    if (data >= 0)
+        return data;
+    if (errno == ENXIO)
+        return Size();
+    return static_cast<std::int64_t>(from);
 }
 
 std::int64_t PosixFile::Seek(std::int64_t distance, Origin origin) noexcept
@@ -191,6 +229,27 @@ std::error_code PosixFile::DataSync() noexcept
         result = ::fdatasync(fd_);
     } while (result != 0 && errno == EINTR);
     return result == 0 ? std::error_code{} : LastError();
+}
+
+std::error_code PosixFile::SyncDirectoryOf(const std::string& path) noexcept
+{
+    const std::string::size_type slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? std::string(".")
+                                  : slash == 0               ? std::string("/")
+                                                             : path.substr(0, slash);
+    int fd = -1;
+    do {
+        fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return LastError();
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    const std::error_code error = result == 0 || errno == EINVAL ? std::error_code{} : LastError();
+    ::close(fd);
+    return error;
 }
 
 } // namespace knihy::platform

@@ -30,6 +30,8 @@ public:
     // and takes an exclusive lock on it without waiting. While the lock is
     // held a second opener through this class fails (errc::resource_unavailable_try_again
     // or errc::permission_denied), while other programs can still read the file.
+    // From then on the process ignores SIGXFSZ, so that a write past its
+    // file-size limit fails (EFBIG) like any other instead of ending it.
     std::error_code OpenOrCreateLocked(const std::string& path);
     // Opens an existing `path` for reading only, taking no lock: works while
     // another opener holds the lock, and never creates the file.
@@ -40,6 +42,17 @@ public:
 
     // The file's size in bytes, or -1 when it cannot be taken.
     std::int64_t Size() const noexcept;
+
+    // True when `path` still names this open file (the same device and
+    // inode) and the file is still linked: false once another program has
+    // deleted it, renamed it away or put another file in its place.
+    bool IsNamedBy(const std::string& path) const noexcept;
+
+    // The offset of the first byte at or after `from` that may hold data,
+    // skipping the holes of a sparse file: `from` itself where the file
+    // system cannot tell, the file's size when only holes follow. Moves the
+    // file position, which the positioned reads and writes do not use.
+    std::int64_t NextData(std::uint64_t from) const noexcept;
 
     // Moves the file position and returns the new one, or -1 on failure.
     std::int64_t Seek(std::int64_t distance, Origin origin) noexcept;
@@ -58,6 +71,11 @@ public:
 
     // Waits until the file's data has reached the disk.
     std::error_code DataSync() noexcept;
+
+    // Waits until the directory holding `path` has its entries on the disk,
+    // so that a newly created file is still found after a power loss. File
+    // systems that cannot sync a directory (EINVAL) count as success.
+    static std::error_code SyncDirectoryOf(const std::string& path) noexcept;
 
 private:
     int fd_ = -1;

@@ -190,6 +190,11 @@ QString AppendFailureText(AppendStatus status)
     case AppendStatus::NotOpen:
         reason = QStringLiteral("databáza nie je otvorená");
         break;
+    case AppendStatus::FileChanged:
+        reason = QStringLiteral("súbor Knihy.dtb medzitým zmenil, nahradil alebo zmazal iný "
+                                "program. Aby ste videli, čo súbor teraz obsahuje, ukončite "
+                                "program a spustite ho znova");
+        break;
     case AppendStatus::WriteFailed:
     case AppendStatus::SyncFailed:
     case AppendStatus::Ok:

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using knihy::catalogue::AppendStatus;
@@ -200,26 +202,26 @@ TEST_F(CatalogueFileTest, CodesOutOfRangeOnFileReadBackAsZero)
     }
 }
 
-TEST_F(CatalogueFileTest, ARecordWithANonZeroStatusIsScannedButNotDecoded)
+TEST_F(CatalogueFileTest, ARecordWithANonZeroStatusIsNeitherListedNorDecoded)
 {
     const std::string bytes =
         "KNIHY" + knihy::test::EncodeRecord(WorkedExample) +
         knihy::test::EncodeRecord({"X", "Y", "Z", 1, 1, 1, 1, 4, "K", "T"}, 1);
     WriteBytes(path, bytes);
     ASSERT_EQ(file.Open(path), OpenStatus::Ok);
-    EXPECT_EQ(Offsets(file), (std::vector<std::uint32_t>{5, 34}));
+    EXPECT_EQ(Offsets(file), (std::vector<std::uint32_t>{5}));
     Kniha book;
     ASSERT_EQ(file.ReadRecord(book, 5), 5U);
     EXPECT_EQ(file.ReadRecord(book, 34), 0U);
     ExpectBook(book, WorkedExample);
 }
 
-TEST_F(CatalogueFileTest, ALengthWordPastTheEndMakesTheLastVisitedOffset)
+TEST_F(CatalogueFileTest, ALengthWordPastTheEndEndsTheScanWithoutAListing)
 {
     std::string bytes = WorkedExampleBytes + knihy::test::LE32(400) + std::string(10, '\0');
     WriteBytes(path, bytes);
     ASSERT_EQ(file.Open(path), OpenStatus::Ok);
-    EXPECT_EQ(Offsets(file), (std::vector<std::uint32_t>{5, 34}));
+    EXPECT_EQ(Offsets(file), (std::vector<std::uint32_t>{5}));
 }
 
 TEST_F(CatalogueFileTest, CountsTheRecordsItIsAskedFor)
@@ -289,6 +291,35 @@ TEST_F(CatalogueFileTest, AnAppendThatCannotBeWrittenWholeLeavesTheFileAsItWas)
     ASSERT_TRUE(retried.Ok());
     EXPECT_EQ(retried.offset, before.size());
     EXPECT_EQ(Offsets(file), (std::vector<std::uint32_t>{5, 34}));
+}
+
+// The program itself does not ignore SIGXFSZ the way the test above does: a
+// write past the file-size limit must still fail instead of ending it.
+TEST_F(CatalogueFileTest, AFileSizeLimitFailsTheAppendWithoutEndingTheProcess)
+{
+    knihy::test::WriteCatalogue(path, {WorkedExample});
+    const std::string before = ReadBytes(path);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limited = {};
+        getrlimit(RLIMIT_FSIZE, &limited);
+        limited.rlim_cur = before.size() + 10;
+        if (setrlimit(RLIMIT_FSIZE, &limited) != 0)
+            ::_exit(2);
+        CatalogueFile limitedFile;
+        if (limitedFile.Open(path) != OpenStatus::Ok)
+            ::_exit(3);
+        Kniha book;
+        knihy::test::Fill(book, WorkedExample);
+        ::_exit(limitedFile.AppendRecord(book).status == AppendStatus::WriteFailed ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadBytes(path), before);
 }
 
 TEST_F(CatalogueFileTest, AppendingToAClosedFileFails)

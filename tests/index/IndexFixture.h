@@ -21,6 +21,19 @@ protected:
         ASSERT_EQ(catalogue.Load(path), knihy::catalogue::OpenStatus::Ok);
     }
 
+    // A catalogue whose index holds a node for every record start in
+    // `starts`, as if the load had listed them all. Records the load would
+    // not list can still turn undecodable under the index: another program
+    // may overwrite them in place, or cut the file so that they read as zeros.
+    void LoadEveryRecord(const std::string& bytes, const std::vector<std::uint32_t>& starts)
+    {
+        WriteBytes(path, bytes);
+        ASSERT_EQ(catalogue.DbFile.Open(path), knihy::catalogue::OpenStatus::Ok);
+        for (const std::uint32_t start : starts)
+            catalogue.Index.AddLoadedOffset(start);
+        catalogue.Index.FinishLoad();
+    }
+
     // The offsets in ring order, walked from the head.
     std::vector<std::uint32_t> RingOffsets() const
     {

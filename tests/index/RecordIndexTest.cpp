@@ -103,10 +103,10 @@ TEST_F(RecordIndexTest, AFailedAppendIndexesNothing)
     knihy::test::WriteBytes(path, "KNIHY" + knihy::test::EncodeRecord(Book("A")) +
                                       knihy::test::LE32(9000));
     ASSERT_EQ(catalogue.Load(path), knihy::catalogue::OpenStatus::Ok);
-    ASSERT_EQ(catalogue.Count(), 2);
+    ASSERT_EQ(catalogue.Count(), 1);
     knihy::test::Fill(catalogue.CurrentBook, Book("C"));
     EXPECT_FALSE(catalogue.AddCurrentBook().Ok());
-    EXPECT_EQ(catalogue.Count(), 2);
+    EXPECT_EQ(catalogue.Count(), 1);
 }
 
 TEST_F(RecordIndexTest, MemoryStaysWithinFortyBytesABook)

@@ -118,10 +118,11 @@ TEST_F(RecordSearchTest, LooksOnlyIntoTheChosenField)
 TEST_F(RecordSearchTest, AnUndecodableRecordNeverMatchesThePreviousBooksText)
 {
     using knihy::test::EncodeRecord;
-    knihy::test::WriteBytes(path, "KNIHY" + EncodeRecord(Book("Aaa unikat")) +
-                                      EncodeRecord(Book("Bbb unikat"), 1) +
-                                      EncodeRecord(Book("Ccc")));
-    ASSERT_EQ(catalogue.Load(path), knihy::catalogue::OpenStatus::Ok);
+    const std::string first = "KNIHY" + EncodeRecord(Book("Aaa unikat"));
+    const std::string second = EncodeRecord(Book("Bbb unikat"), 1);
+    LoadEveryRecord(first + second + EncodeRecord(Book("Ccc")),
+                    {5, static_cast<std::uint32_t>(first.size()),
+                     static_cast<std::uint32_t>(first.size() + second.size())});
     // Sorted by author the undecodable record, read as an empty book, comes first.
     EXPECT_EQ(Find("unikat", 0), 1);
     EXPECT_EQ(Find("unikat", 2), 1);

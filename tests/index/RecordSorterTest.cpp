@@ -165,9 +165,11 @@ TEST_F(RecordSorterTest, UndecodableRecordsSortAsEmptyBooks)
     using knihy::test::EncodeRecord;
     std::string bytes = "KNIHY";
     std::vector<std::uint32_t> damaged;
+    std::vector<std::uint32_t> starts;
     const auto add = [&](const std::string& record, bool bad) {
         if (bad)
             damaged.push_back(static_cast<std::uint32_t>(bytes.size()));
+        starts.push_back(static_cast<std::uint32_t>(bytes.size()));
         bytes += record;
     };
     add(EncodeRecord(Book("M", "T", 1), 1), true); // first entry: status byte 1
@@ -177,8 +179,7 @@ TEST_F(RecordSorterTest, UndecodableRecordsSortAsEmptyBooks)
     add(EncodeRecord(Book("Z", "T", 4)), false);
     add(EncodeRecord(Book("A", "T", 5)), false);
     add(EncodeRecord(Book("Q", "T", 6), 7), true); // last entry: status byte 7
-    knihy::test::WriteBytes(path, bytes);
-    ASSERT_EQ(catalogue.Load(path), knihy::catalogue::OpenStatus::Ok);
+    LoadEveryRecord(bytes, starts);
 
     EXPECT_EQ(Authors(), (std::vector<std::string>{"", "", "", "A", "B", "K", "Z"}));
     const auto ring = RingOffsets();

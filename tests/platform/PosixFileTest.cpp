@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using knihy::platform::PosixFile;
@@ -75,6 +80,99 @@ TEST(PosixFile, ASecondOpenerIsRefusedWhileOtherProgramsCanStillRead)
     // Once the first lets go, the file opens again.
     first.Close();
     EXPECT_FALSE(second.OpenOrCreateLocked(path));
+}
+
+// What the catalogue asks before every append: is the path still the file
+// it holds open?
+TEST(PosixFile, TellsWhetherThePathStillNamesTheOpenFile)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File("data");
+    const struct
+    {
+        const char* name;
+        void (*change)(const std::string& path);
+        bool named;
+    } cases[] = {
+        {"unchanged", [](const std::string&) {}, true},
+        {"written to", [](const std::string& p) { knihy::test::WriteBytes(p, "other"); }, true},
+        {"deleted", [](const std::string& p) { ::unlink(p.c_str()); }, false},
+        {"renamed away", [](const std::string& p) { ::rename(p.c_str(), (p + ".old").c_str()); },
+         false},
+        {"replaced",
+         [](const std::string& p) {
+             knihy::test::WriteBytes(p + ".new", "new");
+             ::rename((p + ".new").c_str(), p.c_str());
+         },
+         false},
+        {"deleted and made again",
+         [](const std::string& p) {
+             ::unlink(p.c_str());
+             knihy::test::WriteBytes(p, "again");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        ::unlink(path.c_str());
+        PosixFile file;
+        ASSERT_FALSE(file.OpenOrCreateLocked(path));
+        c.change(path);
+        EXPECT_EQ(file.IsNamedBy(path), c.named) << c.name;
+    }
+    PosixFile closed;
+    EXPECT_FALSE(closed.IsNamedBy(path));
+}
+
+TEST(PosixFile, FindsTheNextDataPastTheHolesOfASparseFile)
+{
+    TemporaryDirectory dir;
+    PosixFile file;
+    ASSERT_FALSE(file.OpenOrCreateLocked(dir.File("data")));
+    ASSERT_EQ(file.WriteAt("head", 4, 0), 4);
+    const std::uint64_t far = std::uint64_t{64} << 20;
+    ASSERT_EQ(file.WriteAt("tail", 4, far), 4);
+    EXPECT_EQ(file.NextData(0), 0);
+    const std::int64_t next = file.NextData(1 << 20);
+    // Where the file system cannot tell, the answer is the offset asked about.
+    EXPECT_TRUE(next == 1 << 20 || (next > (1 << 20) && next <= static_cast<std::int64_t>(far)))
+        << next;
+    EXPECT_EQ(file.NextData(far + 4), file.Size());
+}
+
+TEST(PosixFile, SyncsTheDirectoryOfAPath)
+{
+    TemporaryDirectory dir;
+    EXPECT_FALSE(PosixFile::SyncDirectoryOf(dir.File("data")));
+    EXPECT_TRUE(PosixFile::SyncDirectoryOf(dir.File("missing/data")));
+}
+
+// A write past the process's file-size limit fails instead of ending the
+// process, once a file has been opened; a handler of the program's own is
+// left in place.
+TEST(PosixFile, OpeningAFileMakesTheProcessIgnoreTheFileSizeSignal)
+{
+    TemporaryDirectory dir;
+    for (const bool ownHandler : {false, true}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            struct sigaction action = {};
+            action.sa_handler = ownHandler ? +[](int) { ::_exit(7); } : SIG_DFL;
+            ::sigaction(SIGXFSZ, &action, nullptr);
+            PosixFile file;
+            if (file.OpenOrCreateLocked(dir.File(ownHandler ? "own" : "default")))
+                ::_exit(2);
+            struct rlimit limit = {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 3;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::_exit(file.WriteAt("abcdef", 6, 0) == 3 && file.WriteAt("x", 1, 3) == -1 ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), ownHandler ? 7 : 0);
+    }
 }
 
 TEST(PosixFile, ReportsAFileThatCannotBeCreated)

@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <sys/resource.h>
 
@@ -129,6 +130,8 @@ private slots:
     void cancellingKeepsListAsItWas();
     void failedAppendKeepsPageOpen_data();
     void failedAppendKeepsPageOpen();
+    void fileChangedByAnotherProgram_data();
+    void fileChangedByAnotherProgram();
 
 private:
     void OpenPage();
@@ -603,6 +606,71 @@ void NewBookPageTest::failedAppendKeepsPageOpen()
     QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
     QCOMPARE(rebuilds.count(), 0);
     QCOMPARE(form.ListViewZoznam->model()->rowCount(), rows);
+}
+
+void NewBookPageTest::fileChangedByAnotherProgram_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("replaced by a backup") << "replace";
+    QTest::newRow("deleted") << "delete";
+    QTest::newRow("appended to") << "grow";
+    QTest::newRow("cut short") << "cut";
+}
+
+// Another program changed the data file while the page was being filled:
+// the book is not written anywhere, the box says why and what to do, and
+// the page keeps the input.
+void NewBookPageTest::fileChangedByAnotherProgram()
+{
+    QFETCH(QString, change);
+    TMainForm& form = *form_;
+    const int books = form.Books().Count();
+    OpenPage();
+    Fill(Entry{});
+    QVERIFY(form.ButtonPridat->isEnabled());
+
+    const QString path = directory_->DataFile();
+    const QByteArray original = directory_->Bytes();
+    if (change == "replace") {
+        QFile copy(path + ".new");
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(original);
+        copy.close();
+        QVERIFY(std::rename(qPrintable(path + ".new"), qPrintable(path)) == 0);
+    } else if (change == "delete") {
+        QVERIFY(QFile::remove(path));
+    } else if (change == "grow") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(LE32(20) + QByteArray(20, '\0'));
+    } else {
+        QVERIFY(QFile::resize(path, original.size() / 2));
+    }
+    const bool present = QFile::exists(path);
+    const QByteArray changed = present ? directory_->Bytes() : QByteArray();
+
+    const int boxes = MessageBox::Count();
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(form.ButtonPridat, Qt::LeftButton);
+
+    QCOMPARE(MessageBox::Count(), boxes + 1);
+    const auto shown = MessageBox::LastMessage();
+    QVERIFY(shown.has_value());
+    QCOMPARE(shown->kind, MessageBox::Kind::Error);
+    QCOMPARE(shown->caption, QString("Chyba"));
+    QVERIFY2(shown->text.startsWith("Knihu sa nepodarilo uložiť do databázy"),
+             qPrintable(shown->text));
+    QVERIFY2(shown->text.contains("iný program") && shown->text.contains("spustite ho znova"),
+             qPrintable(shown->text));
+
+    QCOMPARE(QFile::exists(path), present);
+    if (present)
+        QCOMPARE(directory_->Bytes(), changed);
+    QCOMPARE(form.Books().Count(), books);
+    QCOMPARE(form.PageControl->currentIndex(), 1);
+    QCOMPARE(form.EditAutor->text(), Entry{}.autor);
+    QCOMPARE(form.MemoAnotacia->Text(), Entry{}.anotacia);
+    QVERIFY(form.ButtonPridat->isEnabled());
 }
 
 KNIHY_UI_TEST_MAIN(NewBookPageTest)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+
+namespace knihy::test {
+
+// Faults injected into the file system calls the store makes, for the tests
+// of this executable only: it defines pwrite, fdatasync, fsync and ftruncate
+// itself, ahead of the C library, and hands every call on to the real one
+// unless a fault is queued for it. The product has no switch for this.
+class InjectedFaults final
+{
+public:
+    enum class Call
+    {
+        Pwrite,
+        Fdatasync,
+        Fsync,
+        Ftruncate,
+        Count
+    };
+
+    InjectedFaults() = delete;
+
+    // The next call of `call` not yet given an outcome fails with `error`.
+    static void Fail(Call call, int error);
+    // The next pwrite not yet given an outcome writes at most `bytes` bytes
+    // (for real) and reports that count.
+    static void ShortWrite(std::size_t bytes);
+    // Forgets every queued fault.
+    static void Clear();
+    // How many queued faults have not been used up.
+    static std::size_t Pending();
+};
+
+} // namespace knihy::test
