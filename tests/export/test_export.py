@@ -332,7 +332,8 @@ class ExportTest(unittest.TestCase):
                                                         "out.json"])
 
     def test_a_failed_write_is_an_error_and_leaves_the_old_output(self):
-        many = [book(f"{n:05d} autor", "názov " * 20, "vydavateľ", 2000, n, n, 1, 4, "k " * 40,
+        # Books as long as the new-book page lets them be, many of them.
+        many = [book(f"{n:05d} autor", "názov " * 10, "vydavateľ", 2000, n, n, 1, 4, "k " * 30,
                      "anotácia " * 30) for n in range(2000)]
         path = self.write_catalogue(file_bytes(many))
         target = os.path.join(self.dir, "export.csv")
