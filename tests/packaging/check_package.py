@@ -7,6 +7,7 @@ Usage:
     check_package.py deb-build <CPackConfig.cmake> <work directory>
     check_package.py deb-control <work directory> <version>
     check_package.py deb-tree <work directory> <version>
+    check_package.py lintian <work directory>
 
 deb-build makes the package into <work directory>/deb and unpacks it into
 <work directory>/root, for the deb-* checks after it. Every check prints
@@ -47,6 +48,8 @@ INSTALLED_FILES = sorted(
        f"share/metainfo/{APP_ID}.metainfo.xml",
        f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"]
     + [f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES])
+# The package, installed in /usr, also tells lintian of its false alarms.
+PACKAGED_FILES = sorted(INSTALLED_FILES + ["share/lintian/overrides/knihy"])
 
 
 class Fault(Exception):
@@ -475,7 +478,7 @@ def deb_control(work, version):
             expect(mode == "-rw-r--r--", f"{path} is {mode}")
     found = sorted(os.path.relpath(path, "usr") for path, (mode, _) in entries.items()
                    if mode.startswith("-"))
-    expect(found == INSTALLED_FILES, f"the package holds {found}")
+    expect(found == PACKAGED_FILES, f"the package holds {found}")
     # Stripped: the debugging information of the build stays out of it.
     described = run("file", "--brief", os.path.join(work, "root", "usr", "bin", "knihy"))
     expect("ELF" in described and "not stripped" not in described, f"the program is {described}")
@@ -484,12 +487,26 @@ def deb_control(work, version):
 
 def deb_tree(work, version):
     prefix = os.path.join(work, "root", "usr")
-    check_tree(prefix, version)
+    check_tree(prefix, version, PACKAGED_FILES)
     scratch = os.path.join(work, "runs")
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
     check_program_starts(prefix, scratch)
     check_launcher(prefix, scratch)
+
+
+def deb_lintian(work):
+    """lintian on the package, with every tag shown; the package's own
+    overrides silence its false alarms, and any other tag, an informational
+    one too, is a fault."""
+    package = os.path.realpath(os.path.join(work, "knihy.deb"))
+    output = run("lintian", "--fail-on", "none", "--display-info", "--tag-display-limit", "0",
+                 "--show-overrides", package)
+    print(output)
+    faults = [line for line in output.splitlines() if re.match(r"[EWIPX]: knihy: ", line)]
+    expect(not faults, "lintian reports:\n" + "\n".join(faults))
+    overridden = [line for line in output.splitlines() if line.startswith("O: ")]
+    print(f"lintian: no errors, warnings or information; {len(overridden)} overridden")
 
 
 def main():
@@ -499,6 +516,7 @@ def main():
         "deb-build": (deb_build, 2),
         "deb-control": (deb_control, 2),
         "deb-tree": (deb_tree, 2),
+        "lintian": (deb_lintian, 1),
     }
     if len(sys.argv) < 2 or sys.argv[1] not in commands \
             or len(sys.argv) - 2 != commands[sys.argv[1]][1]:
