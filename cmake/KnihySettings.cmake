@@ -1,5 +1,5 @@
 # One INTERFACE target carries the build settings every target of the project shares:
-# the language standard, the warnings, and the optional sanitizers.
+# the language standard, the warnings, the optional sanitizers and the hardening.
 add_library(knihy_settings INTERFACE)
 target_compile_features(knihy_settings INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -24,4 +24,19 @@ elseif(KNIHY_SANITIZE)
     target_compile_options(knihy_settings INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(knihy_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Hardened as Debian builds its packages: position-independent executables,
+# a stack protector, relocations read-only after start-up and every symbol
+# bound at start. _FORTIFY_SOURCE takes optimisation, and the sanitizers
+# check the same calls their own way, so it goes only into optimised builds
+# without them.
+include(CheckPIESupported)
+check_pie_supported(LANGUAGES CXX)
+set_property(TARGET knihy_settings PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE ON)
+target_compile_options(knihy_settings INTERFACE -fstack-protector-strong)
+target_link_options(knihy_settings INTERFACE -Wl,-z,relro,-z,now)
+if(NOT (KNIHY_FUZZ OR KNIHY_SANITIZE))
+    target_compile_options(knihy_settings INTERFACE
+        "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()

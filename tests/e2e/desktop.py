@@ -14,32 +14,11 @@ import time
 
 import pyatspi
 from gi.repository import GLib
-from Xlib import X, display as xdisplay, protocol
+from Xlib import X, display as xlib_display, protocol
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import catalogue_bytes  # noqa: E402
-
-
-class Timeout(AssertionError):
-    pass
-
-
-def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
-    deadline = time.monotonic() + timeout
-    last_error = None
-    while time.monotonic() < deadline:
-        try:
-            value = predicate()
-            if value:
-                return value
-        except Exception as error:  # the accessibility tree changes under us
-            last_error = error
-        time.sleep(interval)
-    raise Timeout(f"timed out waiting for {what}" + (f" ({last_error})" if last_error else ""))
-
-
-def run(*command, **kwargs):
-    return subprocess.run(command, check=True, capture_output=True, text=True, **kwargs).stdout
+from xdisplay import Timeout, focus, screenshot, wait_until, window, xdotool  # noqa: E402,F401
 
 
 class AccessibilityBus:
@@ -177,11 +156,11 @@ class Keyboard:
 
     @staticmethod
     def key(*keys, delay_ms=30):
-        run("xdotool", "key", "--delay", str(delay_ms), *keys)
+        xdotool("key", "--delay", str(delay_ms), *keys)
 
     @staticmethod
     def type(text, delay_ms=20):
-        run("xdotool", "type", "--delay", str(delay_ms), "--", text)
+        xdotool("type", "--delay", str(delay_ms), "--", text)
 
     @staticmethod
     def paste(text):
@@ -203,7 +182,7 @@ class Mouse:
     @staticmethod
     def click_at(x, y, button=1):
         # No --sync: it waits for the pointer to move, forever when it is already there.
-        run("xdotool", "mousemove", str(int(x)), str(int(y)), "click", str(button))
+        xdotool("mousemove", str(int(x)), str(int(y)), "click", str(button))
 
     @staticmethod
     def click(node, dx=None, dy=None):
@@ -221,37 +200,31 @@ class Screen:
         """A PNG of the whole screen, or of the window with this title."""
         target = "root"
         if window_title:
-            ids = run("xdotool", "search", "--onlyvisible", "--name", f"^{window_title}$").split()
-            if ids:
-                target = ids[-1]
-        run("import", "-window", target, path)
-        return path
+            try:
+                target = window(window_title)
+            except LookupError:
+                pass
+        return screenshot(path, target)
 
 
 def focus_window(title):
     """Gives the window with this title the keyboard focus, as a click on it would."""
-    ids = run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$").split()
-    if not ids:
-        raise LookupError(f"no window '{title}'")
-    run("xdotool", "windowfocus", "--sync", ids[-1])
+    focus(window(title))
 
 
 class WindowManagerRequests:
     """What a window manager sends when the user clicks a window's close box."""
 
     def __init__(self):
-        self.display = xdisplay.Display()
+        self.display = xlib_display.Display()
 
     def close(self, window_title):
-        ids = run("xdotool", "search", "--onlyvisible", "--name", f"^{window_title}$").split()
-        if not ids:
-            raise LookupError(f"no window '{window_title}'")
-        window = self.display.create_resource_object("window", int(ids[-1]))
+        target = self.display.create_resource_object("window", int(window(window_title)))
         protocols = self.display.intern_atom("WM_PROTOCOLS")
         delete = self.display.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+        event = protocol.event.ClientMessage(window=target, client_type=protocols,
                                              data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event, event_mask=X.NoEventMask)
+        target.send_event(event, event_mask=X.NoEventMask)
         self.display.flush()
 
 
@@ -290,9 +263,8 @@ class BellRecorder:
 
         self._count = 0
         self._lock = threading.Lock()
-        window = int(run("xdotool", "search", "--onlyvisible", "--name", f"^{window_title}$").split()[-1])
-        self._client = window & ~self.CLIENT_BITS
-        self._display = xdisplay.Display()
+        self._client = int(window(window_title)) & ~self.CLIENT_BITS
+        self._display = xlib_display.Display()
         self._context = self._display.record_create_context(0, [record.AllClients], [{
             "core_requests": (104, 104),  # Bell
             "core_replies": (0, 0), "ext_requests": (0, 0, 0, 0), "ext_replies": (0, 0, 0, 0),

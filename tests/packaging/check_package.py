@@ -7,6 +7,7 @@ Usage:
     check_package.py deb-build <CPackConfig.cmake> <work directory>
     check_package.py deb-control <work directory> <version>
     check_package.py deb-tree <work directory> <version>
+    check_package.py lintian <work directory>
 
 deb-build makes the package into <work directory>/deb and unpacks it into
 <work directory>/root, for the deb-* checks after it. Every check prints
@@ -32,18 +33,23 @@ APP_ID = "sk.databazaknih.Knihy"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 DATA_FOLDER = "databaza-knih"
 EMPTY_CATALOGUE = b"KNIHY"
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
+# The commands a user runs, each with its manual page.
+COMMANDS = ("knihy", "knihy-launcher", "knihy-export")
+EXECUTABLES = {f"bin/{command}" for command in COMMANDS}
 # Relative to the installation prefix; nothing else may be installed.
 INSTALLED_FILES = sorted(
-    ["bin/knihy",
-     "bin/knihy-launcher",
-     "bin/knihy-export",
-     "share/man/man1/knihy-export.1.gz",
-     f"share/applications/{APP_ID}.desktop",
-     f"share/metainfo/{APP_ID}.metainfo.xml",
-     f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"]
+    [f"bin/{command}" for command in COMMANDS]
+    + [f"share/man/man1/{command}.1.gz" for command in COMMANDS]
+    + ["share/doc/knihy/copyright",
+       "share/doc/knihy/changelog.gz",
+       f"share/applications/{APP_ID}.desktop",
+       f"share/metainfo/{APP_ID}.metainfo.xml",
+       f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"]
     + [f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES])
-EXECUTABLES = {"bin/knihy", "bin/knihy-launcher", "bin/knihy-export"}
+# The package, installed in /usr, also tells lintian of its false alarms.
+PACKAGED_FILES = sorted(INSTALLED_FILES + ["share/lintian/overrides/knihy"])
 
 
 class Fault(Exception):
@@ -128,12 +134,79 @@ def desktop_entry(path):
     return entry
 
 
-def check_tree(prefix, version):
+def gzipped(path):
+    """The text of a file compressed as Debian wants it: at the highest
+    level, with neither a file name nor a time in its header."""
+    with open(path, "rb") as packed:
+        header = packed.read(10)
+    expect(header[:3] == b"\x1f\x8b\x08", f"{path} is not gzip-compressed")
+    expect(header[3] == 0, f"{path} keeps the original file's name or other extras")
+    expect(header[4:8] == b"\0\0\0\0", f"{path} keeps a time stamp")
+    expect(header[8] == 2, f"{path} is not compressed at the highest level")
+    with gzip.open(path, "rt", encoding="utf-8") as text:
+        return text.read()
+
+
+def check_manual_pages(prefix, version):
+    """Each command in bin has its page, of its name and of this version."""
+    for command in COMMANDS:
+        page = gzipped(os.path.join(prefix, "share/man/man1", f"{command}.1.gz"))
+        title = re.search(r'^\.TH (\S+) 1 (\S+) "([^"]*)"', page, re.MULTILINE)
+        expect(title and title.group(1).replace("\\-", "-") == command.upper(),
+               f"the manual page of {command} has no title {command.upper()} in section 1")
+        expect(title.group(3).endswith(" " + version),
+               f"the manual page of {command} is of version {title.group(3)!r}, not {version}")
+        expect(re.search(r"^\.SH NAME\n" + re.escape(command.replace("-", "\\-")) + r" \\- \S",
+                         page, re.MULTILINE),
+               f"the manual page of {command} does not start with '{command} - what it does'")
+        for section in ("SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "FILES"):
+            expect(f"\n.SH {section}\n" in page, f"the manual page of {command} has no {section}")
+        expect("Knihy.dtb" in page, f"the manual page of {command} does not say where the books are")
+    print("manual pages:", ", ".join(f"{command}(1)" for command in COMMANDS))
+
+
+def check_documents(prefix, metainfo_root, version):
+    """The copyright file and the changelog, and that the changelog's newest
+    entry is the release the metainfo names."""
+    doc = os.path.join(prefix, "share/doc/knihy")
+    with open(os.path.join(doc, "copyright"), encoding="utf-8") as text:
+        copyright_file = text.read()
+    expect(copyright_file.startswith(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"),
+        "the copyright file is not in the machine-readable format")
+    expect(re.search(r"^Files: \*\nCopyright: .+\nLicense: GPL-3\+$", copyright_file, re.MULTILINE),
+           "the copyright file does not put the whole program under GPL-3+")
+    changelog = gzipped(os.path.join(doc, "changelog.gz"))
+    newest = re.match(r"knihy \(([^)]+)\) \S+; urgency=\w+\n", changelog)
+    expect(newest and newest.group(1) == version,
+           f"the changelog's newest entry is not {version}: add it to packaging/changelog")
+    signed = re.search(r"^ -- .+ <[^>]+>  \w{3}, (\d{1,2} \w{3} \d{4}) ", changelog, re.MULTILINE)
+    expect(signed, "the changelog's newest entry is not signed with a name, address and date")
+    release = metainfo_root.find("releases/release")
+    released = time.strftime("%d %b %Y", time.strptime(release.get("date"), "%Y-%m-%d"))
+    expect(signed.group(1).zfill(11) == released,
+           f"the changelog dates {version} {signed.group(1)}, the metainfo {release.get('date')}")
+
+
+def check_screenshot(root):
+    """The metainfo shows the README's screenshot, at its real size."""
+    image = root.find("screenshots/screenshot[@type='default']/image")
+    expect(image is not None, "the metainfo has no default screenshot")
+    expect(image.text.startswith("https://"), f"the screenshot {image.text} is not an https URL")
+    local = os.path.join(SOURCE, "docs", os.path.basename(image.text))
+    expect(os.path.isfile(local), f"the screenshot {image.text} is not docs/{os.path.basename(local)}")
+    width, height, _, _ = png_size(local)
+    expect((image.get("width"), image.get("height")) == (str(width), str(height)),
+           f"the metainfo gives the screenshot as {image.get('width')}x{image.get('height')}, "
+           f"docs/{os.path.basename(local)} is {width}x{height}")
+
+
+def check_tree(prefix, version, expected=INSTALLED_FILES):
     """The files under an installation prefix and what they say of each other."""
     found = files_under(prefix)
-    expect(found == INSTALLED_FILES,
+    expect(found == expected,
            "installed files differ:\n  found:    " + "\n            ".join(found)
-           + "\n  expected: " + "\n            ".join(INSTALLED_FILES))
+           + "\n  expected: " + "\n            ".join(expected))
     for name in found:
         mode = stat.S_IMODE(os.stat(os.path.join(prefix, name)).st_mode)
         if name in EXECUTABLES:
@@ -142,16 +215,11 @@ def check_tree(prefix, version):
             expect(mode & 0o111 == 0, f"{name} is executable ({mode:o})")
             expect(mode & 0o444 == 0o444, f"{name} is not readable by everyone ({mode:o})")
 
-    # The export program gives the project's version, and its manual
-    # page is a compressed page of section 1 of the same version.
+    # The export program gives the project's version (its manual page is
+    # checked with the others').
     answer = run(os.path.join(prefix, "bin", "knihy-export"), "--version").splitlines()[0]
     expect(answer == f"knihy-export (Databáza kníh) {version}",
            f"knihy-export --version says {answer!r}")
-    with gzip.open(os.path.join(prefix, "share/man/man1/knihy-export.1.gz"), "rt",
-                   encoding="utf-8") as page:
-        title = next(line for line in page if line.startswith(".TH "))
-    expect(title.startswith(".TH KNIHY-EXPORT 1 ") and f'"Databáza kníh {version}"' in title,
-           f"the manual page's title line is {title.strip()!r}")
 
     desktop = os.path.join(prefix, "share/applications", f"{APP_ID}.desktop")
     print(run("desktop-file-validate", desktop).strip() or f"desktop-file-validate {desktop}: ok")
@@ -176,11 +244,17 @@ def check_tree(prefix, version):
     launchable = root.find("launchable[@type='desktop-id']")
     expect(launchable is not None and launchable.text == os.path.basename(desktop),
            "the metainfo does not launch the installed desktop entry")
-    expect(root.findtext("provides/binary") == "knihy", "the metainfo provides no binary knihy")
+    provided = sorted(binary.text for binary in root.findall("provides/binary"))
+    expect(provided == sorted(COMMANDS), f"the metainfo provides the binaries {provided}")
+    expect(root.findtext("project_license") == "GPL-3.0-or-later",
+           f"the metainfo's project licence is {root.findtext('project_license')!r}")
     newest = root.find("releases/release")
     expect(newest is not None and newest.get("version") == version,
            f"the newest release in the metainfo is not {version}: add it to <releases>")
-    print(f"{prefix}: {len(found)} files, desktop entry and metainfo agree")
+    check_screenshot(root)
+    check_manual_pages(prefix, version)
+    check_documents(prefix, root, version)
+    print(f"{prefix}: {len(found)} files; desktop entry, metainfo, manual pages and changelog agree")
 
 
 # ---------------------------------------------------------------------------
@@ -415,7 +489,7 @@ def deb_control(work, version):
             expect(mode == "-rw-r--r--", f"{path} is {mode}")
     found = sorted(os.path.relpath(path, "usr") for path, (mode, _) in entries.items()
                    if mode.startswith("-"))
-    expect(found == INSTALLED_FILES, f"the package holds {found}")
+    expect(found == PACKAGED_FILES, f"the package holds {found}")
     # Stripped: the debugging information of the build stays out of it.
     described = run("file", "--brief", os.path.join(work, "root", "usr", "bin", "knihy"))
     expect("ELF" in described and "not stripped" not in described, f"the program is {described}")
@@ -424,12 +498,26 @@ def deb_control(work, version):
 
 def deb_tree(work, version):
     prefix = os.path.join(work, "root", "usr")
-    check_tree(prefix, version)
+    check_tree(prefix, version, PACKAGED_FILES)
     scratch = os.path.join(work, "runs")
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
     check_program_starts(prefix, scratch)
     check_launcher(prefix, scratch)
+
+
+def deb_lintian(work):
+    """lintian on the package, with every tag shown; the package's own
+    overrides silence its false alarms, and any other tag, an informational
+    one too, is a fault."""
+    package = os.path.realpath(os.path.join(work, "knihy.deb"))
+    output = run("lintian", "--fail-on", "none", "--display-info", "--tag-display-limit", "0",
+                 "--show-overrides", package)
+    print(output)
+    faults = [line for line in output.splitlines() if re.match(r"[EWIPX]: knihy: ", line)]
+    expect(not faults, "lintian reports:\n" + "\n".join(faults))
+    overridden = [line for line in output.splitlines() if line.startswith("O: ")]
+    print(f"lintian: no errors, warnings or information; {len(overridden)} overridden")
 
 
 def main():
@@ -439,6 +527,7 @@ def main():
         "deb-build": (deb_build, 2),
         "deb-control": (deb_control, 2),
         "deb-tree": (deb_tree, 2),
+        "lintian": (deb_lintian, 1),
     }
     if len(sys.argv) < 2 or sys.argv[1] not in commands \
             or len(sys.argv) - 2 != commands[sys.argv[1]][1]:

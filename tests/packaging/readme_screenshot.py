@@ -15,9 +15,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 from check_package import APP_ID, DATA_FOLDER, desktop_entry, record
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xdisplay import focus, run, screenshot, wait_for_window, xdotool  # noqa: E402
 
 BOOKS = [
     # autor, nazov, vydavatel, rok, strany, cena, oblast, podoblast, kluce, anotacia
@@ -52,23 +54,6 @@ BOOKS = [
 ]
 
 
-def command(*arguments):
-    return subprocess.run(arguments, check=True, capture_output=True, text=True).stdout.strip()
-
-
-def wait_for_window(title, process, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if process.poll() is not None:
-            raise SystemExit(f"the program ended with {process.returncode} before its window showed")
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                               capture_output=True, text=True)
-        if found.stdout.split():
-            return found.stdout.split()[0]
-        time.sleep(0.1)
-    raise SystemExit(f"no window titled {title!r} within {seconds} s")
-
-
 def main():
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
@@ -94,25 +79,23 @@ def main():
         # The menu's command line, from the directory a desktop starts it in.
         process = subprocess.Popen(entry["Exec"].split(), cwd=work, env=environment)
         try:
-            window = wait_for_window(entry["Name"], process)
+            window = wait_for_window(entry["Name"], 30, process)
             # The desktop matches the window to its entry by the class.
-            wm_class = command("xprop", "-id", window, "WM_CLASS")
+            wm_class = run("xprop", "-id", window, "WM_CLASS")
             print(wm_class)
             if f'"{entry["StartupWMClass"]}"' not in wm_class.split("=", 1)[1].split(",")[-1]:
                 raise SystemExit(f"the window's class is not {entry['StartupWMClass']!r}")
-            icon = command("xprop", "-id", window, "_NET_WM_ICON")
+            icon = run("xprop", "-id", window, "_NET_WM_ICON")
             if "not found" in icon or "no such atom" in icon:
                 raise SystemExit("the window has no icon")
 
-            command("xdotool", "windowfocus", "--sync", window)
+            focus(window)
             # Three books down, to a book with keywords and an annotation.
-            command("xdotool", "key", "--delay", "80", "Down", "Down", "Down")
-            time.sleep(1.0)  # let it finish painting
-            picture = os.path.join(shots, "zoznam-knih.png")
-            command("import", "-window", window, picture)
-            print("screenshot:", picture)
+            xdotool("key", "--delay", "80", "Down", "Down", "Down")
+            # A second to finish painting.
+            screenshot(os.path.join(shots, "zoznam-knih.png"), window, settle=1.0)
 
-            command("xdotool", "key", "alt+F4")
+            xdotool("key", "alt+F4")
             code = process.wait(timeout=15)
         finally:
             if process.poll() is None:

@@ -18,6 +18,10 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from catalogue_bytes import catalogue  # noqa: E402
+from xdisplay import focus, geometry, screenshot, wait_for_window, xdotool  # noqa: E402
+
+# Give the program a moment to finish painting before each picture.
+SETTLE = 0.7
 
 BOOKS = [
     # autor, nazov, vydavatel, rok, strany, cena, oblast, podoblast, kluce, anotacia
@@ -37,43 +41,6 @@ BOOKS = [
 ]
 
 
-def xdotool(*arguments):
-    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True,
-                          text=True).stdout.strip()
-
-
-def wait_for_window(title, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"],
-                               capture_output=True, text=True)
-        ids = found.stdout.split()
-        if ids:
-            return ids[0]
-        time.sleep(0.1)
-    raise SystemExit(f"no window titled {title!r} within {seconds} s")
-
-
-def screenshot(window, path, area=None):
-    """The window, or `area` (x, y, width, height) of the whole screen, which
-    takes in menus and message boxes too."""
-    # Give the program a moment to finish painting before the picture.
-    time.sleep(0.7)
-    if area is None:
-        subprocess.run(["import", "-window", window, path], check=True)
-    else:
-        x, y, width, height = area
-        subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", path],
-                       check=True)
-    print("screenshot:", path)
-
-
-def window_position(window):
-    shell = xdotool("getwindowgeometry", "--shell", window)
-    values = dict(line.split("=", 1) for line in shell.splitlines() if "=" in line)
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-
-
 def main():
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
@@ -90,32 +57,31 @@ def main():
 
         process = subprocess.Popen([program], cwd=work)
         try:
-            window = wait_for_window("Databáza kníh", 20)
-            geometry = xdotool("getwindowgeometry", window)
-            print(geometry)
-            if "569x" not in geometry:
-                raise SystemExit("the window is not 569 pixels wide: " + geometry)
-            xdotool("windowfocus", "--sync", window)
-            screenshot(window, os.path.join(shots, "zoznam-knih.png"))
-            x, y, width, height = window_position(window)
+            window = wait_for_window("Databáza kníh", 20, process)
+            x, y, width, height = geometry(window)
+            print(f"window {window}: {width}x{height} at {x},{y}")
+            if width != 569:
+                raise SystemExit(f"the window is not 569 pixels wide but {width}")
+            focus(window)
+            screenshot(os.path.join(shots, "zoznam-knih.png"), window, settle=SETTLE)
             around = (max(0, x - 20), max(0, y - 20), width + 240, height + 160)
 
             # The menu with its shortcuts, then the "O programe" box.
             xdotool("mousemove", "--window", window, "25", "8", "click", "1")
-            screenshot(window, os.path.join(shots, "menu-databaza.png"), around)
+            screenshot(os.path.join(shots, "menu-databaza.png"), area=around, settle=SETTLE)
             # The first Escape closes the menu, the second leaves the menu bar.
             xdotool("key", "--delay", "100", "Escape", "Escape")
             xdotool("mousemove", "--window", window, "100", "8", "click", "1")
-            screenshot(window, os.path.join(shots, "o-programe.png"), around)
+            screenshot(os.path.join(shots, "o-programe.png"), area=around, settle=SETTLE)
             xdotool("key", "Return")
             # Back to the main window once the box has gone.
             time.sleep(0.5)
-            xdotool("windowfocus", "--sync", window)
+            focus(window)
             time.sleep(0.3)
 
             # Down twice: the third book's details show under the list.
             xdotool("key", "--delay", "80", "Down", "Down")
-            screenshot(window, os.path.join(shots, "zoznam-knih-tretia.png"))
+            screenshot(os.path.join(shots, "zoznam-knih-tretia.png"), window, settle=SETTLE)
             with open(os.path.join(shots, "zoznam-knih.png"), "rb") as first, \
                     open(os.path.join(shots, "zoznam-knih-tretia.png"), "rb") as third:
                 if first.read() == third.read():
@@ -125,7 +91,7 @@ def main():
             xdotool("type", "--delay", "30", "Šikula, Ľudo")
             xdotool("key", "Tab")
             xdotool("type", "--delay", "30", "Ako sa robí kniha")
-            screenshot(window, os.path.join(shots, "nova-kniha.png"))
+            screenshot(os.path.join(shots, "nova-kniha.png"), window, settle=SETTLE)
 
             xdotool("key", "alt+F4")
             code = process.wait(timeout=15)
