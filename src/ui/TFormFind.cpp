@@ -1,18 +1,11 @@
 #include "TFormFind.h"
 
-#include "BookListModel.h"
-#include "BookListView.h"
 #include "Cp1250Validator.h"
-#include "StoredText.h"
-#include "SystemBeep.h"
-#include "TMainForm.h"
 
-#include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -21,7 +14,6 @@
 #include <QShowEvent>
 
 #include <array>
-#include <string>
 
 namespace knihy::ui {
 
@@ -46,17 +38,15 @@ void Tint(QWidget* widget)
 
 } // namespace
 
-TFormFind::TFormFind(TMainForm& mainForm)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
-      mainForm_(mainForm)
+TFormFind::TFormFind(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FormFind"));
     setWindowTitle(QStringLiteral("Vyhľadať"));
     setFixedSize(ClientWidth, ClientHeight);
     move(200, 100);
-    setWindowIcon(mainForm.windowIcon());
 
     Label = new QLabel(QStringLiteral("Čo hľadať:"), this);
     Label->setObjectName(QStringLiteral("Label"));
@@ -138,33 +128,12 @@ void TFormFind::EditFindChange()
 
 void TFormFind::RadioGroupFindClick(int index)
 {
-    mainForm_.Books().Search.SearchField = index;
+    emit FieldChosen(index);
 }
 
 void TFormFind::ButtonFindClick()
 {
-    std::string text;
-    StoredText::Encode(EditFind->text(), text);
-
-    BookListView* list = mainForm_.ListViewZoznam;
-    const QModelIndexList selected = list->selectionModel()->selectedRows();
-    const int from = (selected.isEmpty() ? -1 : selected.first().row()) + 1;
-
-    const std::int32_t found = mainForm_.Books().FindFrom(text, from);
-    if (found < 0) {
-        SystemBeep::Simple();
-        return;
-    }
-
-    // The main window comes forward with the list focused; this dialog stays open.
-    mainForm_.raise();
-    mainForm_.activateWindow();
-    list->setFocus(Qt::OtherFocusReason);
-    const QModelIndex row = list->model()->index(found, 0);
-    list->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
-                                                     QItemSelectionModel::Rows);
-    list->scrollTo(row);
-    mainForm_.ListViewZoznamClick();
+    emit FindRequested(EditFind->text(), ItemIndex());
 }
 
 void TFormFind::FormShow()
@@ -174,8 +143,7 @@ void TFormFind::FormShow()
 
 void TFormFind::FormClose()
 {
-    mainForm_.NovaKniha->setEnabled(true);
-    mainForm_.Vyhladaj->setEnabled(true);
+    emit Closed();
 }
 
 bool TFormFind::eventFilter(QObject* watched, QEvent* event)

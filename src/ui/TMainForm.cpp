@@ -7,6 +7,8 @@
 #include "MemoEdit.h"
 #include "MessageBox.h"
 #include "StoredText.h"
+#include "SystemBeep.h"
+#include "TFormFind.h"
 #include "TabSheet.h"
 #include "catalogue/BookCategories.h"
 #include "catalogue/WholePrice.h"
@@ -210,7 +212,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateFrame();
     CreateListPage();
     CreateNewBookPage();
-    ShowPage(TabSheetZoznam);
+    SetMode(Mode::Browsing);
     LoadCatalogue();
 }
 
@@ -581,18 +583,13 @@ void TMainForm::NovaKnihaClick()
     ComboBoxPodoblast->setCurrentIndex(0);
     MemoKluce->SetText(QString());
     MemoAnotacia->SetText(QString());
-    NovaKniha->setEnabled(false);
-    Vyhladaj->setEnabled(false);
-    ShowPage(TabSheetNova);
+    SetMode(Mode::Adding);
     EditAutor->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::ButtonZrusitClick()
 {
-    // Bringing the list page into view runs its list fill at once.
-    ShowPage(TabSheetZoznam);
-    NovaKniha->setEnabled(true);
-    Vyhladaj->setEnabled(true);
+    SetMode(Mode::Browsing);
 }
 
 void TMainForm::KoniecClick()
@@ -615,11 +612,72 @@ void TMainForm::VyhladajClick()
 {
     if (FindDialog == nullptr)
         return;
-    NovaKniha->setEnabled(false);
-    Vyhladaj->setEnabled(false);
+    SetMode(Mode::Finding);
     FindDialog->show();
     FindDialog->raise();
     FindDialog->activateWindow();
+}
+
+void TMainForm::SetMode(Mode mode)
+{
+    mode_ = mode;
+    const bool commands = mode == Mode::Browsing;
+    if (!commands) {
+        NovaKniha->setEnabled(false);
+        Vyhladaj->setEnabled(false);
+    }
+    // Bringing the list page into view runs its list fill at once.
+    ShowPage(mode == Mode::Adding ? TabSheetNova : TabSheetZoznam);
+    if (commands) {
+        NovaKniha->setEnabled(true);
+        Vyhladaj->setEnabled(true);
+    }
+}
+
+void TMainForm::AttachFindDialog(TFormFind& dialog)
+{
+    FindDialog = &dialog;
+    connect(&dialog, &TFormFind::FindRequested, this, &TMainForm::FindNext);
+    connect(&dialog, &TFormFind::FieldChosen, this, &TMainForm::SearchFieldChosen);
+    connect(&dialog, &TFormFind::Closed, this, &TMainForm::FindDialogClosed);
+}
+
+void TMainForm::SearchFieldChosen(int field)
+{
+    books_.Search.SearchField = field;
+}
+
+void TMainForm::FindNext(const QString& text, int field)
+{
+    books_.Search.SearchField = field;
+    std::string bytes;
+    StoredText::Encode(text, bytes);
+
+    const QModelIndexList selected = ListViewZoznam->selectionModel()->selectedRows();
+    const int from = (selected.isEmpty() ? -1 : selected.first().row()) + 1;
+
+    const std::int32_t found = books_.FindFrom(bytes, from);
+    if (found < 0) {
+        SystemBeep::Simple();
+        return;
+    }
+
+    // This window comes forward with the list focused; the dialog stays open.
+    raise();
+    activateWindow();
+    ListViewZoznam->setFocus(Qt::OtherFocusReason);
+    const QModelIndex row = ListModel->index(found, 0);
+    ListViewZoznam->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    ListViewZoznam->scrollTo(row);
+    ListViewZoznamClick();
+}
+
+void TMainForm::FindDialogClosed()
+{
+    // Only the find dialog's own closing ends finding.
+    if (mode_ == Mode::Finding)
+        SetMode(Mode::Browsing);
 }
 
 bool TMainForm::ListHasSelection() const

@@ -26,6 +26,7 @@ namespace knihy::ui {
 class BookListModel;
 class BookListView;
 class MemoEdit;
+class TFormFind;
 class TabSheet;
 
 // The main window: owner of the open catalogue, with its menu, the book list
@@ -50,10 +51,26 @@ public:
     catalogue::OpenStatus LoadStatus() const noexcept { return loadStatus_; }
     index::Catalogue& Books() noexcept { return books_; }
 
+    // The window's state while it runs.
+    enum class Mode
+    {
+        Browsing, // the list page; "Nová kniha" and "Vyhľadať..." enabled
+        Adding,   // the new-book page; both commands disabled
+        Finding,  // the list page with the find dialog open; both commands disabled
+    };
+    // Puts the window in `mode`: the page in view and the two commands, which
+    // are always enabled or disabled together. Leaving Browsing takes the
+    // commands away before the page changes; coming back to it shows the list
+    // page first (its list fill runs at once) and then gives them back.
+    void SetMode(Mode mode);
+    Mode CurrentMode() const noexcept { return mode_; }
+
     // The window that "Vyhľadať..." opens: the find dialog. It shows itself
-    // non-modally and, when it closes, enables NovaKniha and Vyhladaj again.
-    // While none is attached, "Vyhľadať..." does nothing.
+    // non-modally and, when it closes, calls FindDialogClosed(). While none is
+    // attached, "Vyhľadať..." does nothing.
     QWidget* FindDialog = nullptr;
+    // Makes `dialog` the find dialog and does what it asks for.
+    void AttachFindDialog(TFormFind& dialog);
 
     // The frame.
     QMenu* Databaza = nullptr;
@@ -135,6 +152,14 @@ public:
     // Returns to the list page.
     void ButtonZrusitClick();
 
+    // What the find dialog asks for. Find next: the next book after the
+    // selected one whose `field` contains `text`, ignoring letter case and
+    // wrapping around, is selected, focused and shown; with none, a beep.
+    void FindNext(const QString& text, int field);
+    void SearchFieldChosen(int field);
+    // The find dialog has closed: browsing again.
+    void FindDialogClosed();
+
     // What the list page shows for an area or sub-area code, read from the
     // items of the new-book page's drop-down lists.
     QString AreaName(std::int8_t code) const;
@@ -158,6 +183,7 @@ private:
     index::Catalogue books_;
     catalogue::OpenStatus loadStatus_ = catalogue::OpenStatus::Ok;
     bool centred_ = false;
+    Mode mode_ = Mode::Browsing;
 };
 
 // The one main window, from its construction to its destruction.

@@ -16,6 +16,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -75,6 +76,7 @@ private slots:
     void enterInTheTextBoxDoesNotSearch();
     void closingGivesTheMenuItemsBackAndKeepsTheDialogsState();
     void mainMenuShortcutsActInTheDialog();
+    void dialogOnItsOwnOnlyAsksAndTells();
 
 private:
     bool Open(const std::vector<Book>& books);
@@ -93,8 +95,8 @@ bool FindDialogTest::Open(const std::vector<Book>& books)
     if (!directory_->Write(books))
         return false;
     form_ = OpenMainForm();
-    find_ = std::make_unique<TFormFind>(*form_);
-    form_->FindDialog = find_.get();
+    find_ = std::make_unique<TFormFind>();
+    form_->AttachFindDialog(*find_);
     return form_->isVisible();
 }
 
@@ -341,6 +343,39 @@ void FindDialogTest::mainMenuShortcutsActInTheDialog()
     // Alt+F4 there is the main menu's "Koniec": the main window closes.
     QTest::keyClick(find_->EditFind, Qt::Key_F4, Qt::AltModifier);
     QTRY_VERIFY(!form_->isVisible());
+}
+
+// Without a main window the dialog still works its controls, and all it does
+// is ask for a find with the text and the field, and tell of the field chosen
+// and of its closing.
+void FindDialogTest::dialogOnItsOwnOnlyAsksAndTells()
+{
+    TFormFind dialog;
+    QSignalSpy finds(&dialog, &TFormFind::FindRequested);
+    QSignalSpy fields(&dialog, &TFormFind::FieldChosen);
+    QSignalSpy closes(&dialog, &TFormFind::Closed);
+    QVERIFY(ShowActive(dialog));
+    QTRY_VERIFY(dialog.EditFind->hasFocus());
+    Type(dialog.EditFind, QStringLiteral("Kľúč"));
+
+    auto* item = dialog.findChild<QRadioButton*>(QStringLiteral("RadioGroupFind3"));
+    QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
+    QCOMPARE(fields.count(), 1);
+    QCOMPARE(fields.at(0).at(0).toInt(), 3);
+
+    const int beeps = SystemBeep::Count();
+    QTest::mouseClick(dialog.ButtonFind, Qt::LeftButton);
+    QTest::mouseClick(dialog.ButtonFind, Qt::LeftButton);
+    QCOMPARE(finds.count(), 2);
+    QCOMPARE(finds.at(1).at(0).toString(), QString("Kľúč"));
+    QCOMPARE(finds.at(1).at(1).toInt(), 3);
+    QCOMPARE(SystemBeep::Count(), beeps);
+    QVERIFY(dialog.isVisible());
+
+    QCOMPARE(closes.count(), 0);
+    dialog.close();
+    QCOMPARE(closes.count(), 1);
+    QVERIFY(!dialog.isVisible());
 }
 
 KNIHY_UI_TEST_MAIN(FindDialogTest)

@@ -34,7 +34,7 @@ using namespace knihy::ui::test;
 namespace {
 
 // Stands in for the find dialog: a separate window that, like the dialog,
-// gives the two menu items back when it is closed.
+// tells the main window when it is closed.
 class FindWindow final : public QWidget
 {
 public:
@@ -51,8 +51,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        MainForm->NovaKniha->setEnabled(true);
-        MainForm->Vyhladaj->setEnabled(true);
+        MainForm->FindDialogClosed();
         QWidget::closeEvent(event);
     }
 };
