@@ -1,6 +1,7 @@
 #include "TFormFind.h"
 
-#include "Cp1250Validator.h"
+#include "FocusTint.h"
+#include "FormBuilder.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -8,7 +9,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -23,18 +23,12 @@ namespace {
 
 constexpr int ClientWidth = 185;
 constexpr int ClientHeight = 177;
+// The text box has no limit of its own: the most a line edit takes.
+constexpr int NoLimit = 32767;
 
 // The radio items; an item's index is the field the search looks into.
 constexpr std::array<const char*, 5> FieldItems = {"Autor", "Názov", "Vydavateľstvo",
                                                    "Kľučové slová", "Anotácia"};
-
-// The text box with the focus is tinted with the tooltip background.
-void Tint(QWidget* widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
-    widget->setPalette(palette);
-}
 
 } // namespace
 
@@ -48,26 +42,23 @@ TFormFind::TFormFind(QWidget* parent)
     setFixedSize(ClientWidth, ClientHeight);
     move(200, 100);
 
-    Label = new QLabel(QStringLiteral("Čo hľadať:"), this);
-    Label->setObjectName(QStringLiteral("Label"));
-    Label->setGeometry(8, 11, 51, 13);
+    Label = FormBuilder::NewCaption(this, "Label", "Čo hľadať:");
+    FormBuilder::Place(Label, {8, 11, 51, 13});
 
-    EditFind = new QLineEdit(this);
-    EditFind->setObjectName(QStringLiteral("EditFind"));
-    EditFind->setGeometry(64, 8, 113, 21);
-    EditFind->setValidator(new Cp1250Validator(EditFind));
+    EditFind = FormBuilder::NewEdit(this, "EditFind", NoLimit);
+    FormBuilder::Place(EditFind, {64, 8, 113, 21});
     EditFind->installEventFilter(this);
     connect(EditFind, &QLineEdit::textChanged, this, &TFormFind::EditFindChange);
 
     RadioGroupFind = new QGroupBox(QStringLiteral("Kde hľadať"), this);
     RadioGroupFind->setObjectName(QStringLiteral("RadioGroupFind"));
-    RadioGroupFind->setGeometry(8, 40, 169, 105);
+    FormBuilder::Place(RadioGroupFind, {8, 40, 169, 105});
     radioButtons_ = new QButtonGroup(this);
     for (int i = 0; i < static_cast<int>(FieldItems.size()); ++i) {
         auto* item = new QRadioButton(QString::fromUtf8(FieldItems[static_cast<std::size_t>(i)]),
                                       RadioGroupFind);
         item->setObjectName(QStringLiteral("RadioGroupFind%1").arg(i));
-        item->setGeometry(8, 16 + i * 17, 153, 17);
+        FormBuilder::Place(item, {8, 16 + i * 17, 153, 17});
         radioButtons_->addButton(item, i);
     }
     radioButtons_->button(0)->setChecked(true);
@@ -75,7 +66,7 @@ TFormFind::TFormFind(QWidget* parent)
 
     ButtonFind = new QPushButton(QStringLiteral("Nájdi"), this);
     ButtonFind->setObjectName(QStringLiteral("ButtonFind"));
-    ButtonFind->setGeometry(104, 152, 75, 22);
+    FormBuilder::Place(ButtonFind, {104, 152, 75, 22});
     // Not a default button: Enter in the text box does not search.
     ButtonFind->setAutoDefault(false);
     ButtonFind->setDefault(false);
@@ -111,13 +102,13 @@ void TFormFind::UpdateButton()
 
 void TFormFind::EditFindEnter()
 {
-    Tint(EditFind);
+    FocusTint::Apply(EditFind);
     UpdateButton();
 }
 
 void TFormFind::EditFindExit()
 {
-    EditFind->setPalette(QPalette()); // back to the window's colours
+    FocusTint::Remove(EditFind);
     UpdateButton();
 }
 

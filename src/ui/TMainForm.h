@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,7 @@ class BookListView;
 class MemoEdit;
 class TFormFind;
 class TabSheet;
+struct NewBookInput;
 
 // The main window: owner of the open catalogue, with its menu, the book list
 // page and the new-book page. Constructing it loads the catalogue from
@@ -131,6 +133,8 @@ public:
     void EditNovaExit(QWidget* sender);
     void EditNovaChange();
     bool IsNewBookValid() const;
+    // What the new-book page holds.
+    NewBookInput NewBook() const;
 
     // Stores the page's book, then leaves the page as "Zrušiť" does.
     void ButtonPridatClick();
@@ -142,6 +146,10 @@ public:
     // The list fill: rebuilds the list when it no longer matches the
     // catalogue or a rebuild was asked for, then refreshes the details.
     void TabSheetZoznamShow();
+    // Makes the next list fill rebuild the list even when it is in step with
+    // the catalogue; the fill withdraws the request.
+    void RequestListRebuild() noexcept { listRebuildPending_ = true; }
+    bool ListRebuildPending() const noexcept { return listRebuildPending_; }
     // A header click: re-sorts by another column and rebuilds the list.
     void ListViewZoznamColumnClick(int column);
     // The details refresh: shows the focused book's details under the list.
@@ -178,11 +186,13 @@ private:
     void LoadCatalogue();
     bool ListHasSelection() const;
     bool IsInputControl(const QObject* object) const;
-    static void Highlight(QWidget* control, bool focused);
 
     index::Catalogue books_;
     catalogue::OpenStatus loadStatus_ = catalogue::OpenStatus::Ok;
     bool centred_ = false;
+    bool listRebuildPending_ = false;
+    // The new-book page's ten input controls, in tab order.
+    std::array<QWidget*, 10> inputControls_{};
     Mode mode_ = Mode::Browsing;
 };
 

@@ -394,11 +394,11 @@ void ListPageTest::fillRebuildsOnlyWhenAskedOrOutOfStep()
     QCOMPARE(SelectedRows(form), QList<int>{2});
     QCOMPARE(Details(form), DetailsOfRow(form, 2));
 
-    // The tag asks for a rebuild, once.
-    form.TabSheetZoznam->SetTag(1);
+    // A request asks for a rebuild, once.
+    form.RequestListRebuild();
     form.TabSheetZoznamShow();
     QCOMPARE(rebuilds.count(), 1);
-    QCOMPARE(form.TabSheetZoznam->Tag(), 0);
+    QCOMPARE(form.ListRebuildPending(), false);
     QCOMPARE(SelectedRows(form), QList<int>{0});
     QCOMPARE(Details(form), DetailsOfRow(form, 0));
     form.TabSheetZoznamShow();
