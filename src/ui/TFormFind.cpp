@@ -119,12 +119,12 @@ void TFormFind::EditFindChange()
 
 void TFormFind::RadioGroupFindClick(int index)
 {
-    emit FieldChosen(index);
+    emit FieldChosen(static_cast<index::SearchField>(index));
 }
 
 void TFormFind::ButtonFindClick()
 {
-    emit FindRequested(EditFind->text(), ItemIndex());
+    emit FindRequested(EditFind->text(), static_cast<index::SearchField>(ItemIndex()));
 }
 
 void TFormFind::FormShow()

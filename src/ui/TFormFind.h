@@ -1,5 +1,7 @@
 #pragma once
 
+#include "index/SearchField.h"
+
 #include <QWidget>
 
 class QButtonGroup;
@@ -36,7 +38,8 @@ public:
     QGroupBox* RadioGroupFind = nullptr;
     QPushButton* ButtonFind = nullptr;
 
-    // The chosen field: 0 Autor, 1 Názov, 2 Vydavateľstvo, 3 Kľučové slová, 4 Anotácia.
+    // The chosen item: 0 Autor, 1 Názov, 2 Vydavateľstvo, 3 Kľučové slová,
+    // 4 Anotácia, the order of the search's fields.
     int ItemIndex() const;
     void SetItemIndex(int index);
 
@@ -51,11 +54,11 @@ public:
     void RadioGroupFindClick(int index);
 
 signals:
-    // "Nájdi" was pressed: find the next book whose `field` (an ItemIndex())
-    // contains `text`, ignoring letter case.
-    void FindRequested(const QString& text, int field);
+    // "Nájdi" was pressed: find the next book whose `field` contains `text`,
+    // ignoring letter case.
+    void FindRequested(const QString& text, index::SearchField field);
     // Another field was chosen to search in.
-    void FieldChosen(int field);
+    void FieldChosen(index::SearchField field);
     // The dialog was closed; it is only hidden and keeps its state.
     void Closed();
 

@@ -524,12 +524,12 @@ void TMainForm::AttachFindDialog(TFormFind& dialog)
     connect(&dialog, &TFormFind::Closed, this, &TMainForm::FindDialogClosed);
 }
 
-void TMainForm::SearchFieldChosen(int field)
+void TMainForm::SearchFieldChosen(index::SearchField field)
 {
     books_.Search.SearchField = field;
 }
 
-void TMainForm::FindNext(const QString& text, int field)
+void TMainForm::FindNext(const QString& text, index::SearchField field)
 {
     books_.Search.SearchField = field;
     std::string bytes;
@@ -590,7 +590,7 @@ void TMainForm::TabSheetZoznamShow()
 void TMainForm::ListViewZoznamColumnClick(int column)
 {
     // The column that orders the list already: nothing at all happens.
-    if (!books_.SortBy(column))
+    if (!books_.SortBy(static_cast<index::SortColumn>(column)))
         return;
     RequestListRebuild();
     TabSheetZoznamShow();

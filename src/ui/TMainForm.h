@@ -163,8 +163,8 @@ public:
     // What the find dialog asks for. Find next: the next book after the
     // selected one whose `field` contains `text`, ignoring letter case and
     // wrapping around, is selected, focused and shown; with none, a beep.
-    void FindNext(const QString& text, int field);
-    void SearchFieldChosen(int field);
+    void FindNext(const QString& text, index::SearchField field);
+    void SearchFieldChosen(index::SearchField field);
     // The find dialog has closed: browsing again.
     void FindDialogClosed();
 

@@ -21,6 +21,7 @@
 
 #include <memory>
 
+using knihy::index::SearchField;
 using namespace knihy::ui;
 using namespace knihy::ui::test;
 
@@ -151,7 +152,7 @@ void FindDialogTest::opensBesideTheMainWindowWithTheTextBoxFocused()
     // First opening: the text box focused and tinted, "Autor" chosen, the button off.
     QVERIFY(Tinted(find_->EditFind));
     QCOMPARE(find_->ItemIndex(), 0);
-    QCOMPARE(form_->Books().Search.SearchField, 0);
+    QCOMPARE(form_->Books().Search.SearchField, SearchField::Autor);
     QVERIFY(!find_->ButtonFind->isEnabled());
     QVERIFY(!form_->NovaKniha->isEnabled());
     QVERIFY(!form_->Vyhladaj->isEnabled());
@@ -286,12 +287,12 @@ void FindDialogTest::searchesOnlyTheChosenField()
     // Only one annotation holds "poklad?", after a line break; no title does.
     ClickItem(4);
     QCOMPARE(find_->ItemIndex(), 4);
-    QCOMPARE(form_->Books().Search.SearchField, 4);
+    QCOMPARE(form_->Books().Search.SearchField, SearchField::Anotacia);
     Find();
     QCOMPARE(SelectedRows(*form_), QList<int>{4});
 
     ClickItem(1);
-    QCOMPARE(form_->Books().Search.SearchField, 1);
+    QCOMPARE(form_->Books().Search.SearchField, SearchField::Nazov);
     const int beeps = SystemBeep::Count();
     Find();
     QCOMPARE(SystemBeep::Count(), beeps + 1);
@@ -324,7 +325,7 @@ void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState()
     OpenDialog();
     QCOMPARE(find_->EditFind->text(), QString("peter"));
     QCOMPARE(find_->ItemIndex(), 2);
-    QCOMPARE(form_->Books().Search.SearchField, 2);
+    QCOMPARE(form_->Books().Search.SearchField, SearchField::Vydavatel);
     QVERIFY(find_->ButtonFind->isEnabled());
     QVERIFY(Tinted(find_->EditFind));
     QVERIFY(!form_->NovaKniha->isEnabled());
@@ -361,14 +362,14 @@ void FindDialogTest::dialogOnItsOwnOnlyAsksAndTells()
     auto* item = dialog.findChild<QRadioButton*>(QStringLiteral("RadioGroupFind3"));
     QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
     QCOMPARE(fields.count(), 1);
-    QCOMPARE(fields.at(0).at(0).toInt(), 3);
+    QCOMPARE(qvariant_cast<SearchField>(fields.at(0).at(0)), SearchField::Kluce);
 
     const int beeps = SystemBeep::Count();
     QTest::mouseClick(dialog.ButtonFind, Qt::LeftButton);
     QTest::mouseClick(dialog.ButtonFind, Qt::LeftButton);
     QCOMPARE(finds.count(), 2);
     QCOMPARE(finds.at(1).at(0).toString(), QString("Kľúč"));
-    QCOMPARE(finds.at(1).at(1).toInt(), 3);
+    QCOMPARE(qvariant_cast<SearchField>(finds.at(1).at(1)), SearchField::Kluce);
     QCOMPARE(SystemBeep::Count(), beeps);
     QVERIFY(dialog.isVisible());
 

@@ -23,6 +23,7 @@
 using namespace knihy;
 using namespace knihy::ui;
 using namespace knihy::ui::test;
+using knihy::index::SortColumn;
 
 namespace {
 
@@ -170,7 +171,7 @@ void ListPageTest::clickOnAnotherColumnSortsAndRebuilds()
     QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
     ClickHeader(form, column);
 
-    QCOMPARE(form.Books().SortColumn(), column);
+    QCOMPARE(form.Books().SortColumn(), static_cast<SortColumn>(column));
     QCOMPARE(rebuilds.count(), 1);
     QCOMPARE(Column(form, 0), authors);
     QCOMPARE(SelectedRows(form), QList<int>{0});
@@ -207,7 +208,7 @@ void ListPageTest::clickOnCurrentColumnChangesNothing()
 
     QCOMPARE(rebuilds.count(), 0);
     QCOMPARE(form.Books().DbFile.ReadCount(), reads);
-    QCOMPARE(form.Books().SortColumn(), 0);
+    QCOMPARE(form.Books().SortColumn(), SortColumn::Autor);
     QCOMPARE(SelectedRows(form), QList<int>{3});
     QCOMPARE(form.ListViewZoznam->currentIndex().row(), 3);
     QCOMPARE(Details(form), details);
@@ -235,7 +236,7 @@ void ListPageTest::headerClickWithNoOrOneBook()
     QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
     ClickHeader(form, 2);
 
-    QCOMPARE(form.Books().SortColumn(), 2);
+    QCOMPARE(form.Books().SortColumn(), SortColumn::Vydavatel);
     QCOMPARE(rebuilds.count(), 1);
     QCOMPARE(form.ListViewZoznam->model()->rowCount(), books);
     QCOMPARE(QApplication::focusWidget(), form.ListViewZoznam);
