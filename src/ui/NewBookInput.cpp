@@ -1,7 +1,7 @@
 #include "NewBookInput.h"
 
+#include "CategoryNames.h"
 #include "StoredText.h"
-#include "catalogue/BookCategories.h"
 #include "catalogue/Kniha.h"
 #include "platform/StrToIntDef.h"
 
@@ -44,7 +44,7 @@ bool NewBookInput::CopyTo(catalogue::Kniha& book) const
     book.SetStrany(platform::StrToIntDef(stranyBytes, 0));
     book.SetCena(static_cast<float>(platform::StrToIntDef(cenaBytes, 0)));
     book.SetOblast(static_cast<std::int8_t>(oblastItem));
-    book.SetPodoblast(catalogue::BookCategories::SubAreaCodeOfItem(podoblastItem));
+    book.SetPodoblast(CategoryNames::SubAreaCodeOfItem(podoblastItem));
     book.SetKluce(kluceBytes);
     book.SetAnotacia(anotaciaBytes);
     return true;

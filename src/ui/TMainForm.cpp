@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "BookListModel.h"
 #include "BookListView.h"
+#include "CategoryNames.h"
 #include "FocusTint.h"
 #include "FormBuilder.h"
 #include "MemoEdit.h"
@@ -12,7 +13,6 @@
 #include "SystemBeep.h"
 #include "TFormFind.h"
 #include "TabSheet.h"
-#include "catalogue/BookCategories.h"
 #include "catalogue/WholePrice.h"
 
 #include <QAction>
@@ -52,7 +52,6 @@ TMainForm* MainForm = nullptr;
 namespace {
 
 using catalogue::AppendStatus;
-using catalogue::BookCategories;
 using catalogue::OpenStatus;
 
 using Box = FormBuilder::Box;
@@ -259,9 +258,9 @@ void TMainForm::CreateNewBookPage()
     EditRok = FormBuilder::NewEdit(page, "EditRok", 4);
     EditStrany = FormBuilder::NewEdit(page, "EditStrany", 4);
     EditCena = FormBuilder::NewEdit(page, "EditCena", 5);
-    ComboBoxOblast = FormBuilder::NewPickList(page, "ComboBoxOblast", BookCategories::AreaItems);
+    ComboBoxOblast = FormBuilder::NewPickList(page, "ComboBoxOblast", CategoryNames::AreaItems);
     ComboBoxPodoblast =
-        FormBuilder::NewPickList(page, "ComboBoxPodoblast", BookCategories::SubAreaItems);
+        FormBuilder::NewPickList(page, "ComboBoxPodoblast", CategoryNames::SubAreaItems);
     MemoKluce = FormBuilder::NewMemo(page, "MemoKluce", 65);
     MemoAnotacia = FormBuilder::NewMemo(page, "MemoAnotacia", 280);
     ButtonPridat = new QPushButton(QStringLiteral("Pridať"), page);
@@ -626,7 +625,7 @@ void TMainForm::ListViewZoznamKeyUp()
 QString TMainForm::AreaName(std::int8_t code) const
 {
     if (code == 0)
-        return QString::fromUtf8(BookCategories::Unspecified);
+        return QString::fromUtf8(CategoryNames::Unspecified);
     if (code < 0 || code >= ComboBoxOblast->count())
         return QString();
     return ComboBoxOblast->itemText(code);
@@ -634,9 +633,9 @@ QString TMainForm::AreaName(std::int8_t code) const
 
 QString TMainForm::SubAreaName(std::int8_t code) const
 {
-    const int item = BookCategories::SubAreaItemOfCode(code);
+    const int item = CategoryNames::SubAreaItemOfCode(code);
     if (item == 0)
-        return QString::fromUtf8(BookCategories::Unspecified);
+        return QString::fromUtf8(CategoryNames::Unspecified);
     if (item < 0 || item >= ComboBoxPodoblast->count())
         return QString();
     return ComboBoxPodoblast->itemText(item);
