@@ -18,8 +18,8 @@ namespace knihy::ui {
 // The find dialog: a small window of its own, beside the main window rather
 // than over it, that moves the book list's selection to the next book whose
 // chosen field contains a piece of text, ignoring letter case. The search
-// starts after the selected book and wraps around; with no match the dialog
-// beeps and changes nothing. It holds no data: the text, the field and the
+// starts after the selected book and wraps around; with no match there is a
+// beep and nothing changes. It holds no data: the text, the field and the
 // button's state live in its controls and persist while it is hidden.
 //
 // The dialog does no search itself and knows no other window: it asks for a
@@ -32,11 +32,6 @@ class TFormFind final : public QWidget
 public:
     explicit TFormFind(QWidget* parent = nullptr);
     ~TFormFind() override;
-
-    QLabel* Label = nullptr;
-    QLineEdit* EditFind = nullptr;
-    QGroupBox* RadioGroupFind = nullptr;
-    QPushButton* ButtonFind = nullptr;
 
     // The chosen item: 0 Autor, 1 Názov, 2 Vydavateľstvo, 3 Kľučové slová,
     // 4 Anotácia, the order of the search's fields.
@@ -69,6 +64,12 @@ protected:
 
 private:
     void UpdateButton();
+
+    // The controls, each named after its member (tests find them by name).
+    QLabel* Label = nullptr;
+    QLineEdit* EditFind = nullptr;
+    QGroupBox* RadioGroupFind = nullptr;
+    QPushButton* ButtonFind = nullptr;
 
     QButtonGroup* radioButtons_ = nullptr;
 };

@@ -51,6 +51,36 @@ std::vector<Book> TenBooks()
     return books;
 }
 
+// The dialog's controls, found by name as a person's tools find them.
+template <typename Control>
+Control* Child(const QWidget& dialog, const char* name)
+{
+    auto* control = dialog.findChild<Control*>(QString::fromLatin1(name));
+    if (control == nullptr)
+        qFatal("the find dialog has no %s", name);
+    return control;
+}
+
+QLabel* Label(const QWidget& dialog)
+{
+    return Child<QLabel>(dialog, "Label");
+}
+
+QLineEdit* EditFind(const QWidget& dialog)
+{
+    return Child<QLineEdit>(dialog, "EditFind");
+}
+
+QGroupBox* RadioGroupFind(const QWidget& dialog)
+{
+    return Child<QGroupBox>(dialog, "RadioGroupFind");
+}
+
+QPushButton* ButtonFind(const QWidget& dialog)
+{
+    return Child<QPushButton>(dialog, "ButtonFind");
+}
+
 bool Tinted(const QLineEdit* edit)
 {
     return edit->palette().color(QPalette::Base) == edit->palette().color(QPalette::ToolTipBase);
@@ -112,7 +142,7 @@ void FindDialogTest::OpenDialog()
 {
     form_->VyhladajClick();
     QVERIFY(QTest::qWaitForWindowActive(find_.get()));
-    QTRY_VERIFY(find_->EditFind->hasFocus());
+    QTRY_VERIFY(EditFind(*find_)->hasFocus());
 }
 
 // Clicks a radio item on its round button, where a person would.
@@ -124,7 +154,7 @@ void FindDialogTest::ClickItem(int index)
 
 void FindDialogTest::Find()
 {
-    QTest::mouseClick(find_->ButtonFind, Qt::LeftButton);
+    QTest::mouseClick(ButtonFind(*find_), Qt::LeftButton);
 }
 
 void FindDialogTest::opensBesideTheMainWindowWithTheTextBoxFocused()
@@ -141,19 +171,19 @@ void FindDialogTest::opensBesideTheMainWindowWithTheTextBoxFocused()
     QCOMPARE(find_->minimumSize(), find_->maximumSize());
     QVERIFY(!(find_->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(find_->windowFlags() & Qt::WindowStaysOnTopHint));
-    QCOMPARE(find_->Label->text(), QString("Čo hľadať:"));
-    QCOMPARE(find_->RadioGroupFind->title(), QString("Kde hľadať"));
+    QCOMPARE(Label(*find_)->text(), QString("Čo hľadať:"));
+    QCOMPARE(RadioGroupFind(*find_)->title(), QString("Kde hľadať"));
     QStringList items;
-    for (QRadioButton* item : find_->RadioGroupFind->findChildren<QRadioButton*>())
+    for (QRadioButton* item : RadioGroupFind(*find_)->findChildren<QRadioButton*>())
         items << item->text();
     QCOMPARE(items, (QStringList{"Autor", "Názov", "Vydavateľstvo", "Kľučové slová", "Anotácia"}));
-    QCOMPARE(find_->ButtonFind->text(), QString("Nájdi"));
+    QCOMPARE(ButtonFind(*find_)->text(), QString("Nájdi"));
 
     // First opening: the text box focused and tinted, "Autor" chosen, the button off.
-    QVERIFY(Tinted(find_->EditFind));
+    QVERIFY(Tinted(EditFind(*find_)));
     QCOMPARE(find_->ItemIndex(), 0);
     QCOMPARE(form_->Books().Search.SearchField, SearchField::Autor);
-    QVERIFY(!find_->ButtonFind->isEnabled());
+    QVERIFY(!ButtonFind(*find_)->isEnabled());
     QVERIFY(!form_->NovaKniha->isEnabled());
     QVERIFY(!form_->Vyhladaj->isEnabled());
     // The main window stays usable.
@@ -164,25 +194,25 @@ void FindDialogTest::buttonIsEnabledExactlyWhileThereIsText()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
-    QTest::keyClicks(find_->EditFind, "a");
-    QVERIFY(find_->ButtonFind->isEnabled());
-    QTest::keyClick(find_->EditFind, Qt::Key_Backspace);
-    QVERIFY(!find_->ButtonFind->isEnabled());
-    QTest::keyClicks(find_->EditFind, " ");
-    QVERIFY(find_->ButtonFind->isEnabled()); // a blank is text too
+    QTest::keyClicks(EditFind(*find_), "a");
+    QVERIFY(ButtonFind(*find_)->isEnabled());
+    QTest::keyClick(EditFind(*find_), Qt::Key_Backspace);
+    QVERIFY(!ButtonFind(*find_)->isEnabled());
+    QTest::keyClicks(EditFind(*find_), " ");
+    QVERIFY(ButtonFind(*find_)->isEnabled()); // a blank is text too
 }
 
 void FindDialogTest::textBoxIsTintedWhileItHasTheFocus()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
-    QVERIFY(Tinted(find_->EditFind));
+    QVERIFY(Tinted(EditFind(*find_)));
     QTest::keyClick(find_.get(), Qt::Key_Tab); // to the radio group
-    QTRY_VERIFY(!find_->EditFind->hasFocus());
-    QVERIFY(!Tinted(find_->EditFind));
+    QTRY_VERIFY(!EditFind(*find_)->hasFocus());
+    QVERIFY(!Tinted(EditFind(*find_)));
     QTest::keyClick(find_.get(), Qt::Key_Backtab);
-    QTRY_VERIFY(find_->EditFind->hasFocus());
-    QVERIFY(Tinted(find_->EditFind));
+    QTRY_VERIFY(EditFind(*find_)->hasFocus());
+    QVERIFY(Tinted(EditFind(*find_)));
 }
 
 void FindDialogTest::successiveFindsStepThroughMatchesAndWrap()
@@ -191,7 +221,7 @@ void FindDialogTest::successiveFindsStepThroughMatchesAndWrap()
     OpenDialog();
     QCOMPARE(SelectedRows(*form_), QList<int>{0});
     // Capitals with a diacritic find the small letters.
-    Type(find_->EditFind, QStringLiteral("OVÁ"));
+    Type(EditFind(*find_), QStringLiteral("OVÁ"));
     const QList<int> expected = {2, 6, 0, 2};
     for (const int row : expected) {
         Find();
@@ -215,7 +245,7 @@ void FindDialogTest::foundBookIsSelectedFocusedShownAndScrolledTo()
     QVERIFY(Open(books));
     OpenDialog();
     find_->SetItemIndex(1);
-    Type(find_->EditFind, QStringLiteral("HĽADANÝ"));
+    Type(EditFind(*find_), QStringLiteral("HĽADANÝ"));
     Find();
 
     QCOMPARE(SelectedRows(*form_), QList<int>{150});
@@ -239,7 +269,7 @@ void FindDialogTest::searchStartsAtTheTopWithNothingSelectedOrTheLastRowSelected
         form_->ListViewZoznam->model()->index(9, 0),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     OpenDialog();
-    Type(find_->EditFind, QStringLiteral("adamová"));
+    Type(EditFind(*find_), QStringLiteral("adamová"));
     Find();
     QCOMPARE(SelectedRows(*form_), QList<int>{0});
 
@@ -258,7 +288,7 @@ void FindDialogTest::noMatchBeepsAndChangesNothing()
     form_->ListViewZoznamClick();
     const QString details = form_->StaticTextStrany->text();
     OpenDialog();
-    QTest::keyClicks(find_->EditFind, "nikto");
+    QTest::keyClicks(EditFind(*find_), "nikto");
     const int beeps = SystemBeep::Count();
     Find();
     QCOMPARE(SystemBeep::Count(), beeps + 1);
@@ -272,7 +302,7 @@ void FindDialogTest::emptyCatalogueOnlyBeeps()
 {
     QVERIFY(Open({}));
     OpenDialog();
-    QTest::keyClicks(find_->EditFind, "a");
+    QTest::keyClicks(EditFind(*find_), "a");
     const int beeps = SystemBeep::Count();
     Find();
     QCOMPARE(SystemBeep::Count(), beeps + 1);
@@ -283,7 +313,7 @@ void FindDialogTest::searchesOnlyTheChosenField()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
-    QTest::keyClicks(find_->EditFind, "poklad?");
+    QTest::keyClicks(EditFind(*find_), "poklad?");
     // Only one annotation holds "poklad?", after a line break; no title does.
     ClickItem(4);
     QCOMPARE(find_->ItemIndex(), 4);
@@ -302,10 +332,10 @@ void FindDialogTest::enterInTheTextBoxDoesNotSearch()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
-    Type(find_->EditFind, QStringLiteral("ová"));
+    Type(EditFind(*find_), QStringLiteral("ová"));
     const int beeps = SystemBeep::Count();
-    QTest::keyClick(find_->EditFind, Qt::Key_Return);
-    QTest::keyClick(find_->EditFind, Qt::Key_Enter);
+    QTest::keyClick(EditFind(*find_), Qt::Key_Return);
+    QTest::keyClick(EditFind(*find_), Qt::Key_Enter);
     QCOMPARE(SelectedRows(*form_), QList<int>{0});
     QCOMPARE(SystemBeep::Count(), beeps);
     QVERIFY(find_->isVisible());
@@ -315,7 +345,7 @@ void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
-    QTest::keyClicks(find_->EditFind, "peter");
+    QTest::keyClicks(EditFind(*find_), "peter");
     ClickItem(2);
     find_->close();
     QVERIFY(!find_->isVisible());
@@ -323,11 +353,11 @@ void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState()
     QVERIFY(form_->Vyhladaj->isEnabled());
 
     OpenDialog();
-    QCOMPARE(find_->EditFind->text(), QString("peter"));
+    QCOMPARE(EditFind(*find_)->text(), QString("peter"));
     QCOMPARE(find_->ItemIndex(), 2);
     QCOMPARE(form_->Books().Search.SearchField, SearchField::Vydavatel);
-    QVERIFY(find_->ButtonFind->isEnabled());
-    QVERIFY(Tinted(find_->EditFind));
+    QVERIFY(ButtonFind(*find_)->isEnabled());
+    QVERIFY(Tinted(EditFind(*find_)));
     QVERIFY(!form_->NovaKniha->isEnabled());
 }
 
@@ -336,13 +366,13 @@ void FindDialogTest::mainMenuShortcutsActInTheDialog()
     QVERIFY(Open(TenBooks()));
     OpenDialog();
     // Ctrl+N and Ctrl+F reach the main menu, whose items are off: nothing happens.
-    QTest::keyClick(find_->EditFind, Qt::Key_N, Qt::ControlModifier);
-    QTest::keyClick(find_->EditFind, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(EditFind(*find_), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(EditFind(*find_), Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(form_->PageControl->currentIndex(), 0);
     QVERIFY(find_->isVisible());
-    QCOMPARE(find_->EditFind->text(), QString());
+    QCOMPARE(EditFind(*find_)->text(), QString());
     // Alt+F4 there is the main menu's "Koniec": the main window closes.
-    QTest::keyClick(find_->EditFind, Qt::Key_F4, Qt::AltModifier);
+    QTest::keyClick(EditFind(*find_), Qt::Key_F4, Qt::AltModifier);
     QTRY_VERIFY(!form_->isVisible());
 }
 
@@ -356,8 +386,8 @@ void FindDialogTest::dialogOnItsOwnOnlyAsksAndTells()
     QSignalSpy fields(&dialog, &TFormFind::FieldChosen);
     QSignalSpy closes(&dialog, &TFormFind::Closed);
     QVERIFY(ShowActive(dialog));
-    QTRY_VERIFY(dialog.EditFind->hasFocus());
-    Type(dialog.EditFind, QStringLiteral("Kľúč"));
+    QTRY_VERIFY(EditFind(dialog)->hasFocus());
+    Type(EditFind(dialog), QStringLiteral("Kľúč"));
 
     auto* item = dialog.findChild<QRadioButton*>(QStringLiteral("RadioGroupFind3"));
     QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
@@ -365,8 +395,8 @@ void FindDialogTest::dialogOnItsOwnOnlyAsksAndTells()
     QCOMPARE(qvariant_cast<SearchField>(fields.at(0).at(0)), SearchField::Kluce);
 
     const int beeps = SystemBeep::Count();
-    QTest::mouseClick(dialog.ButtonFind, Qt::LeftButton);
-    QTest::mouseClick(dialog.ButtonFind, Qt::LeftButton);
+    QTest::mouseClick(ButtonFind(dialog), Qt::LeftButton);
+    QTest::mouseClick(ButtonFind(dialog), Qt::LeftButton);
     QCOMPARE(finds.count(), 2);
     QCOMPARE(finds.at(1).at(0).toString(), QString("Kľúč"));
     QCOMPARE(qvariant_cast<SearchField>(finds.at(1).at(1)), SearchField::Kluce);
