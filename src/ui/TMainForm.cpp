@@ -110,7 +110,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateFrame();
     CreateListPage();
     CreateNewBookPage();
-    SetMode(Mode::Browsing);
+    // The window starts browsing, on the list page with both commands enabled.
+    ShowPage(TabSheetZoznam);
     LoadCatalogue();
 }
 
@@ -501,6 +502,8 @@ void TMainForm::VyhladajClick()
 
 void TMainForm::SetMode(Mode mode)
 {
+    // Finding and browsing share the list page, which then stays as it is.
+    const bool pageChanges = (mode == Mode::Adding) != (mode_ == Mode::Adding);
     mode_ = mode;
     const bool commands = mode == Mode::Browsing;
     if (!commands) {
@@ -508,7 +511,8 @@ void TMainForm::SetMode(Mode mode)
         Vyhladaj->setEnabled(false);
     }
     // Bringing the list page into view runs its list fill at once.
-    ShowPage(mode == Mode::Adding ? TabSheetNova : TabSheetZoznam);
+    if (pageChanges)
+        ShowPage(mode == Mode::Adding ? TabSheetNova : TabSheetZoznam);
     if (commands) {
         NovaKniha->setEnabled(true);
         Vyhladaj->setEnabled(true);

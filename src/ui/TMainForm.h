@@ -63,7 +63,8 @@ public:
     // Puts the window in `mode`: the page in view and the two commands, which
     // are always enabled or disabled together. Leaving Browsing takes the
     // commands away before the page changes; coming back to it shows the list
-    // page first (its list fill runs at once) and then gives them back.
+    // page first (its list fill runs at once) and then gives them back. The
+    // window starts browsing.
     void SetMode(Mode mode);
     Mode CurrentMode() const noexcept { return mode_; }
 

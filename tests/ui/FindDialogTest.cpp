@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -108,6 +109,7 @@ private slots:
     void closingGivesTheMenuItemsBackAndKeepsTheDialogsState();
     void mainMenuShortcutsActInTheDialog();
     void dialogOnItsOwnOnlyAsksAndTells();
+    void openingAndClosingLeaveTheListPageAsItIs();
 
 private:
     bool Open(const std::vector<Book>& books);
@@ -407,6 +409,27 @@ void FindDialogTest::dialogOnItsOwnOnlyAsksAndTells()
     dialog.close();
     QCOMPARE(closes.count(), 1);
     QVERIFY(!dialog.isVisible());
+}
+
+// Finding shares the list page with browsing: opening and closing the dialog
+// switch no page, rebuild nothing and keep the selection.
+void FindDialogTest::openingAndClosingLeaveTheListPageAsItIs()
+{
+    QVERIFY(Open(TenBooks()));
+    form_->ListViewZoznam->selectionModel()->setCurrentIndex(
+        form_->ListViewZoznam->model()->index(3, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QSignalSpy rebuilds(form_->ListViewZoznam->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy pages(form_->PageControl, &QTabWidget::currentChanged);
+
+    OpenDialog();
+    QCOMPARE(form_->CurrentMode(), TMainForm::Mode::Finding);
+    find_->close();
+    QCOMPARE(form_->CurrentMode(), TMainForm::Mode::Browsing);
+    QCOMPARE(rebuilds.count(), 0);
+    QCOMPARE(pages.count(), 0);
+    QCOMPARE(SelectedRows(*form_), QList<int>{3});
+    QVERIFY(form_->NovaKniha->isEnabled());
 }
 
 KNIHY_UI_TEST_MAIN(FindDialogTest)
