@@ -90,10 +90,10 @@ void BM_Resort(benchmark::State& state)
     double reads = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        catalogue->SortBy(from);
+        catalogue->SortBy(static_cast<knihy::index::SortColumn>(from));
         const std::uint64_t before = catalogue->DbFile.ReadCount();
         state.ResumeTiming();
-        catalogue->SortBy(column);
+        catalogue->SortBy(static_cast<knihy::index::SortColumn>(column));
         reads = static_cast<double>(catalogue->DbFile.ReadCount() - before);
     }
     state.counters["reads"] = reads;
@@ -149,7 +149,7 @@ void BM_FindNoMatch(benchmark::State& state)
     std::unique_ptr<Catalogue> catalogue = LoadCatalogue(CataloguePath, state);
     if (!catalogue)
         return;
-    catalogue->Search.SearchField = field;
+    catalogue->Search.SearchField = static_cast<knihy::index::SearchField>(field);
     std::int32_t found = 0;
     for (auto _ : state) {
         found = catalogue->FindFrom("xyzzy", 0);

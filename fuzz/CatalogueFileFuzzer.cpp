@@ -300,7 +300,7 @@ void ExerciseIndex(const std::vector<std::uint32_t>& stored, std::string_view in
     Kniha left;
     Kniha right;
     for (const std::int32_t column : {1, 2, 3, 4, 0}) {
-        catalogue.SortBy(column);
+        catalogue.SortBy(static_cast<knihy::index::SortColumn>(column));
         std::vector<std::uint32_t> offsets;
         for (std::int32_t k = 0; k < catalogue.Count(); ++k)
             offsets.push_back(catalogue.Index.Entry(k)->Offset);
@@ -317,7 +317,7 @@ void ExerciseIndex(const std::vector<std::uint32_t>& stored, std::string_view in
 
     const std::string needle(input.substr(0, 3));
     for (std::int32_t field = 0; field <= 5; ++field) {
-        catalogue.Search.SearchField = field;
+        catalogue.Search.SearchField = static_cast<knihy::index::SearchField>(field);
         for (const std::int32_t from : {-1, 0, catalogue.Count() / 2, catalogue.Count()}) {
             const std::int32_t found = catalogue.FindFrom(needle, from);
             Require(found >= -1 && found < catalogue.Count(), "a search answers a position or -1");

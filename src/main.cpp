@@ -14,8 +14,8 @@ int main(int argc, char* argv[])
         application.SetTitle(QStringLiteral("Databáza kníh"));
         knihy::ui::TMainForm mainForm;
         // The find dialog comes second, hidden until "Vyhľadať..." opens it.
-        knihy::ui::TFormFind formFind(mainForm);
-        mainForm.FindDialog = &formFind;
+        knihy::ui::TFormFind formFind;
+        mainForm.AttachFindDialog(formFind);
         return application.Run(mainForm);
     } catch (...) {
         application.ShowException(knihy::ui::Application::DescribeCurrentException());

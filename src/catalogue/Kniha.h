@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BookCategories.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,12 +38,15 @@ public:
 
     std::int8_t GetOblast() const noexcept { return Oblast; }
     // Stores `value` when it is below 4 (negative values included), else 0.
-    void SetOblast(std::int8_t value) noexcept { Oblast = value < 4 ? value : std::int8_t{0}; }
+    void SetOblast(std::int8_t value) noexcept
+    {
+        Oblast = BookCategories::KeepsAreaCode(value) ? value : std::int8_t{0};
+    }
     std::int8_t GetPodoblast() const noexcept { return Podoblast; }
     // Stores `value` when it lies in 4 to 12, else 0.
     void SetPodoblast(std::int8_t value) noexcept
     {
-        Podoblast = value >= 4 && value <= 12 ? value : std::int8_t{0};
+        Podoblast = BookCategories::KeepsSubAreaCode(value) ? value : std::int8_t{0};
     }
 
     const std::string& GetKluce() const noexcept { return Kluce; }

@@ -2,8 +2,8 @@
 
 #include "Cp1250Utf8.h"
 #include "ExportFields.h"
-#include "catalogue/BookCategories.h"
 #include "catalogue/WholePrice.h"
+#include "ui/CategoryNames.h"
 
 #include <charconv>
 
@@ -75,7 +75,7 @@ void CsvWriter::Number(std::int32_t value)
 
 void CsvWriter::Book(const catalogue::Kniha& book)
 {
-    using catalogue::BookCategories;
+    using ui::CategoryNames;
     Cp1250Field(book.GetAutor());
     out_.Append(',');
     Cp1250Field(book.GetNazov());
@@ -88,9 +88,9 @@ void CsvWriter::Book(const catalogue::Kniha& book)
     out_.Append(',');
     Number(catalogue::WholePrice(book.GetCena()));
     out_.Append(',');
-    Utf8Field(BookCategories::AreaName(book.GetOblast()));
+    Utf8Field(CategoryNames::AreaName(book.GetOblast()));
     out_.Append(',');
-    Utf8Field(BookCategories::SubAreaName(book.GetPodoblast()));
+    Utf8Field(CategoryNames::SubAreaName(book.GetPodoblast()));
     out_.Append(',');
     Cp1250Field(book.GetKluce());
     out_.Append(',');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "index/SortColumn.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +21,7 @@ struct ExportOptions
     ExportFormat format = ExportFormat::Csv;
     // The list column whose order the books are written in, as the window
     // numbers them: 0 author, 1 title, 2 publisher, 3 sub-area, 4 year.
-    std::int32_t sortColumn = 0;
+    index::SortColumn sortColumn = index::SortColumn::Autor;
     // Standard output when empty.
     std::optional<std::string> output;
     std::string catalogue = "Knihy.dtb";

@@ -2,8 +2,8 @@
 
 #include "Cp1250Utf8.h"
 #include "ExportFields.h"
-#include "catalogue/BookCategories.h"
 #include "catalogue/WholePrice.h"
+#include "ui/CategoryNames.h"
 
 #include <charconv>
 #include <cstring>
@@ -180,7 +180,7 @@ void HtmlWriter::NumberCell(std::int32_t value, std::string_view unit)
 
 void HtmlWriter::Book(const catalogue::Kniha& book)
 {
-    using catalogue::BookCategories;
+    using ui::CategoryNames;
     out_.Append("<tr>");
     Cell(book.GetAutor());
     Cell(book.GetNazov());
@@ -189,9 +189,9 @@ void HtmlWriter::Book(const catalogue::Kniha& book)
     NumberCell(book.GetStrany());
     NumberCell(catalogue::WholePrice(book.GetCena()), " Sk");
     out_.Append("<td>");
-    Utf8Text(BookCategories::AreaName(book.GetOblast()));
+    Utf8Text(CategoryNames::AreaName(book.GetOblast()));
     out_.Append("</td><td>");
-    Utf8Text(BookCategories::SubAreaName(book.GetPodoblast()));
+    Utf8Text(CategoryNames::SubAreaName(book.GetPodoblast()));
     out_.Append("</td>");
     Cell(book.GetKluce());
     Cell(book.GetAnotacia());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BookWriter.h"
+#include "index/SortColumn.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +21,7 @@ public:
     {
         // As the user named the file: any bytes, shown as UTF-8.
         std::string catalogueName;
-        std::int32_t sortColumn = 0;
+        index::SortColumn sortColumn = index::SortColumn::Autor;
         // The date of the export: "2026-12-17" and "17. 12. 2026".
         std::string isoDate;
         std::string date;

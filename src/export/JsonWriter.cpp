@@ -2,8 +2,8 @@
 
 #include "Cp1250Utf8.h"
 #include "ExportFields.h"
-#include "catalogue/BookCategories.h"
 #include "catalogue/WholePrice.h"
+#include "ui/CategoryNames.h"
 
 #include <charconv>
 
@@ -112,7 +112,7 @@ void JsonWriter::Number(std::int32_t value)
 
 void JsonWriter::Book(const catalogue::Kniha& book)
 {
-    using catalogue::BookCategories;
+    using ui::CategoryNames;
     out_.Append(empty_ ? "\n" : ",\n");
     empty_ = false;
     const auto& fields = ExportFields::All;
@@ -129,9 +129,9 @@ void JsonWriter::Book(const catalogue::Kniha& book)
     Key(fields[5].key);
     Number(catalogue::WholePrice(book.GetCena()));
     Key(fields[6].key);
-    Utf8String(BookCategories::AreaName(book.GetOblast()));
+    Utf8String(CategoryNames::AreaName(book.GetOblast()));
     Key(fields[7].key);
-    Utf8String(BookCategories::SubAreaName(book.GetPodoblast()));
+    Utf8String(CategoryNames::SubAreaName(book.GetPodoblast()));
     Key(fields[8].key);
     Cp1250String(book.GetKluce());
     Key(fields[9].key);

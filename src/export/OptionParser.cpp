@@ -44,7 +44,11 @@ constexpr std::array<Choice, 3> Formats = {{{"csv", static_cast<int>(ExportForma
 
 // The list columns in the window's order.
 constexpr std::array<Choice, 5> SortColumns = {
-    {{"autor", 0}, {"nazov", 1}, {"vydavatel", 2}, {"oblast", 3}, {"rok", 4}}};
+    {{"autor", static_cast<int>(index::SortColumn::Autor)},
+     {"nazov", static_cast<int>(index::SortColumn::Nazov)},
+     {"vydavatel", static_cast<int>(index::SortColumn::Vydavatel)},
+     {"oblast", static_cast<int>(index::SortColumn::Podoblast)},
+     {"rok", static_cast<int>(index::SortColumn::Rok)}}};
 
 template <std::size_t N>
 bool Choose(const std::array<Choice, N>& choices, std::string_view text, int& value)
@@ -136,10 +140,13 @@ OptionParser::Result OptionParser::Parse(const std::vector<std::string>& argumen
             result.options.format = static_cast<ExportFormat>(format);
             break;
         }
-        case Option::Sort:
-            if (!Choose(SortColumns, value, result.options.sortColumn))
+        case Option::Sort: {
+            int column = 0;
+            if (!Choose(SortColumns, value, column))
                 return UsageError(InvalidChoice(SortColumns, value, found->name));
+            result.options.sortColumn = static_cast<index::SortColumn>(column);
             break;
+        }
         case Option::Output:
             result.options.output = value;
             break;

@@ -35,9 +35,10 @@ catalogue::AppendResult Catalogue::AddCurrentBook()
     return result;
 }
 
-bool Catalogue::SortBy(std::int32_t column)
+bool Catalogue::SortBy(index::SortColumn column)
 {
-    if (column == SortColumn() || column < 0 || column > 4)
+    const auto value = static_cast<std::int32_t>(column);
+    if (column == SortColumn() || value < 0 || value >= SortColumnCount)
         return false;
     Index.Sorter().SetSortColumn(column);
     if (Count() > 1)

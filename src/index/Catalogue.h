@@ -3,6 +3,7 @@
 #include "BookReader.h"
 #include "RecordIndex.h"
 #include "RecordSearch.h"
+#include "SortColumn.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/Kniha.h"
 
@@ -38,8 +39,8 @@ public:
     // A click on the header of `column`: false, and nothing at all happens,
     // when it is already the sort column; otherwise the catalogue is sorted by
     // it (with more than one book) and true is returned.
-    bool SortBy(std::int32_t column);
-    std::int32_t SortColumn() const noexcept { return Index.Sorter().GetSortColumn(); }
+    bool SortBy(index::SortColumn column);
+    index::SortColumn SortColumn() const noexcept { return Index.Sorter().GetSortColumn(); }
 
     std::int32_t FindFrom(std::string_view text, std::int32_t from)
     {

@@ -7,19 +7,18 @@ namespace knihy::index {
 const std::string* RecordSearch::FieldText() const noexcept
 {
     switch (SearchField) {
-    case 0:
+    case index::SearchField::Autor:
         return &ProbeBook.GetAutor();
-    case 1:
+    case index::SearchField::Nazov:
         return &ProbeBook.GetNazov();
-    case 2:
+    case index::SearchField::Vydavatel:
         return &ProbeBook.GetVydavatel();
-    case 3:
+    case index::SearchField::Kluce:
         return &ProbeBook.GetKluce();
-    case 4:
+    case index::SearchField::Anotacia:
         return &ProbeBook.GetAnotacia();
-    default:
-        return nullptr;
     }
+    return nullptr;
 }
 
 std::int32_t RecordSearch::FindFrom(std::string_view text, std::int32_t from)

@@ -2,6 +2,7 @@
 
 #include "BookReader.h"
 #include "RecordIndex.h"
+#include "SearchField.h"
 
 #include <cstdint>
 #include <string>
@@ -24,9 +25,8 @@ public:
     // text matches nothing. `text` is Windows-1250 bytes.
     std::int32_t FindFrom(std::string_view text, std::int32_t from);
 
-    // 0 Autor, 1 Nazov, 2 Vydavatel, 3 Kluce, 4 Anotacia; any other value
-    // selects no field, and then nothing matches.
-    std::int32_t SearchField = 0;
+    // A value that names no field selects none, and then nothing matches.
+    index::SearchField SearchField = index::SearchField::Autor;
 
 private:
     const std::string* FieldText() const noexcept;

@@ -2,6 +2,7 @@
 
 #include "BookReader.h"
 #include "KnihaNode.h"
+#include "SortColumn.h"
 #include "catalogue/Kniha.h"
 
 #include <cstdint>
@@ -28,12 +29,16 @@ public:
     // Does nothing while the index is loading.
     void SortRange(std::int32_t lo, std::int32_t hi);
 
-    std::int32_t GetSortColumn() const noexcept { return SortColumn; }
-    // Any value outside 0 to 4 is ignored.
-    void SetSortColumn(std::int32_t column) noexcept
+    index::SortColumn GetSortColumn() const noexcept
     {
-        if (column >= 0 && column <= 4)
-            SortColumn = column;
+        return static_cast<index::SortColumn>(SortColumn);
+    }
+    // A value that names no column is ignored.
+    void SetSortColumn(index::SortColumn column) noexcept
+    {
+        const auto value = static_cast<std::int32_t>(column);
+        if (value >= 0 && value < SortColumnCount)
+            SortColumn = value;
     }
 
 private:

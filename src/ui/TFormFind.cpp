@@ -1,27 +1,19 @@
 #include "TFormFind.h"
 
-#include "BookListModel.h"
-#include "BookListView.h"
-#include "Cp1250Validator.h"
-#include "StoredText.h"
-#include "SystemBeep.h"
-#include "TMainForm.h"
+#include "FocusTint.h"
+#include "FormBuilder.h"
 
-#include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 
 #include <array>
-#include <string>
 
 namespace knihy::ui {
 
@@ -31,53 +23,42 @@ namespace {
 
 constexpr int ClientWidth = 185;
 constexpr int ClientHeight = 177;
+// The text box has no limit of its own: the most a line edit takes.
+constexpr int NoLimit = 32767;
 
 // The radio items; an item's index is the field the search looks into.
 constexpr std::array<const char*, 5> FieldItems = {"Autor", "Názov", "Vydavateľstvo",
                                                    "Kľučové slová", "Anotácia"};
 
-// The text box with the focus is tinted with the tooltip background.
-void Tint(QWidget* widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
-    widget->setPalette(palette);
-}
-
 } // namespace
 
-TFormFind::TFormFind(TMainForm& mainForm)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
-      mainForm_(mainForm)
+TFormFind::TFormFind(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FormFind"));
     setWindowTitle(QStringLiteral("Vyhľadať"));
     setFixedSize(ClientWidth, ClientHeight);
     move(200, 100);
-    setWindowIcon(mainForm.windowIcon());
 
-    Label = new QLabel(QStringLiteral("Čo hľadať:"), this);
-    Label->setObjectName(QStringLiteral("Label"));
-    Label->setGeometry(8, 11, 51, 13);
+    Label = FormBuilder::NewCaption(this, "Label", "Čo hľadať:");
+    FormBuilder::Place(Label, {8, 11, 51, 13});
 
-    EditFind = new QLineEdit(this);
-    EditFind->setObjectName(QStringLiteral("EditFind"));
-    EditFind->setGeometry(64, 8, 113, 21);
-    EditFind->setValidator(new Cp1250Validator(EditFind));
+    EditFind = FormBuilder::NewEdit(this, "EditFind", NoLimit);
+    FormBuilder::Place(EditFind, {64, 8, 113, 21});
     EditFind->installEventFilter(this);
     connect(EditFind, &QLineEdit::textChanged, this, &TFormFind::EditFindChange);
 
     RadioGroupFind = new QGroupBox(QStringLiteral("Kde hľadať"), this);
     RadioGroupFind->setObjectName(QStringLiteral("RadioGroupFind"));
-    RadioGroupFind->setGeometry(8, 40, 169, 105);
+    FormBuilder::Place(RadioGroupFind, {8, 40, 169, 105});
     radioButtons_ = new QButtonGroup(this);
     for (int i = 0; i < static_cast<int>(FieldItems.size()); ++i) {
         auto* item = new QRadioButton(QString::fromUtf8(FieldItems[static_cast<std::size_t>(i)]),
                                       RadioGroupFind);
         item->setObjectName(QStringLiteral("RadioGroupFind%1").arg(i));
-        item->setGeometry(8, 16 + i * 17, 153, 17);
+        FormBuilder::Place(item, {8, 16 + i * 17, 153, 17});
         radioButtons_->addButton(item, i);
     }
     radioButtons_->button(0)->setChecked(true);
@@ -85,7 +66,7 @@ TFormFind::TFormFind(TMainForm& mainForm)
 
     ButtonFind = new QPushButton(QStringLiteral("Nájdi"), this);
     ButtonFind->setObjectName(QStringLiteral("ButtonFind"));
-    ButtonFind->setGeometry(104, 152, 75, 22);
+    FormBuilder::Place(ButtonFind, {104, 152, 75, 22});
     // Not a default button: Enter in the text box does not search.
     ButtonFind->setAutoDefault(false);
     ButtonFind->setDefault(false);
@@ -121,13 +102,13 @@ void TFormFind::UpdateButton()
 
 void TFormFind::EditFindEnter()
 {
-    Tint(EditFind);
+    FocusTint::Apply(EditFind);
     UpdateButton();
 }
 
 void TFormFind::EditFindExit()
 {
-    EditFind->setPalette(QPalette()); // back to the window's colours
+    FocusTint::Remove(EditFind);
     UpdateButton();
 }
 
@@ -138,33 +119,12 @@ void TFormFind::EditFindChange()
 
 void TFormFind::RadioGroupFindClick(int index)
 {
-    mainForm_.Books().Search.SearchField = index;
+    emit FieldChosen(static_cast<index::SearchField>(index));
 }
 
 void TFormFind::ButtonFindClick()
 {
-    std::string text;
-    StoredText::Encode(EditFind->text(), text);
-
-    BookListView* list = mainForm_.ListViewZoznam;
-    const QModelIndexList selected = list->selectionModel()->selectedRows();
-    const int from = (selected.isEmpty() ? -1 : selected.first().row()) + 1;
-
-    const std::int32_t found = mainForm_.Books().FindFrom(text, from);
-    if (found < 0) {
-        SystemBeep::Simple();
-        return;
-    }
-
-    // The main window comes forward with the list focused; this dialog stays open.
-    mainForm_.raise();
-    mainForm_.activateWindow();
-    list->setFocus(Qt::OtherFocusReason);
-    const QModelIndex row = list->model()->index(found, 0);
-    list->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
-                                                     QItemSelectionModel::Rows);
-    list->scrollTo(row);
-    mainForm_.ListViewZoznamClick();
+    emit FindRequested(EditFind->text(), static_cast<index::SearchField>(ItemIndex()));
 }
 
 void TFormFind::FormShow()
@@ -174,8 +134,7 @@ void TFormFind::FormShow()
 
 void TFormFind::FormClose()
 {
-    mainForm_.NovaKniha->setEnabled(true);
-    mainForm_.Vyhladaj->setEnabled(true);
+    emit Closed();
 }
 
 bool TFormFind::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "index/SearchField.h"
+
 #include <QWidget>
 
 class QButtonGroup;
@@ -13,40 +15,47 @@ class QShowEvent;
 
 namespace knihy::ui {
 
-class TMainForm;
-
 // The find dialog: a small window of its own, beside the main window rather
 // than over it, that moves the book list's selection to the next book whose
 // chosen field contains a piece of text, ignoring letter case. The search
-// starts after the selected book and wraps around; with no match the dialog
-// beeps and changes nothing. It holds no data: the text, the field and the
+// starts after the selected book and wraps around; with no match there is a
+// beep and nothing changes. It holds no data: the text, the field and the
 // button's state live in its controls and persist while it is hidden.
+//
+// The dialog does no search itself and knows no other window: it asks for a
+// find and tells of a chosen field and of its closing through its signals,
+// and the window that opens it does the work.
 class TFormFind final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TFormFind(TMainForm& mainForm);
+    explicit TFormFind(QWidget* parent = nullptr);
     ~TFormFind() override;
 
-    QLabel* Label = nullptr;
-    QLineEdit* EditFind = nullptr;
-    QGroupBox* RadioGroupFind = nullptr;
-    QPushButton* ButtonFind = nullptr;
-
-    // The chosen field: 0 Autor, 1 Názov, 2 Vydavateľstvo, 3 Kľučové slová, 4 Anotácia.
+    // The chosen item: 0 Autor, 1 Názov, 2 Vydavateľstvo, 3 Kľučové slová,
+    // 4 Anotácia, the order of the search's fields.
     int ItemIndex() const;
     void SetItemIndex(int index);
 
     void EditFindEnter();
     void EditFindChange();
     void EditFindExit();
-    // Find next: selects, focuses and shows the next matching book, or beeps.
+    // Find next: asks for the next book whose chosen field holds the text.
     void ButtonFindClick();
-    // Gives back the main window's "Nová kniha" and "Vyhľadať...".
+    // Tells that the dialog has closed.
     void FormClose();
     void FormShow();
     void RadioGroupFindClick(int index);
+
+signals:
+    // "Nájdi" was pressed: find the next book whose `field` contains `text`,
+    // ignoring letter case.
+    void FindRequested(const QString& text, index::SearchField field);
+    // Another field was chosen to search in.
+    void FieldChosen(index::SearchField field);
+    // The dialog was closed; it is only hidden and keeps its state.
+    void Closed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,7 +65,12 @@ protected:
 private:
     void UpdateButton();
 
-    TMainForm& mainForm_;
+    // The controls, each named after its member (tests find them by name).
+    QLabel* Label = nullptr;
+    QLineEdit* EditFind = nullptr;
+    QGroupBox* RadioGroupFind = nullptr;
+    QPushButton* ButtonFind = nullptr;
+
     QButtonGroup* radioButtons_ = nullptr;
 };
 

@@ -3,15 +3,18 @@
 #include "Application.h"
 #include "BookListModel.h"
 #include "BookListView.h"
-#include "Cp1250Validator.h"
+#include "CategoryNames.h"
+#include "FocusTint.h"
+#include "FormBuilder.h"
 #include "MemoEdit.h"
 #include "MessageBox.h"
+#include "NewBookInput.h"
 #include "PageControlWidget.h"
 #include "StoredText.h"
+#include "SystemBeep.h"
+#include "TFormFind.h"
 #include "TabSheet.h"
-#include "catalogue/BookCategories.h"
 #include "catalogue/WholePrice.h"
-#include "platform/StrToIntDef.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -28,7 +31,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -52,22 +54,9 @@ TMainForm* MainForm = nullptr;
 namespace {
 
 using catalogue::AppendStatus;
-using catalogue::BookCategories;
 using catalogue::OpenStatus;
 
-// A control's place in its parent, in pixels.
-struct Box
-{
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-void Place(QWidget* widget, const Box& box)
-{
-    widget->setGeometry(box.left, box.top, box.width, box.height);
-}
+using Box = FormBuilder::Box;
 
 // The client area below the menu bar.
 constexpr int ClientWidth = 569;
@@ -79,95 +68,6 @@ constexpr int CaptionGap = 3;
 constexpr int FieldCaptionGap = 4;
 
 const char* const ErrorCaption = "Chyba";
-
-QLabel* NewCaption(QWidget* parent, const char* name, const char* text)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromUtf8(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// Puts a caption on the line it was laid out on: no narrower than laid out and
-// wide enough for its text, centred on the laid-out height, and starting no
-// further left than `minLeft`. Returns its right edge.
-int PlaceCaption(QLabel* label, const Box& box, int minLeft)
-{
-    const QSize natural = label->sizeHint();
-    const int width = std::max(box.width, natural.width());
-    const int height = std::max(box.height, natural.height());
-    const int left = std::max(box.left, minLeft);
-    label->setGeometry(left, box.top + (box.height - height) / 2, width, height);
-    return left + width;
-}
-
-// A read-only detail text with a sunken border.
-QLabel* NewStaticText(QWidget* parent, const char* name, Qt::Alignment alignment, bool lines)
-{
-    auto* text = new QLabel(parent);
-    text->setObjectName(QString::fromUtf8(name));
-    text->setTextFormat(Qt::PlainText);
-    text->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    text->setAlignment(alignment);
-    text->setWordWrap(lines);
-    text->setMargin(lines ? 2 : 0);
-    text->setFocusPolicy(Qt::NoFocus);
-    return text;
-}
-
-QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromUtf8(name));
-    edit->setMaxLength(maxLength);
-    edit->setValidator(new Cp1250Validator(edit));
-    return edit;
-}
-
-template <std::size_t N>
-QComboBox* NewPickList(QWidget* parent, const char* name, const std::array<const char*, N>& items)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QString::fromUtf8(name));
-    list->setEditable(false);
-    for (const char* item : items)
-        list->addItem(QString::fromUtf8(item));
-    return list;
-}
-
-MemoEdit* NewMemo(QWidget* parent, const char* name, int maxLength)
-{
-    auto* memo = new MemoEdit(parent);
-    memo->setObjectName(QString::fromUtf8(name));
-    memo->SetMaxLength(maxLength);
-    return memo;
-}
-
-QAction* NewCommand(QWidget* menu, const char* name, const char* caption,
-                    const QKeySequence& shortcut = {})
-{
-    auto* action = new QAction(QString::fromUtf8(caption), menu);
-    action->setObjectName(QString::fromUtf8(name));
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(shortcut);
-        // The shortcuts act in every window of the program: in the find dialog
-        // Ctrl+N and Ctrl+F are swallowed by their disabled items, and Alt+F4
-        // ends the program.
-        action->setShortcutContext(Qt::ApplicationShortcut);
-    }
-    menu->addAction(action);
-    return action;
-}
-
-// A text of the new-book page holds a number when the conversion with the
-// default -1 gives anything else, so "-1" itself counts as no number.
-bool IsNumber(const QString& text)
-{
-    std::string bytes;
-    if (text.isEmpty() || !StoredText::Encode(text, bytes))
-        return false;
-    return platform::StrToIntDef(bytes, -1) != -1;
-}
 
 QString AppendFailureText(AppendStatus status)
 {
@@ -217,6 +117,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateFrame();
     CreateListPage();
     CreateNewBookPage();
+    // The window starts browsing, on the list page with both commands enabled.
     ShowPage(TabSheetZoznam);
     LoadCatalogue();
 }
@@ -246,14 +147,17 @@ void TMainForm::CreateFrame()
     Databaza = mainMenu->addMenu(QStringLiteral("Databáza"));
     Databaza->setObjectName(QStringLiteral("Databaza"));
     Databaza->menuAction()->setObjectName(QStringLiteral("DatabazaMenu"));
-    NovaKniha = NewCommand(Databaza, "NovaKniha", "Nová kniha", QKeySequence(Qt::CTRL | Qt::Key_N));
-    ZmazZaznam = NewCommand(Databaza, "ZmazZaznam", "Zmaž záznam");
+    NovaKniha = FormBuilder::NewCommand(Databaza, "NovaKniha", "Nová kniha",
+                                        QKeySequence(Qt::CTRL | Qt::Key_N));
+    ZmazZaznam = FormBuilder::NewCommand(Databaza, "ZmazZaznam", "Zmaž záznam");
     ZmazZaznam->setEnabled(false); // deleting books is not offered
-    Vyhladaj = NewCommand(Databaza, "Vyhladaj", "Vyhľadať...", QKeySequence(Qt::CTRL | Qt::Key_F));
+    Vyhladaj = FormBuilder::NewCommand(Databaza, "Vyhladaj", "Vyhľadať...",
+                                       QKeySequence(Qt::CTRL | Qt::Key_F));
     N2 = Databaza->addSeparator();
     N2->setObjectName(QStringLiteral("N2"));
-    Koniec = NewCommand(Databaza, "Koniec", "Koniec", QKeySequence(Qt::ALT | Qt::Key_F4));
-    Oprograme = NewCommand(mainMenu, "Oprograme", "O programe");
+    Koniec =
+        FormBuilder::NewCommand(Databaza, "Koniec", "Koniec", QKeySequence(Qt::ALT | Qt::Key_F4));
+    Oprograme = FormBuilder::NewCommand(mainMenu, "Oprograme", "O programe");
 
     connect(NovaKniha, &QAction::triggered, this, &TMainForm::NovaKnihaClick);
     connect(Vyhladaj, &QAction::triggered, this, &TMainForm::VyhladajClick);
@@ -270,11 +174,11 @@ void TMainForm::CreateFrame()
     Bevel->setObjectName(QStringLiteral("Bevel"));
     Bevel->setFrameShape(QFrame::HLine);
     Bevel->setFrameShadow(QFrame::Sunken);
-    Place(Bevel, {2, 0, 564, 2});
+    FormBuilder::Place(Bevel, {2, 0, 564, 2});
 
     PageControl = new PageControlWidget(client);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    Place(PageControl, {4, 8, 561, 291});
+    FormBuilder::Place(PageControl, {4, 8, 561, 291});
     TabSheetZoznam = new TabSheet;
     TabSheetZoznam->setObjectName(QStringLiteral("TabSheetZoznam"));
     TabSheetNova = new TabSheet;
@@ -290,7 +194,7 @@ void TMainForm::CreateListPage()
 
     ListViewZoznam = new BookListView(page);
     ListViewZoznam->setObjectName(QStringLiteral("ListViewZoznam"));
-    Place(ListViewZoznam, {0, 8, 553, 137});
+    FormBuilder::Place(ListViewZoznam, {0, 8, 553, 137});
     ListModel = new BookListModel(
         books_, [this](std::int8_t code) { return SubAreaName(code); }, this);
     ListViewZoznam->setModel(ListModel);
@@ -305,14 +209,15 @@ void TMainForm::CreateListPage()
     connect(ListViewZoznam, &BookListView::ColumnChosen, this,
             &TMainForm::ListViewZoznamColumnClick);
 
-    Label9 = NewCaption(page, "Label9", "Počet strán:");
-    StaticTextStrany = NewStaticText(page, "StaticTextStrany", Qt::AlignCenter, false);
-    Label10 = NewCaption(page, "Label10", "Cena knihy:");
-    StaticTextCena = NewStaticText(page, "StaticTextCena", Qt::AlignCenter, false);
-    Label11 = NewCaption(page, "Label11", "Oblasť:");
-    StaticTextOblast = NewStaticText(page, "StaticTextOblast", Qt::AlignCenter, false);
-    Label12 = NewCaption(page, "Label12", "Podoblasť:");
-    StaticTextPodoblast = NewStaticText(page, "StaticTextPodoblast", Qt::AlignCenter, false);
+    Label9 = FormBuilder::NewCaption(page, "Label9", "Počet strán:");
+    StaticTextStrany = FormBuilder::NewStaticText(page, "StaticTextStrany", Qt::AlignCenter, false);
+    Label10 = FormBuilder::NewCaption(page, "Label10", "Cena knihy:");
+    StaticTextCena = FormBuilder::NewStaticText(page, "StaticTextCena", Qt::AlignCenter, false);
+    Label11 = FormBuilder::NewCaption(page, "Label11", "Oblasť:");
+    StaticTextOblast = FormBuilder::NewStaticText(page, "StaticTextOblast", Qt::AlignCenter, false);
+    Label12 = FormBuilder::NewCaption(page, "Label12", "Podoblasť:");
+    StaticTextPodoblast =
+        FormBuilder::NewStaticText(page, "StaticTextPodoblast", Qt::AlignCenter, false);
 
     // The four short details share one line. Each text keeps its laid-out
     // place unless its caption needs the room, in which case the rest of the
@@ -332,38 +237,41 @@ void TMainForm::CreateListPage()
     };
     int right = 0;
     for (const Detail& detail : line) {
-        const int captionRight = PlaceCaption(detail.caption, detail.captionBox, right + 8);
+        const int captionRight =
+            FormBuilder::PlaceCaption(detail.caption, detail.captionBox, right + 8);
         const int left = std::max(detail.textBox.left, captionRight + CaptionGap);
         const int width = std::min(detail.textBox.width, DetailsRight - left);
-        Place(detail.text, {left, detail.textBox.top, width, detail.textBox.height});
+        FormBuilder::Place(detail.text, {left, detail.textBox.top, width, detail.textBox.height});
         right = left + width;
     }
 
-    Label13 = NewCaption(page, "Label13", "Kľúčové slová:");
-    PlaceCaption(Label13, {2, 175, 72, 13}, 0);
-    StaticTextKluce = NewStaticText(page, "StaticTextKluce", Qt::AlignLeft | Qt::AlignTop, true);
-    Place(StaticTextKluce, {2, 191, 193, 69});
-    Label14 = NewCaption(page, "Label14", "Anotácia:");
-    PlaceCaption(Label14, {208, 175, 45, 13}, 0);
+    Label13 = FormBuilder::NewCaption(page, "Label13", "Kľúčové slová:");
+    FormBuilder::PlaceCaption(Label13, {2, 175, 72, 13}, 0);
+    StaticTextKluce =
+        FormBuilder::NewStaticText(page, "StaticTextKluce", Qt::AlignLeft | Qt::AlignTop, true);
+    FormBuilder::Place(StaticTextKluce, {2, 191, 193, 69});
+    Label14 = FormBuilder::NewCaption(page, "Label14", "Anotácia:");
+    FormBuilder::PlaceCaption(Label14, {208, 175, 45, 13}, 0);
     StaticTextAnotacia =
-        NewStaticText(page, "StaticTextAnotacia", Qt::AlignLeft | Qt::AlignTop, true);
-    Place(StaticTextAnotacia, {208, 191, 342, 69});
+        FormBuilder::NewStaticText(page, "StaticTextAnotacia", Qt::AlignLeft | Qt::AlignTop, true);
+    FormBuilder::Place(StaticTextAnotacia, {208, 191, 342, 69});
 }
 
 void TMainForm::CreateNewBookPage()
 {
     QWidget* page = TabSheetNova;
 
-    EditAutor = NewEdit(page, "EditAutor", 40);
-    EditNazov = NewEdit(page, "EditNazov", 60);
-    EditVydavatel = NewEdit(page, "EditVydavatel", 40);
-    EditRok = NewEdit(page, "EditRok", 4);
-    EditStrany = NewEdit(page, "EditStrany", 4);
-    EditCena = NewEdit(page, "EditCena", 5);
-    ComboBoxOblast = NewPickList(page, "ComboBoxOblast", BookCategories::AreaItems);
-    ComboBoxPodoblast = NewPickList(page, "ComboBoxPodoblast", BookCategories::SubAreaItems);
-    MemoKluce = NewMemo(page, "MemoKluce", 65);
-    MemoAnotacia = NewMemo(page, "MemoAnotacia", 280);
+    EditAutor = FormBuilder::NewEdit(page, "EditAutor", 40);
+    EditNazov = FormBuilder::NewEdit(page, "EditNazov", 60);
+    EditVydavatel = FormBuilder::NewEdit(page, "EditVydavatel", 40);
+    EditRok = FormBuilder::NewEdit(page, "EditRok", 4);
+    EditStrany = FormBuilder::NewEdit(page, "EditStrany", 4);
+    EditCena = FormBuilder::NewEdit(page, "EditCena", 5);
+    ComboBoxOblast = FormBuilder::NewPickList(page, "ComboBoxOblast", CategoryNames::AreaItems);
+    ComboBoxPodoblast =
+        FormBuilder::NewPickList(page, "ComboBoxPodoblast", CategoryNames::SubAreaItems);
+    MemoKluce = FormBuilder::NewMemo(page, "MemoKluce", 65);
+    MemoAnotacia = FormBuilder::NewMemo(page, "MemoAnotacia", 280);
     ButtonPridat = new QPushButton(QStringLiteral("Pridať"), page);
     ButtonPridat->setObjectName(QStringLiteral("ButtonPridat"));
     ButtonZrusit = new QPushButton(QStringLiteral("Zrušiť"), page);
@@ -378,14 +286,14 @@ void TMainForm::CreateNewBookPage()
         QLabel* caption;
         Box captionBox;
     };
-    Label1 = NewCaption(page, "Label1", "Autor:");
-    Label2 = NewCaption(page, "Label2", "Názov knihy:");
-    Label3 = NewCaption(page, "Label3", "Vydavateľstvo:");
-    Label4 = NewCaption(page, "Label4", "Rok vydania:");
-    Label5 = NewCaption(page, "Label5", "Počet strán:");
-    Label15 = NewCaption(page, "Label15", "Cena knihy:");
-    Label16 = NewCaption(page, "Label16", "Oblasť:");
-    Label17 = NewCaption(page, "Label17", "Podoblasť:");
+    Label1 = FormBuilder::NewCaption(page, "Label1", "Autor:");
+    Label2 = FormBuilder::NewCaption(page, "Label2", "Názov knihy:");
+    Label3 = FormBuilder::NewCaption(page, "Label3", "Vydavateľstvo:");
+    Label4 = FormBuilder::NewCaption(page, "Label4", "Rok vydania:");
+    Label5 = FormBuilder::NewCaption(page, "Label5", "Počet strán:");
+    Label15 = FormBuilder::NewCaption(page, "Label15", "Cena knihy:");
+    Label16 = FormBuilder::NewCaption(page, "Label16", "Oblasť:");
+    Label17 = FormBuilder::NewCaption(page, "Label17", "Podoblasť:");
     const Field column[] = {
         {EditAutor, {88, 7, 201, 21}, Label1, {10, 11, 28, 13}},
         {EditNazov, {88, 39, 201, 21}, Label2, {10, 43, 62, 13}},
@@ -400,40 +308,44 @@ void TMainForm::CreateNewBookPage()
     for (const Field& field : column)
         fieldsLeft = std::max(fieldsLeft, field.box.left);
     for (const Field& field : column)
-        fieldsLeft = std::max(fieldsLeft,
-                              PlaceCaption(field.caption, field.captionBox, 0) + FieldCaptionGap);
+        fieldsLeft =
+            std::max(fieldsLeft, FormBuilder::PlaceCaption(field.caption, field.captionBox, 0) +
+                                     FieldCaptionGap);
     for (const Field& field : column)
-        Place(field.control, {fieldsLeft, field.box.top, field.box.width, field.box.height});
+        FormBuilder::Place(field.control,
+                           {fieldsLeft, field.box.top, field.box.width, field.box.height});
 
-    Label7 = NewCaption(page, "Label7", "Kľúčové slová:");
-    PlaceCaption(Label7, {320, 7, 72, 13}, 0);
-    Place(MemoKluce, {320, 23, 225, 58});
-    Label8 = NewCaption(page, "Label8", "Anotácia:");
-    PlaceCaption(Label8, {320, 94, 45, 13}, 0);
-    Place(MemoAnotacia, {320, 110, 225, 118});
-    Place(ButtonPridat, {488, 236, 58, 22});
-    Place(ButtonZrusit, {416, 236, 58, 22});
+    Label7 = FormBuilder::NewCaption(page, "Label7", "Kľúčové slová:");
+    FormBuilder::PlaceCaption(Label7, {320, 7, 72, 13}, 0);
+    FormBuilder::Place(MemoKluce, {320, 23, 225, 58});
+    Label8 = FormBuilder::NewCaption(page, "Label8", "Anotácia:");
+    FormBuilder::PlaceCaption(Label8, {320, 94, 45, 13}, 0);
+    FormBuilder::Place(MemoAnotacia, {320, 110, 225, 118});
+    FormBuilder::Place(ButtonPridat, {488, 236, 58, 22});
+    FormBuilder::Place(ButtonZrusit, {416, 236, 58, 22});
     // Enter on a focused button presses it, as in any form.
     ButtonPridat->setAutoDefault(true);
     ButtonZrusit->setAutoDefault(true);
 
-    QWidget* const tabOrder[] = {EditAutor,  EditNazov,    EditVydavatel,  EditRok,
-                                 EditStrany, EditCena,     ComboBoxOblast, ComboBoxPodoblast,
-                                 MemoKluce,  MemoAnotacia, ButtonPridat,   ButtonZrusit};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    inputControls_ = {EditAutor, EditNazov,      EditVydavatel,     EditRok,   EditStrany,
+                      EditCena,  ComboBoxOblast, ComboBoxPodoblast, MemoKluce, MemoAnotacia};
+    QWidget* previous = nullptr;
+    for (QWidget* control : inputControls_) {
+        if (previous != nullptr)
+            setTabOrder(previous, control);
+        previous = control;
+    }
+    setTabOrder(previous, ButtonPridat);
+    setTabOrder(ButtonPridat, ButtonZrusit);
 
-    for (QLineEdit* edit : {EditAutor, EditNazov, EditVydavatel, EditRok, EditStrany, EditCena}) {
-        edit->installEventFilter(this);
-        connect(edit, &QLineEdit::textChanged, this, &TMainForm::EditNovaChange);
-    }
-    for (QComboBox* list : {ComboBoxOblast, ComboBoxPodoblast}) {
-        list->installEventFilter(this);
-        connect(list, &QComboBox::currentIndexChanged, this, &TMainForm::EditNovaChange);
-    }
-    for (MemoEdit* memo : {MemoKluce, MemoAnotacia}) {
-        memo->installEventFilter(this);
-        connect(memo, &QPlainTextEdit::textChanged, this, &TMainForm::EditNovaChange);
+    for (QWidget* control : inputControls_) {
+        control->installEventFilter(this);
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            connect(edit, &QLineEdit::textChanged, this, &TMainForm::EditNovaChange);
+        else if (auto* list = qobject_cast<QComboBox*>(control))
+            connect(list, &QComboBox::currentIndexChanged, this, &TMainForm::EditNovaChange);
+        else if (auto* memo = qobject_cast<MemoEdit*>(control))
+            connect(memo, &QPlainTextEdit::textChanged, this, &TMainForm::EditNovaChange);
     }
     connect(ButtonPridat, &QPushButton::clicked, this, &TMainForm::ButtonPridatClick);
     connect(ButtonZrusit, &QPushButton::clicked, this, &TMainForm::ButtonZrusitClick);
@@ -465,10 +377,7 @@ void TMainForm::ShowPage(TabSheet* page)
 
 bool TMainForm::IsInputControl(const QObject* object) const
 {
-    const QObject* const controls[] = {EditAutor,  EditNazov,   EditVydavatel,  EditRok,
-                                       EditStrany, EditCena,    ComboBoxOblast, ComboBoxPodoblast,
-                                       MemoKluce,  MemoAnotacia};
-    return std::find(std::begin(controls), std::end(controls), object) != std::end(controls);
+    return std::find(inputControls_.begin(), inputControls_.end(), object) != inputControls_.end();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
@@ -489,28 +398,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::Highlight(QWidget* control, bool focused)
-{
-    if (!focused) {
-        // Back to the colours of the window.
-        control->setPalette(QPalette());
-        return;
-    }
-    QPalette palette = control->palette();
-    const QColor tint = palette.color(QPalette::ToolTipBase);
-    palette.setColor(QPalette::Base, tint);
-    // A pick-only list is drawn with the button colour.
-    if (qobject_cast<QComboBox*>(control) != nullptr)
-        palette.setColor(QPalette::Button, tint);
-    control->setPalette(palette);
-}
-
 void TMainForm::EditNovaEnter(QWidget* sender)
 {
     if (qobject_cast<QLineEdit*>(sender) != nullptr ||
         qobject_cast<QPlainTextEdit*>(sender) != nullptr ||
         qobject_cast<QComboBox*>(sender) != nullptr)
-        Highlight(sender, true);
+        FocusTint::Apply(sender);
     ButtonPridat->setEnabled(IsNewBookValid());
 }
 
@@ -519,7 +412,7 @@ void TMainForm::EditNovaExit(QWidget* sender)
     if (qobject_cast<QLineEdit*>(sender) != nullptr ||
         qobject_cast<QPlainTextEdit*>(sender) != nullptr ||
         qobject_cast<QComboBox*>(sender) != nullptr)
-        Highlight(sender, false);
+        FocusTint::Remove(sender);
     ButtonPridat->setEnabled(IsNewBookValid());
 }
 
@@ -528,48 +421,36 @@ void TMainForm::EditNovaChange()
     ButtonPridat->setEnabled(IsNewBookValid());
 }
 
-// Every text must hold at least one character (blanks and line breaks count,
-// nothing is trimmed), the three numbers must be numbers, and each drop-down
-// list must have an item chosen; the first test that fails decides.
+NewBookInput TMainForm::NewBook() const
+{
+    NewBookInput input;
+    input.autor = EditAutor->text();
+    input.nazov = EditNazov->text();
+    input.vydavatel = EditVydavatel->text();
+    input.rok = EditRok->text();
+    input.strany = EditStrany->text();
+    input.cena = EditCena->text();
+    input.oblastItem = ComboBoxOblast->currentIndex();
+    input.podoblastItem = ComboBoxPodoblast->currentIndex();
+    input.kluce = MemoKluce->Text();
+    input.anotacia = MemoAnotacia->Text();
+    return input;
+}
+
 bool TMainForm::IsNewBookValid() const
 {
-    return !EditAutor->text().isEmpty() && !EditNazov->text().isEmpty() &&
-           !EditVydavatel->text().isEmpty() && IsNumber(EditRok->text()) &&
-           IsNumber(EditStrany->text()) && IsNumber(EditCena->text()) &&
-           ComboBoxOblast->currentIndex() != -1 && ComboBoxPodoblast->currentIndex() != -1 &&
-           MemoKluce->Length() > 0 && MemoAnotacia->Length() > 0;
+    return NewBook().IsComplete();
 }
 
 void TMainForm::ButtonPridatClick()
 {
-    std::string autor, nazov, vydavatel, rok, strany, cena, kluce, anotacia;
     // The fields take only what the code page holds, so this cannot fail
     // unless that guard has been bypassed; then nothing is stored.
-    const bool encoded = StoredText::Encode(EditAutor->text(), autor) &&
-                         StoredText::Encode(EditNazov->text(), nazov) &&
-                         StoredText::Encode(EditVydavatel->text(), vydavatel) &&
-                         StoredText::Encode(EditRok->text(), rok) &&
-                         StoredText::Encode(EditStrany->text(), strany) &&
-                         StoredText::Encode(EditCena->text(), cena) &&
-                         StoredText::Encode(MemoKluce->Text(), kluce) &&
-                         StoredText::Encode(MemoAnotacia->Text(), anotacia);
-    if (!encoded) {
+    if (!NewBook().CopyTo(books_.CurrentBook)) {
         MessageBox::Error(this, QString::fromUtf8(ErrorCaption),
                           AppendFailureText(AppendStatus::InvalidText));
         return;
     }
-
-    catalogue::Kniha& book = books_.CurrentBook;
-    book.SetAutor(autor);
-    book.SetNazov(nazov);
-    book.SetVydavatel(vydavatel);
-    book.SetRok(platform::StrToIntDef(rok, 0));
-    book.SetStrany(platform::StrToIntDef(strany, 0));
-    book.SetCena(static_cast<float>(platform::StrToIntDef(cena, 0)));
-    book.SetOblast(static_cast<std::int8_t>(ComboBoxOblast->currentIndex()));
-    book.SetPodoblast(BookCategories::SubAreaCodeOfItem(ComboBoxPodoblast->currentIndex()));
-    book.SetKluce(kluce);
-    book.SetAnotacia(anotacia);
 
     const catalogue::AppendResult result = books_.AddCurrentBook();
     if (!result.Ok()) {
@@ -582,24 +463,22 @@ void TMainForm::ButtonPridatClick()
 
 void TMainForm::NovaKnihaClick()
 {
-    for (QLineEdit* edit : {EditAutor, EditNazov, EditVydavatel, EditRok, EditStrany, EditCena})
-        edit->setText(QString());
-    ComboBoxOblast->setCurrentIndex(0);
-    ComboBoxPodoblast->setCurrentIndex(0);
-    MemoKluce->SetText(QString());
-    MemoAnotacia->SetText(QString());
-    NovaKniha->setEnabled(false);
-    Vyhladaj->setEnabled(false);
-    ShowPage(TabSheetNova);
+    // The texts emptied and the empty item of each list chosen, in tab order.
+    for (QWidget* control : inputControls_) {
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setText(QString());
+        else if (auto* list = qobject_cast<QComboBox*>(control))
+            list->setCurrentIndex(0);
+        else if (auto* memo = qobject_cast<MemoEdit*>(control))
+            memo->SetText(QString());
+    }
+    SetMode(Mode::Adding);
     EditAutor->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::ButtonZrusitClick()
 {
-    // Bringing the list page into view runs its list fill at once.
-    ShowPage(TabSheetZoznam);
-    NovaKniha->setEnabled(true);
-    Vyhladaj->setEnabled(true);
+    SetMode(Mode::Browsing);
 }
 
 void TMainForm::KoniecClick()
@@ -623,11 +502,75 @@ void TMainForm::VyhladajClick()
 {
     if (FindDialog == nullptr)
         return;
-    NovaKniha->setEnabled(false);
-    Vyhladaj->setEnabled(false);
+    SetMode(Mode::Finding);
     FindDialog->show();
     FindDialog->raise();
     FindDialog->activateWindow();
+}
+
+void TMainForm::SetMode(Mode mode)
+{
+    // Finding and browsing share the list page, which then stays as it is.
+    const bool pageChanges = (mode == Mode::Adding) != (mode_ == Mode::Adding);
+    mode_ = mode;
+    const bool commands = mode == Mode::Browsing;
+    if (!commands) {
+        NovaKniha->setEnabled(false);
+        Vyhladaj->setEnabled(false);
+    }
+    // Bringing the list page into view runs its list fill at once.
+    if (pageChanges)
+        ShowPage(mode == Mode::Adding ? TabSheetNova : TabSheetZoznam);
+    if (commands) {
+        NovaKniha->setEnabled(true);
+        Vyhladaj->setEnabled(true);
+    }
+}
+
+void TMainForm::AttachFindDialog(TFormFind& dialog)
+{
+    FindDialog = &dialog;
+    connect(&dialog, &TFormFind::FindRequested, this, &TMainForm::FindNext);
+    connect(&dialog, &TFormFind::FieldChosen, this, &TMainForm::SearchFieldChosen);
+    connect(&dialog, &TFormFind::Closed, this, &TMainForm::FindDialogClosed);
+}
+
+void TMainForm::SearchFieldChosen(index::SearchField field)
+{
+    books_.Search.SearchField = field;
+}
+
+void TMainForm::FindNext(const QString& text, index::SearchField field)
+{
+    books_.Search.SearchField = field;
+    std::string bytes;
+    StoredText::Encode(text, bytes);
+
+    const QModelIndexList selected = ListViewZoznam->selectionModel()->selectedRows();
+    const int from = (selected.isEmpty() ? -1 : selected.first().row()) + 1;
+
+    const std::int32_t found = books_.FindFrom(bytes, from);
+    if (found < 0) {
+        SystemBeep::Simple();
+        return;
+    }
+
+    // This window comes forward with the list focused; the dialog stays open.
+    raise();
+    activateWindow();
+    ListViewZoznam->setFocus(Qt::OtherFocusReason);
+    const QModelIndex row = ListModel->index(found, 0);
+    ListViewZoznam->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    ListViewZoznam->scrollTo(row);
+    ListViewZoznamClick();
+}
+
+void TMainForm::FindDialogClosed()
+{
+    // Only the find dialog's own closing ends finding.
+    if (mode_ == Mode::Finding)
+        SetMode(Mode::Browsing);
 }
 
 bool TMainForm::ListHasSelection() const
@@ -637,9 +580,9 @@ bool TMainForm::ListHasSelection() const
 
 void TMainForm::TabSheetZoznamShow()
 {
-    const bool matches = ListModel->rowCount() == books_.Count() && TabSheetZoznam->Tag() == 0;
+    const bool matches = ListModel->rowCount() == books_.Count() && !listRebuildPending_;
     if (!matches) {
-        TabSheetZoznam->SetTag(0);
+        listRebuildPending_ = false;
         ListModel->Rebuild(books_.Count());
         if (books_.Count() > 0) {
             ListViewZoznam->setFocus(Qt::OtherFocusReason);
@@ -658,9 +601,9 @@ void TMainForm::TabSheetZoznamShow()
 void TMainForm::ListViewZoznamColumnClick(int column)
 {
     // The column that orders the list already: nothing at all happens.
-    if (!books_.SortBy(column))
+    if (!books_.SortBy(static_cast<index::SortColumn>(column)))
         return;
-    TabSheetZoznam->SetTag(1);
+    RequestListRebuild();
     TabSheetZoznamShow();
     ListViewZoznam->setFocus(Qt::OtherFocusReason);
 }
@@ -694,7 +637,7 @@ void TMainForm::ListViewZoznamKeyUp()
 QString TMainForm::AreaName(std::int8_t code) const
 {
     if (code == 0)
-        return QString::fromUtf8(BookCategories::Unspecified);
+        return QString::fromUtf8(CategoryNames::Unspecified);
     if (code < 0 || code >= ComboBoxOblast->count())
         return QString();
     return ComboBoxOblast->itemText(code);
@@ -702,9 +645,9 @@ QString TMainForm::AreaName(std::int8_t code) const
 
 QString TMainForm::SubAreaName(std::int8_t code) const
 {
-    const int item = BookCategories::SubAreaItemOfCode(code);
+    const int item = CategoryNames::SubAreaItemOfCode(code);
     if (item == 0)
-        return QString::fromUtf8(BookCategories::Unspecified);
+        return QString::fromUtf8(CategoryNames::Unspecified);
     if (item < 0 || item >= ComboBoxPodoblast->count())
         return QString();
     return ComboBoxPodoblast->itemText(item);

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -26,7 +27,9 @@ namespace knihy::ui {
 class BookListModel;
 class BookListView;
 class MemoEdit;
+class TFormFind;
 class TabSheet;
+struct NewBookInput;
 
 // The main window: owner of the open catalogue, with its menu, the book list
 // page and the new-book page. Constructing it loads the catalogue from
@@ -50,10 +53,27 @@ public:
     catalogue::OpenStatus LoadStatus() const noexcept { return loadStatus_; }
     index::Catalogue& Books() noexcept { return books_; }
 
+    // The window's state while it runs.
+    enum class Mode
+    {
+        Browsing, // the list page; "Nová kniha" and "Vyhľadať..." enabled
+        Adding,   // the new-book page; both commands disabled
+        Finding,  // the list page with the find dialog open; both commands disabled
+    };
+    // Puts the window in `mode`: the page in view and the two commands, which
+    // are always enabled or disabled together. Leaving Browsing takes the
+    // commands away before the page changes; coming back to it shows the list
+    // page first (its list fill runs at once) and then gives them back. The
+    // window starts browsing.
+    void SetMode(Mode mode);
+    Mode CurrentMode() const noexcept { return mode_; }
+
     // The window that "Vyhľadať..." opens: the find dialog. It shows itself
-    // non-modally and, when it closes, enables NovaKniha and Vyhladaj again.
-    // While none is attached, "Vyhľadať..." does nothing.
+    // non-modally and, when it closes, calls FindDialogClosed(). While none is
+    // attached, "Vyhľadať..." does nothing.
     QWidget* FindDialog = nullptr;
+    // Makes `dialog` the find dialog and does what it asks for.
+    void AttachFindDialog(TFormFind& dialog);
 
     // The frame.
     QMenu* Databaza = nullptr;
@@ -114,6 +134,8 @@ public:
     void EditNovaExit(QWidget* sender);
     void EditNovaChange();
     bool IsNewBookValid() const;
+    // What the new-book page holds.
+    NewBookInput NewBook() const;
 
     // Stores the page's book, then leaves the page as "Zrušiť" does.
     void ButtonPridatClick();
@@ -125,6 +147,10 @@ public:
     // The list fill: rebuilds the list when it no longer matches the
     // catalogue or a rebuild was asked for, then refreshes the details.
     void TabSheetZoznamShow();
+    // Makes the next list fill rebuild the list even when it is in step with
+    // the catalogue; the fill withdraws the request.
+    void RequestListRebuild() noexcept { listRebuildPending_ = true; }
+    bool ListRebuildPending() const noexcept { return listRebuildPending_; }
     // A header click: re-sorts by another column and rebuilds the list.
     void ListViewZoznamColumnClick(int column);
     // The details refresh: shows the focused book's details under the list.
@@ -134,6 +160,14 @@ public:
     void VyhladajClick();
     // Returns to the list page.
     void ButtonZrusitClick();
+
+    // What the find dialog asks for. Find next: the next book after the
+    // selected one whose `field` contains `text`, ignoring letter case and
+    // wrapping around, is selected, focused and shown; with none, a beep.
+    void FindNext(const QString& text, index::SearchField field);
+    void SearchFieldChosen(index::SearchField field);
+    // The find dialog has closed: browsing again.
+    void FindDialogClosed();
 
     // What the list page shows for an area or sub-area code, read from the
     // items of the new-book page's drop-down lists.
@@ -153,12 +187,15 @@ private:
     void LoadCatalogue();
     bool ListHasSelection() const;
     bool IsInputControl(const QObject* object) const;
-    static void Highlight(QWidget* control, bool focused);
 
     index::Catalogue books_;
     catalogue::OpenStatus loadStatus_ = catalogue::OpenStatus::Ok;
     QString dataFilePath_;
     bool centred_ = false;
+    bool listRebuildPending_ = false;
+    // The new-book page's ten input controls, in tab order.
+    std::array<QWidget*, 10> inputControls_{};
+    Mode mode_ = Mode::Browsing;
 };
 
 // The one main window, from its construction to its destruction.

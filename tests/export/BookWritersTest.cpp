@@ -1,17 +1,16 @@
 #include "TestCatalogue.h"
-#include "catalogue/BookCategories.h"
 #include "export/Cp1250Utf8.h"
 #include "export/CsvWriter.h"
 #include "export/HtmlWriter.h"
 #include "export/JsonWriter.h"
 #include "export/TextBuffer.h"
+#include "ui/CategoryNames.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using knihy::catalogue::BookCategories;
 using knihy::catalogue::Kniha;
 using knihy::exporting::Cp1250Utf8;
 using knihy::exporting::CsvWriter;
@@ -19,6 +18,7 @@ using knihy::exporting::HtmlWriter;
 using knihy::exporting::JsonWriter;
 using knihy::exporting::TextBuffer;
 using knihy::test::BookFields;
+using knihy::ui::CategoryNames;
 
 namespace {
 
@@ -145,19 +145,19 @@ TEST(HtmlWriter, ReplacesBytesThatAreNotUtf8InTheCatalogueName)
     }
 }
 
-TEST(BookCategories, NamesCodesAsTheListPageShowsThem)
+TEST(CategoryNames, NamesCodesAsTheListPageShowsThem)
 {
-    EXPECT_STREQ(BookCategories::AreaName(0), "Nešpecifikovaná");
-    EXPECT_STREQ(BookCategories::AreaName(1), "Beletria");
-    EXPECT_STREQ(BookCategories::AreaName(3), "Pre deti a mládež");
-    EXPECT_STREQ(BookCategories::AreaName(4), "");
-    EXPECT_STREQ(BookCategories::AreaName(-1), "");
-    EXPECT_STREQ(BookCategories::SubAreaName(0), "Nešpecifikovaná");
-    EXPECT_STREQ(BookCategories::SubAreaName(3), "");
-    EXPECT_STREQ(BookCategories::SubAreaName(4), "Cestopisná");
-    EXPECT_STREQ(BookCategories::SubAreaName(12), "Sci-fi");
-    EXPECT_STREQ(BookCategories::SubAreaName(13), "");
-    EXPECT_STREQ(BookCategories::SubAreaName(-1), "");
+    EXPECT_STREQ(CategoryNames::AreaName(0), "Nešpecifikovaná");
+    EXPECT_STREQ(CategoryNames::AreaName(1), "Beletria");
+    EXPECT_STREQ(CategoryNames::AreaName(3), "Pre deti a mládež");
+    EXPECT_STREQ(CategoryNames::AreaName(4), "");
+    EXPECT_STREQ(CategoryNames::AreaName(-1), "");
+    EXPECT_STREQ(CategoryNames::SubAreaName(0), "Nešpecifikovaná");
+    EXPECT_STREQ(CategoryNames::SubAreaName(3), "");
+    EXPECT_STREQ(CategoryNames::SubAreaName(4), "Cestopisná");
+    EXPECT_STREQ(CategoryNames::SubAreaName(12), "Sci-fi");
+    EXPECT_STREQ(CategoryNames::SubAreaName(13), "");
+    EXPECT_STREQ(CategoryNames::SubAreaName(-1), "");
 }
 
 // Two books with every kind of field: texts to escape, negative and zero
@@ -207,7 +207,8 @@ TEST(BookWriters, WriteEveryFieldOfEveryBook)
     EXPECT_EQ(WholeExport(emptyJsonWriter, emptyJson, {}), "[]\n");
 
     TextBuffer html;
-    HtmlWriter htmlWriter(html, {"<Moje> & knihy.dtb", 4, "2026-12-17", "17. 12. 2026"});
+    HtmlWriter htmlWriter(
+        html, {"<Moje> & knihy.dtb", knihy::index::SortColumn::Rok, "2026-12-17", "17. 12. 2026"});
     const std::string page = WholeExport(htmlWriter, html, {First});
     EXPECT_NE(page.find("<tr><td>Kukučín, &quot;M&quot;</td><td>&lt;Dom&gt;</td><td></td>"
                         "<td class=\"number\">-5</td><td class=\"number\">0</td>"

@@ -46,7 +46,7 @@ TEST(OptionParser, ReadsTheOptionsAsGnuProgramsDo)
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         ASSERT_EQ(result.action, Action::Export) << result.error;
         EXPECT_EQ(result.options.format, c.format);
-        EXPECT_EQ(result.options.sortColumn, c.sortColumn);
+        EXPECT_EQ(static_cast<int>(result.options.sortColumn), c.sortColumn);
         EXPECT_EQ(result.options.output, c.output);
         EXPECT_EQ(result.options.catalogue, c.catalogue);
     }

@@ -17,7 +17,7 @@ TEST_F(CatalogueTest, LoadingSortsOnceByAuthor)
 {
     Load({Book("Mak"), Book("Ada"), Book("Zoe"), Book("Eva")});
     EXPECT_TRUE(catalogue.Index.IsLoaded());
-    EXPECT_EQ(catalogue.SortColumn(), 0);
+    EXPECT_EQ(catalogue.SortColumn(), knihy::index::SortColumn::Autor);
     EXPECT_EQ(Authors(), (std::vector<std::string>{"Ada", "Eva", "Mak", "Zoe"}));
     EXPECT_EQ(RingOffsets(), ListOffsets());
 }

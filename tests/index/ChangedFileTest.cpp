@@ -81,14 +81,15 @@ TEST_P(ChangedFile, ReadsSortsAndSearchesButRefusesTheNextBook)
 
     // Every book reads as one of the catalogue's or, where its bytes are gone,
     // as an empty one; every column sorts; the search answers.
-    for (const std::int32_t column : {1, 2, 3, 4, 0}) {
+    using enum knihy::index::SortColumn;
+    for (const knihy::index::SortColumn column : {Nazov, Vydavatel, Podoblast, Rok, Autor}) {
         catalogue.SortBy(column);
         EXPECT_EQ(catalogue.Count(), 3000);
     }
     for (const std::string& author : Authors())
         EXPECT_EQ(authors.count(author), 1U) << author;
     EXPECT_GE(catalogue.FindFrom("autor 2999", 0), -1);
-    catalogue.Search.SearchField = 4;
+    catalogue.Search.SearchField = knihy::index::SearchField::Anotacia;
     EXPECT_EQ(catalogue.FindFrom("xyz", 0), -1);
 
     knihy::test::Fill(catalogue.CurrentBook, Book("Nova kniha"));

@@ -10,14 +10,8 @@ using knihy::test::IndexFixture;
 
 namespace {
 
-enum Field
-{
-    Autor,
-    Nazov,
-    Vydavatel,
-    Kluce,
-    Anotacia
-};
+using Field = knihy::index::SearchField;
+using enum Field;
 
 class RecordSearchTest : public IndexFixture
 {

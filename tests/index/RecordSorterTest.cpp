@@ -14,14 +14,8 @@ using knihy::test::IndexFixture;
 
 namespace {
 
-enum Column
-{
-    Autor,
-    Nazov,
-    Vydavatel,
-    Podoblast,
-    Rok
-};
+using knihy::index::SortColumn;
+using enum SortColumn;
 
 class RecordSorterTest : public IndexFixture
 {
@@ -89,7 +83,7 @@ TEST_F(RecordSorterTest, EachColumnOrdersByItsKey)
 {
     const struct
     {
-        Column column;
+        SortColumn column;
         std::vector<knihy::test::BookFields> books;
         std::vector<std::int32_t> years; // expected, in ring order
     } cases[] = {
@@ -124,7 +118,7 @@ TEST_F(RecordSorterTest, EachColumnOrdersByItsKey)
             sorted.ReadAt(book, k);
             years.push_back(book.GetRok());
         }
-        EXPECT_EQ(years, c.years) << "column " << c.column;
+        EXPECT_EQ(years, c.years) << "column " << static_cast<int>(c.column);
     }
 }
 
@@ -187,7 +181,7 @@ TEST_F(RecordSorterTest, UndecodableRecordsSortAsEmptyBooks)
     std::sort(front.begin(), front.end());
     EXPECT_EQ(front, damaged);
 
-    for (int column : {Rok, Podoblast, Vydavatel, Nazov, Autor}) {
+    for (SortColumn column : {Rok, Podoblast, Vydavatel, Nazov, Autor}) {
         catalogue.SortBy(column);
         auto all = RingOffsets();
         std::sort(all.begin(), all.end());

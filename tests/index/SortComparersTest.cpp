@@ -1,13 +1,16 @@
 #include "index/SortComparers.h"
 
 #include "TestCatalogue.h"
+#include "index/SortColumn.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using knihy::catalogue::Kniha;
+using knihy::index::SortColumn;
 using knihy::index::SortComparers;
+using enum knihy::index::SortColumn;
 using knihy::test::BookFields;
 
 namespace {
@@ -36,28 +39,28 @@ TEST(SortComparers, BreakTiesAlongTheirChains)
 {
     const struct
     {
-        int column;
+        SortColumn column;
         BookFields a, b;
         int expected;
     } cases[] = {
         // Author, then title; publisher, year and codes do not count.
-        {0, B("A", "Z"), B("B", "A"), -1},
-        {0, B("A", "B"), B("A", "A"), 1},
-        {0, B("A", "T", "X", 1, 1, 4), B("A", "T", "Y", 2, 2, 5), 0},
+        {Autor, B("A", "Z"), B("B", "A"), -1},
+        {Autor, B("A", "B"), B("A", "A"), 1},
+        {Autor, B("A", "T", "X", 1, 1, 4), B("A", "T", "Y", 2, 2, 5), 0},
         // Title alone: different authors with equal titles are equal.
-        {1, B("A", "T"), B("B", "T"), 0},
-        {1, B("Z", "A"), B("A", "B"), -1},
+        {Nazov, B("A", "T"), B("B", "T"), 0},
+        {Nazov, B("Z", "A"), B("A", "B"), -1},
         // Publisher, then author, then title.
-        {2, B("Z", "T", "A"), B("A", "T", "B"), -1},
-        {2, B("B", "T", "P"), B("A", "T", "P"), 1},
-        {2, B("A", "B", "P"), B("A", "A", "P"), 1},
+        {Vydavatel, B("Z", "T", "A"), B("A", "T", "B"), -1},
+        {Vydavatel, B("B", "T", "P"), B("A", "T", "P"), 1},
+        {Vydavatel, B("A", "B", "P"), B("A", "A", "P"), 1},
         // Sub-area code, then author and title; the area code never counts.
-        {3, B("Z", "T", "", 0, 3, 0), B("A", "T", "", 0, 0, 4), -1},
-        {3, B("B", "T", "", 0, 0, 9), B("A", "T", "", 0, 3, 9), 1},
-        {3, B("A", "T", "", 0, 1, 9), B("A", "T", "", 0, 2, 9), 0},
+        {Podoblast, B("Z", "T", "", 0, 3, 0), B("A", "T", "", 0, 0, 4), -1},
+        {Podoblast, B("B", "T", "", 0, 0, 9), B("A", "T", "", 0, 3, 9), 1},
+        {Podoblast, B("A", "T", "", 0, 1, 9), B("A", "T", "", 0, 2, 9), 0},
         // Year as a signed number, then author and title.
-        {4, B("Z", "T", "", -5), B("A", "T", "", 0), -1},
-        {4, B("A", "B", "", 7), B("A", "A", "", 7), 1},
+        {Rok, B("Z", "T", "", -5), B("A", "T", "", 0), -1},
+        {Rok, B("A", "B", "", 7), B("A", "A", "", 7), 1},
     };
     for (const auto& c : cases) {
         Kniha a;
@@ -66,9 +69,10 @@ TEST(SortComparers, BreakTiesAlongTheirChains)
         knihy::test::Fill(b, c.b);
         const auto compare = SortComparers[static_cast<std::size_t>(c.column)];
         EXPECT_EQ(Sign(compare(a, b)), c.expected)
-            << "column " << c.column << ": " << c.a.autor << "/" << c.a.nazov << " vs " << c.b.autor
-            << "/" << c.b.nazov;
-        EXPECT_EQ(Sign(compare(b, a)), -c.expected) << "column " << c.column << " reversed";
+            << "column " << static_cast<int>(c.column) << ": " << c.a.autor << "/" << c.a.nazov
+            << " vs " << c.b.autor << "/" << c.b.nazov;
+        EXPECT_EQ(Sign(compare(b, a)), -c.expected)
+            << "column " << static_cast<int>(c.column) << " reversed";
     }
 }
 

@@ -16,10 +16,13 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
 
+using knihy::index::SearchField;
 using namespace knihy::ui;
 using namespace knihy::ui::test;
 
@@ -49,6 +52,36 @@ std::vector<Book> TenBooks()
     return books;
 }
 
+// The dialog's controls, found by name as a person's tools find them.
+template <typename Control>
+Control* Child(const QWidget& dialog, const char* name)
+{
+    auto* control = dialog.findChild<Control*>(QString::fromLatin1(name));
+    if (control == nullptr)
+        qFatal("the find dialog has no %s", name);
+    return control;
+}
+
+QLabel* Label(const QWidget& dialog)
+{
+    return Child<QLabel>(dialog, "Label");
+}
+
+QLineEdit* EditFind(const QWidget& dialog)
+{
+    return Child<QLineEdit>(dialog, "EditFind");
+}
+
+QGroupBox* RadioGroupFind(const QWidget& dialog)
+{
+    return Child<QGroupBox>(dialog, "RadioGroupFind");
+}
+
+QPushButton* ButtonFind(const QWidget& dialog)
+{
+    return Child<QPushButton>(dialog, "ButtonFind");
+}
+
 bool Tinted(const QLineEdit* edit)
 {
     return edit->palette().color(QPalette::Base) == edit->palette().color(QPalette::ToolTipBase);
@@ -75,6 +108,8 @@ private slots:
     void enterInTheTextBoxDoesNotSearch();
     void closingGivesTheMenuItemsBackAndKeepsTheDialogsState();
     void mainMenuShortcutsActInTheDialog();
+    void dialogOnItsOwnOnlyAsksAndTells();
+    void openingAndClosingLeaveTheListPageAsItIs();
 
 private:
     bool Open(const std::vector<Book>& books);
@@ -93,8 +128,8 @@ bool FindDialogTest::Open(const std::vector<Book>& books)
     if (!directory_->Write(books))
         return false;
     form_ = OpenMainForm();
-    find_ = std::make_unique<TFormFind>(*form_);
-    form_->FindDialog = find_.get();
+    find_ = std::make_unique<TFormFind>();
+    form_->AttachFindDialog(*find_);
     return form_->isVisible();
 }
 
@@ -109,7 +144,7 @@ void FindDialogTest::OpenDialog()
 {
     form_->VyhladajClick();
     QVERIFY(QTest::qWaitForWindowActive(find_.get()));
-    QTRY_VERIFY(find_->EditFind->hasFocus());
+    QTRY_VERIFY(EditFind(*find_)->hasFocus());
 }
 
 // Clicks a radio item on its round button, where a person would.
@@ -121,7 +156,7 @@ void FindDialogTest::ClickItem(int index)
 
 void FindDialogTest::Find()
 {
-    QTest::mouseClick(find_->ButtonFind, Qt::LeftButton);
+    QTest::mouseClick(ButtonFind(*find_), Qt::LeftButton);
 }
 
 void FindDialogTest::opensBesideTheMainWindowWithTheTextBoxFocused()
@@ -138,19 +173,19 @@ void FindDialogTest::opensBesideTheMainWindowWithTheTextBoxFocused()
     QCOMPARE(find_->minimumSize(), find_->maximumSize());
     QVERIFY(!(find_->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(find_->windowFlags() & Qt::WindowStaysOnTopHint));
-    QCOMPARE(find_->Label->text(), QString("Čo hľadať:"));
-    QCOMPARE(find_->RadioGroupFind->title(), QString("Kde hľadať"));
+    QCOMPARE(Label(*find_)->text(), QString("Čo hľadať:"));
+    QCOMPARE(RadioGroupFind(*find_)->title(), QString("Kde hľadať"));
     QStringList items;
-    for (QRadioButton* item : find_->RadioGroupFind->findChildren<QRadioButton*>())
+    for (QRadioButton* item : RadioGroupFind(*find_)->findChildren<QRadioButton*>())
         items << item->text();
     QCOMPARE(items, (QStringList{"Autor", "Názov", "Vydavateľstvo", "Kľučové slová", "Anotácia"}));
-    QCOMPARE(find_->ButtonFind->text(), QString("Nájdi"));
+    QCOMPARE(ButtonFind(*find_)->text(), QString("Nájdi"));
 
     // First opening: the text box focused and tinted, "Autor" chosen, the button off.
-    QVERIFY(Tinted(find_->EditFind));
+    QVERIFY(Tinted(EditFind(*find_)));
     QCOMPARE(find_->ItemIndex(), 0);
-    QCOMPARE(form_->Books().Search.SearchField, 0);
-    QVERIFY(!find_->ButtonFind->isEnabled());
+    QCOMPARE(form_->Books().Search.SearchField, SearchField::Autor);
+    QVERIFY(!ButtonFind(*find_)->isEnabled());
     QVERIFY(!form_->NovaKniha->isEnabled());
     QVERIFY(!form_->Vyhladaj->isEnabled());
     // The main window stays usable.
@@ -161,25 +196,25 @@ void FindDialogTest::buttonIsEnabledExactlyWhileThereIsText()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
-    QTest::keyClicks(find_->EditFind, "a");
-    QVERIFY(find_->ButtonFind->isEnabled());
-    QTest::keyClick(find_->EditFind, Qt::Key_Backspace);
-    QVERIFY(!find_->ButtonFind->isEnabled());
-    QTest::keyClicks(find_->EditFind, " ");
-    QVERIFY(find_->ButtonFind->isEnabled()); // a blank is text too
+    QTest::keyClicks(EditFind(*find_), "a");
+    QVERIFY(ButtonFind(*find_)->isEnabled());
+    QTest::keyClick(EditFind(*find_), Qt::Key_Backspace);
+    QVERIFY(!ButtonFind(*find_)->isEnabled());
+    QTest::keyClicks(EditFind(*find_), " ");
+    QVERIFY(ButtonFind(*find_)->isEnabled()); // a blank is text too
 }
 
 void FindDialogTest::textBoxIsTintedWhileItHasTheFocus()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
-    QVERIFY(Tinted(find_->EditFind));
+    QVERIFY(Tinted(EditFind(*find_)));
     QTest::keyClick(find_.get(), Qt::Key_Tab); // to the radio group
-    QTRY_VERIFY(!find_->EditFind->hasFocus());
-    QVERIFY(!Tinted(find_->EditFind));
+    QTRY_VERIFY(!EditFind(*find_)->hasFocus());
+    QVERIFY(!Tinted(EditFind(*find_)));
     QTest::keyClick(find_.get(), Qt::Key_Backtab);
-    QTRY_VERIFY(find_->EditFind->hasFocus());
-    QVERIFY(Tinted(find_->EditFind));
+    QTRY_VERIFY(EditFind(*find_)->hasFocus());
+    QVERIFY(Tinted(EditFind(*find_)));
 }
 
 void FindDialogTest::successiveFindsStepThroughMatchesAndWrap()
@@ -188,7 +223,7 @@ void FindDialogTest::successiveFindsStepThroughMatchesAndWrap()
     OpenDialog();
     QCOMPARE(SelectedRows(*form_), QList<int>{0});
     // Capitals with a diacritic find the small letters.
-    Type(find_->EditFind, QStringLiteral("OVÁ"));
+    Type(EditFind(*find_), QStringLiteral("OVÁ"));
     const QList<int> expected = {2, 6, 0, 2};
     for (const int row : expected) {
         Find();
@@ -212,7 +247,7 @@ void FindDialogTest::foundBookIsSelectedFocusedShownAndScrolledTo()
     QVERIFY(Open(books));
     OpenDialog();
     find_->SetItemIndex(1);
-    Type(find_->EditFind, QStringLiteral("HĽADANÝ"));
+    Type(EditFind(*find_), QStringLiteral("HĽADANÝ"));
     Find();
 
     QCOMPARE(SelectedRows(*form_), QList<int>{150});
@@ -236,7 +271,7 @@ void FindDialogTest::searchStartsAtTheTopWithNothingSelectedOrTheLastRowSelected
         form_->ListViewZoznam->model()->index(9, 0),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     OpenDialog();
-    Type(find_->EditFind, QStringLiteral("adamová"));
+    Type(EditFind(*find_), QStringLiteral("adamová"));
     Find();
     QCOMPARE(SelectedRows(*form_), QList<int>{0});
 
@@ -255,7 +290,7 @@ void FindDialogTest::noMatchBeepsAndChangesNothing()
     form_->ListViewZoznamClick();
     const QString details = form_->StaticTextStrany->text();
     OpenDialog();
-    QTest::keyClicks(find_->EditFind, "nikto");
+    QTest::keyClicks(EditFind(*find_), "nikto");
     const int beeps = SystemBeep::Count();
     Find();
     QCOMPARE(SystemBeep::Count(), beeps + 1);
@@ -269,7 +304,7 @@ void FindDialogTest::emptyCatalogueOnlyBeeps()
 {
     QVERIFY(Open({}));
     OpenDialog();
-    QTest::keyClicks(find_->EditFind, "a");
+    QTest::keyClicks(EditFind(*find_), "a");
     const int beeps = SystemBeep::Count();
     Find();
     QCOMPARE(SystemBeep::Count(), beeps + 1);
@@ -280,16 +315,16 @@ void FindDialogTest::searchesOnlyTheChosenField()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
-    QTest::keyClicks(find_->EditFind, "poklad?");
+    QTest::keyClicks(EditFind(*find_), "poklad?");
     // Only one annotation holds "poklad?", after a line break; no title does.
     ClickItem(4);
     QCOMPARE(find_->ItemIndex(), 4);
-    QCOMPARE(form_->Books().Search.SearchField, 4);
+    QCOMPARE(form_->Books().Search.SearchField, SearchField::Anotacia);
     Find();
     QCOMPARE(SelectedRows(*form_), QList<int>{4});
 
     ClickItem(1);
-    QCOMPARE(form_->Books().Search.SearchField, 1);
+    QCOMPARE(form_->Books().Search.SearchField, SearchField::Nazov);
     const int beeps = SystemBeep::Count();
     Find();
     QCOMPARE(SystemBeep::Count(), beeps + 1);
@@ -299,10 +334,10 @@ void FindDialogTest::enterInTheTextBoxDoesNotSearch()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
-    Type(find_->EditFind, QStringLiteral("ová"));
+    Type(EditFind(*find_), QStringLiteral("ová"));
     const int beeps = SystemBeep::Count();
-    QTest::keyClick(find_->EditFind, Qt::Key_Return);
-    QTest::keyClick(find_->EditFind, Qt::Key_Enter);
+    QTest::keyClick(EditFind(*find_), Qt::Key_Return);
+    QTest::keyClick(EditFind(*find_), Qt::Key_Enter);
     QCOMPARE(SelectedRows(*form_), QList<int>{0});
     QCOMPARE(SystemBeep::Count(), beeps);
     QVERIFY(find_->isVisible());
@@ -312,7 +347,7 @@ void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
-    QTest::keyClicks(find_->EditFind, "peter");
+    QTest::keyClicks(EditFind(*find_), "peter");
     ClickItem(2);
     find_->close();
     QVERIFY(!find_->isVisible());
@@ -320,11 +355,11 @@ void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState()
     QVERIFY(form_->Vyhladaj->isEnabled());
 
     OpenDialog();
-    QCOMPARE(find_->EditFind->text(), QString("peter"));
+    QCOMPARE(EditFind(*find_)->text(), QString("peter"));
     QCOMPARE(find_->ItemIndex(), 2);
-    QCOMPARE(form_->Books().Search.SearchField, 2);
-    QVERIFY(find_->ButtonFind->isEnabled());
-    QVERIFY(Tinted(find_->EditFind));
+    QCOMPARE(form_->Books().Search.SearchField, SearchField::Vydavatel);
+    QVERIFY(ButtonFind(*find_)->isEnabled());
+    QVERIFY(Tinted(EditFind(*find_)));
     QVERIFY(!form_->NovaKniha->isEnabled());
 }
 
@@ -333,14 +368,68 @@ void FindDialogTest::mainMenuShortcutsActInTheDialog()
     QVERIFY(Open(TenBooks()));
     OpenDialog();
     // Ctrl+N and Ctrl+F reach the main menu, whose items are off: nothing happens.
-    QTest::keyClick(find_->EditFind, Qt::Key_N, Qt::ControlModifier);
-    QTest::keyClick(find_->EditFind, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(EditFind(*find_), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(EditFind(*find_), Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(form_->PageControl->currentIndex(), 0);
     QVERIFY(find_->isVisible());
-    QCOMPARE(find_->EditFind->text(), QString());
+    QCOMPARE(EditFind(*find_)->text(), QString());
     // Alt+F4 there is the main menu's "Koniec": the main window closes.
-    QTest::keyClick(find_->EditFind, Qt::Key_F4, Qt::AltModifier);
+    QTest::keyClick(EditFind(*find_), Qt::Key_F4, Qt::AltModifier);
     QTRY_VERIFY(!form_->isVisible());
+}
+
+// Without a main window the dialog still works its controls, and all it does
+// is ask for a find with the text and the field, and tell of the field chosen
+// and of its closing.
+void FindDialogTest::dialogOnItsOwnOnlyAsksAndTells()
+{
+    TFormFind dialog;
+    QSignalSpy finds(&dialog, &TFormFind::FindRequested);
+    QSignalSpy fields(&dialog, &TFormFind::FieldChosen);
+    QSignalSpy closes(&dialog, &TFormFind::Closed);
+    QVERIFY(ShowActive(dialog));
+    QTRY_VERIFY(EditFind(dialog)->hasFocus());
+    Type(EditFind(dialog), QStringLiteral("Kľúč"));
+
+    auto* item = dialog.findChild<QRadioButton*>(QStringLiteral("RadioGroupFind3"));
+    QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
+    QCOMPARE(fields.count(), 1);
+    QCOMPARE(qvariant_cast<SearchField>(fields.at(0).at(0)), SearchField::Kluce);
+
+    const int beeps = SystemBeep::Count();
+    QTest::mouseClick(ButtonFind(dialog), Qt::LeftButton);
+    QTest::mouseClick(ButtonFind(dialog), Qt::LeftButton);
+    QCOMPARE(finds.count(), 2);
+    QCOMPARE(finds.at(1).at(0).toString(), QString("Kľúč"));
+    QCOMPARE(qvariant_cast<SearchField>(finds.at(1).at(1)), SearchField::Kluce);
+    QCOMPARE(SystemBeep::Count(), beeps);
+    QVERIFY(dialog.isVisible());
+
+    QCOMPARE(closes.count(), 0);
+    dialog.close();
+    QCOMPARE(closes.count(), 1);
+    QVERIFY(!dialog.isVisible());
+}
+
+// Finding shares the list page with browsing: opening and closing the dialog
+// switch no page, rebuild nothing and keep the selection.
+void FindDialogTest::openingAndClosingLeaveTheListPageAsItIs()
+{
+    QVERIFY(Open(TenBooks()));
+    form_->ListViewZoznam->selectionModel()->setCurrentIndex(
+        form_->ListViewZoznam->model()->index(3, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QSignalSpy rebuilds(form_->ListViewZoznam->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy pages(form_->PageControl, &QTabWidget::currentChanged);
+
+    OpenDialog();
+    QCOMPARE(form_->CurrentMode(), TMainForm::Mode::Finding);
+    find_->close();
+    QCOMPARE(form_->CurrentMode(), TMainForm::Mode::Browsing);
+    QCOMPARE(rebuilds.count(), 0);
+    QCOMPARE(pages.count(), 0);
+    QCOMPARE(SelectedRows(*form_), QList<int>{3});
+    QVERIFY(form_->NovaKniha->isEnabled());
 }
 
 KNIHY_UI_TEST_MAIN(FindDialogTest)

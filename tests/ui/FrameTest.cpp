@@ -36,7 +36,7 @@ using namespace knihy::ui::test;
 namespace {
 
 // Stands in for the find dialog: a separate window that, like the dialog,
-// gives the two menu items back when it is closed.
+// tells the main window when it is closed.
 class FindWindow final : public QWidget
 {
 public:
@@ -53,8 +53,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        MainForm->NovaKniha->setEnabled(true);
-        MainForm->Vyhladaj->setEnabled(true);
+        MainForm->FindDialogClosed();
         QWidget::closeEvent(event);
     }
 };
@@ -295,7 +294,7 @@ void FrameTest::statesFollowCommandsAndShortcuts()
     // The list page's own actions still work while finding.
     QTest::mouseClick(form.ListViewZoznam->header()->viewport(), Qt::LeftButton, {},
                       QPoint(form.ListViewZoznam->header()->sectionViewportPosition(1) + 10, 5));
-    QCOMPARE(form.Books().SortColumn(), 1);
+    QCOMPARE(form.Books().SortColumn(), knihy::index::SortColumn::Nazov);
     CHECK_STATE(form, State::Finding, find);
 
     find.close();

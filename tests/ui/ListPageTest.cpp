@@ -25,6 +25,7 @@
 using namespace knihy;
 using namespace knihy::ui;
 using namespace knihy::ui::test;
+using knihy::index::SortColumn;
 
 namespace {
 
@@ -188,7 +189,7 @@ void ListPageTest::clickOnAnotherColumnSortsAndRebuilds()
     else
         ClickHeader(form, column);
 
-    QCOMPARE(form.Books().SortColumn(), column);
+    QCOMPARE(form.Books().SortColumn(), static_cast<SortColumn>(column));
     QCOMPARE(form.ListViewZoznam->header()->sortIndicatorSection(), column);
     QCOMPARE(form.ListViewZoznam->header()->sortIndicatorOrder(), Qt::AscendingOrder);
     QCOMPARE(rebuilds.count(), 1);
@@ -234,7 +235,7 @@ void ListPageTest::clickOnCurrentColumnChangesNothing()
     QCOMPARE(form.ListViewZoznam->header()->sortIndicatorSection(), 0);
     QCOMPARE(form.ListViewZoznam->header()->sortIndicatorOrder(), Qt::AscendingOrder);
     QCOMPARE(form.Books().DbFile.ReadCount(), reads);
-    QCOMPARE(form.Books().SortColumn(), 0);
+    QCOMPARE(form.Books().SortColumn(), SortColumn::Autor);
     QCOMPARE(SelectedRows(form), QList<int>{3});
     QCOMPARE(form.ListViewZoznam->currentIndex().row(), 3);
     QCOMPARE(Details(form), details);
@@ -262,7 +263,7 @@ void ListPageTest::headerClickWithNoOrOneBook()
     QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
     ClickHeader(form, 2);
 
-    QCOMPARE(form.Books().SortColumn(), 2);
+    QCOMPARE(form.Books().SortColumn(), SortColumn::Vydavatel);
     QCOMPARE(rebuilds.count(), 1);
     QCOMPARE(form.ListViewZoznam->model()->rowCount(), books);
     QCOMPARE(QApplication::focusWidget(), form.ListViewZoznam);
@@ -447,11 +448,11 @@ void ListPageTest::fillRebuildsOnlyWhenAskedOrOutOfStep()
     QCOMPARE(SelectedRows(form), QList<int>{2});
     QCOMPARE(Details(form), DetailsOfRow(form, 2));
 
-    // The tag asks for a rebuild, once.
-    form.TabSheetZoznam->SetTag(1);
+    // A request asks for a rebuild, once.
+    form.RequestListRebuild();
     form.TabSheetZoznamShow();
     QCOMPARE(rebuilds.count(), 1);
-    QCOMPARE(form.TabSheetZoznam->Tag(), 0);
+    QCOMPARE(form.ListRebuildPending(), false);
     QCOMPARE(SelectedRows(form), QList<int>{0});
     QCOMPARE(Details(form), DetailsOfRow(form, 0));
     form.TabSheetZoznamShow();

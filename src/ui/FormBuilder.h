@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QKeySequence>
+#include <Qt>
+
+#include <span>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace knihy::ui {
+
+class MemoEdit;
+
+// Creates the windows' controls as the program lays them out, each named for
+// the tests and the accessibility tools, and puts them in place in pixels.
+class FormBuilder final
+{
+public:
+    FormBuilder() = delete;
+
+    // A control's place in its parent, in pixels.
+    struct Box
+    {
+        int left;
+        int top;
+        int width;
+        int height;
+    };
+
+    static void Place(QWidget* widget, const Box& box);
+    // Puts a caption on the line it was laid out on: no narrower than laid
+    // out and wide enough for its text, centred on the laid-out height, and
+    // starting no further left than `minLeft`. Returns its right edge.
+    static int PlaceCaption(QLabel* label, const Box& box, int minLeft);
+
+    // A caption in plain text.
+    static QLabel* NewCaption(QWidget* parent, const char* name, const char* text);
+    // A read-only text with a sunken border that takes no focus; `lines`
+    // wraps it over several lines.
+    static QLabel* NewStaticText(QWidget* parent, const char* name, Qt::Alignment alignment,
+                                 bool lines);
+    // A single-line field that takes at most `maxLength` characters, and only
+    // those the data file can hold.
+    static QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength);
+    // A pick-only drop-down list of `items` (UTF-8).
+    static QComboBox* NewPickList(QWidget* parent, const char* name,
+                                  std::span<const char* const> items);
+    static MemoEdit* NewMemo(QWidget* parent, const char* name, int maxLength);
+    // A menu command; a shortcut acts in every window of the program.
+    static QAction* NewCommand(QWidget* menu, const char* name, const char* caption,
+                               const QKeySequence& shortcut = {});
+};
+
+} // namespace knihy::ui
