@@ -217,6 +217,16 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
         const bool decodable = DecodeFromInput(input, offset, decoded);
         Require((result != 0) == decodable, "ReadRecord decodes exactly the intact records");
         Require(!decodable || SameBook(book, decoded), "ReadRecord decodes every field");
+        // The sort's view of a record declines the same records and sees the
+        // same keys.
+        knihy::catalogue::RecordView view;
+        const bool viewed = file.ViewRecord(offset, view);
+        Require(viewed == decodable, "ViewRecord declines exactly what ReadRecord declines");
+        Require(!viewed ||
+                    (view.autor == book.GetAutor() && view.nazov == book.GetNazov() &&
+                     view.vydavatel == book.GetVydavatel() && view.rok == book.GetRok() &&
+                     view.podoblast == book.GetPodoblast() && view.anotacia == book.GetAnotacia()),
+                "ViewRecord sees the fields ReadRecord decodes");
         // A record that does not decode leaves the target exactly as it was.
         untouched.SetAutor("unchanged");
         if (file.ReadRecord(untouched, offset) == 0)
@@ -227,6 +237,9 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
     for (const std::uint64_t offset : ends) {
         const std::uint32_t result = file.ReadRecord(book, static_cast<std::uint32_t>(offset));
         Require(result == 0 || result == offset, "ReadRecord returns its offset or 0");
+        knihy::catalogue::RecordView view;
+        Require(file.ViewRecord(static_cast<std::uint32_t>(offset), view) == (result != 0),
+                "ViewRecord declines exactly what ReadRecord declines");
         if (offset < CatalogueFile::HeaderSize || offset >= file.Size())
             Require(result == 0, "no record outside the records' part of the file");
     }
@@ -262,7 +275,8 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
 // Load into the index, sort by every column, check the order and search.
 void ExerciseIndex(const std::vector<std::uint32_t>& stored, std::string_view input)
 {
-    knihy::index::Catalogue catalogue;
+    static knihy::platform::LocaleCollator collator("sk");
+    knihy::index::Catalogue catalogue(collator);
     Require(catalogue.Load(DataFile()) == OpenStatus::Ok, "a file that opened once opens again");
     Require(catalogue.Count() == static_cast<std::int32_t>(stored.size()),
             "the load indexes every record the scan finds");
@@ -279,12 +293,11 @@ void ExerciseIndex(const std::vector<std::uint32_t>& stored, std::string_view in
             offsets.push_back(catalogue.Index.Entry(k)->Offset);
         std::sort(offsets.begin(), offsets.end());
         Require(offsets == sortedOffsets, "a sort only exchanges offsets");
-        const knihy::index::Comparer compare =
-            knihy::index::SortComparers[static_cast<std::size_t>(column)];
         for (std::int32_t k = 1; k < catalogue.Count(); ++k) {
             reader.Read(left, catalogue.Index.Entry(k - 1)->Offset);
             reader.Read(right, catalogue.Index.Entry(k)->Offset);
-            Require(compare(left, right) <= 0, "a sort leaves the books in order");
+            Require(knihy::index::CompareBooks(column, collator, left, right) <= 0,
+                    "a sort leaves the books in order");
         }
     }
 

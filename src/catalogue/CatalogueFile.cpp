@@ -237,6 +237,32 @@ std::uint32_t CatalogueFile::ReadRecord(Kniha& target, std::uint32_t offset)
     return offset;
 }
 
+bool CatalogueFile::ViewRecord(std::uint32_t offset, RecordView& out) const noexcept
+{
+    if (offset < HeaderSize || !Readable(offset, 4))
+        return false;
+    const std::uint32_t length = LengthWordAt(offset);
+    if (length == 0 || length > BufferSize || !Readable(offset + std::uint64_t{4}, length))
+        return false;
+    const unsigned char* payload = view_.Data() + offset + 4;
+    for (std::uint32_t line = 64; line < length; line += 64)
+        __builtin_prefetch(payload + line);
+    if (payload[0] != 0)
+        return false;
+
+    // The same walk as ReadRecord's, so that the two agree on which records
+    // decode; the texts after the numbers are only stepped over.
+    PayloadReader reader(payload, length);
+    RecordView view;
+    if (!reader.Text(view.autor) || !reader.Text(view.nazov) || !reader.Text(view.vydavatel) ||
+        !reader.Int32(view.rok) || !reader.Int32(view.strany) || !reader.Int32(view.cena) ||
+        !reader.Int8(view.oblast) || !reader.Int8(view.podoblast) || !reader.Text(view.kluce) ||
+        !reader.Text(view.anotacia))
+        return false;
+    out = view;
+    return true;
+}
+
 AppendResult CatalogueFile::AppendRecord(const Kniha& book)
 {
     if (!file_.IsOpen())

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "catalogue/CatalogueFile.h"
 #include "catalogue/Kniha.h"
+#include "platform/LocaleCollator.h"
 
 #include <array>
 #include <cstdint>
@@ -9,24 +11,38 @@ namespace knihy::index {
 
 // The comparators of the five list columns. Each returns a negative number
 // when a sorts before b, 0 when the two are equal on every key of its chain,
-// and a positive number when a sorts after b. Texts compare by the user's
-// collation, case-sensitively; codes and years as numbers.
-using Comparer = std::int32_t (*)(const catalogue::Kniha& a, const catalogue::Kniha& b);
+// and a positive number when a sorts after b. Texts compare by `collator`,
+// case-sensitively; codes and years as numbers. They look only at the keys of
+// their chain: author, title, publisher, sub-area and year.
+using Comparer = std::int32_t (*)(platform::LocaleCollator& collator,
+                                  const catalogue::RecordView& a, const catalogue::RecordView& b);
 
 // Author, then title.
-std::int32_t CompareByAutor(const catalogue::Kniha& a, const catalogue::Kniha& b);
+std::int32_t CompareByAutor(platform::LocaleCollator& collator, const catalogue::RecordView& a,
+                            const catalogue::RecordView& b);
 // Title alone: equal titles compare equal.
-std::int32_t CompareByNazov(const catalogue::Kniha& a, const catalogue::Kniha& b);
+std::int32_t CompareByNazov(platform::LocaleCollator& collator, const catalogue::RecordView& a,
+                            const catalogue::RecordView& b);
 // Publisher, then author and title.
-std::int32_t CompareByVydavatel(const catalogue::Kniha& a, const catalogue::Kniha& b);
+std::int32_t CompareByVydavatel(platform::LocaleCollator& collator, const catalogue::RecordView& a,
+                                const catalogue::RecordView& b);
 // Sub-area code, then author and title.
-std::int32_t CompareByPodoblast(const catalogue::Kniha& a, const catalogue::Kniha& b);
+std::int32_t CompareByPodoblast(platform::LocaleCollator& collator, const catalogue::RecordView& a,
+                                const catalogue::RecordView& b);
 // Year, then author and title.
-std::int32_t CompareByRok(const catalogue::Kniha& a, const catalogue::Kniha& b);
+std::int32_t CompareByRok(platform::LocaleCollator& collator, const catalogue::RecordView& a,
+                          const catalogue::RecordView& b);
 
 // Indexed by the list column: "Autor", "Názov", "Vydavateľstvo", "Oblasť"
 // (which shows and sorts by the sub-area), "Rok vydania".
 inline constexpr std::array<Comparer, 5> SortComparers = {
     CompareByAutor, CompareByNazov, CompareByVydavatel, CompareByPodoblast, CompareByRok};
+
+// The keys of a book in memory, as views into its texts.
+catalogue::RecordView SortKeysOf(const catalogue::Kniha& book) noexcept;
+
+// Two books in memory by the comparator of `column` (0 to 4).
+std::int32_t CompareBooks(std::int32_t column, platform::LocaleCollator& collator,
+                          const catalogue::Kniha& a, const catalogue::Kniha& b);
 
 } // namespace knihy::index

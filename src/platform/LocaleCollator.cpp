@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace knihy::platform {
 namespace {
@@ -56,6 +57,22 @@ LocaleCollator::LocaleCollator(const std::string& locale)
     }
     if (collator_ != nullptr)
         ucol_setStrength(collator_, UCOL_TERTIARY);
+}
+
+LocaleCollator::LocaleCollator(std::string locale, UCollator* collator)
+    : locale_(std::move(locale)), collator_(collator), left_(512), right_(512)
+{}
+
+std::unique_ptr<LocaleCollator> LocaleCollator::Clone() const
+{
+    UCollator* copy = nullptr;
+    if (collator_ != nullptr) {
+        UErrorCode status = U_ZERO_ERROR;
+        copy = ucol_clone(collator_, &status);
+        if (U_FAILURE(status))
+            return std::make_unique<LocaleCollator>(locale_);
+    }
+    return std::unique_ptr<LocaleCollator>(new LocaleCollator(locale_, copy));
 }
 
 LocaleCollator::~LocaleCollator()

@@ -24,6 +24,10 @@ public:
     LocaleCollator(const LocaleCollator&) = delete;
     LocaleCollator& operator=(const LocaleCollator&) = delete;
 
+    // A collator of the same locale with buffers of its own. One object must
+    // not compare on two threads at once; each thread of a sort takes a clone.
+    std::unique_ptr<LocaleCollator> Clone() const;
+
     // -1 when a sorts before b, 0 when equal, +1 when a sorts after b.
     int Compare(std::string_view a, std::string_view b);
 
@@ -35,10 +39,13 @@ public:
     // or it is C or POSIX, Slovak, the language of the program.
     static std::string UserLocale();
 
-    // The collator of the user's locale, made on first use.
+    // The collator of the user's locale, made on first use. It serves one
+    // thread; a sort on several threads clones it.
     static LocaleCollator& User();
 
 private:
+    LocaleCollator(std::string locale, UCollator* collator);
+
     std::string locale_;
     UCollator* collator_ = nullptr;
     std::vector<char16_t> left_;

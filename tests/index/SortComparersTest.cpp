@@ -1,13 +1,12 @@
 #include "index/SortComparers.h"
 
-#include "TestCatalogue.h"
+#include "IndexFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using knihy::catalogue::Kniha;
-using knihy::index::SortComparers;
 using knihy::test::BookFields;
 
 namespace {
@@ -64,11 +63,12 @@ TEST(SortComparers, BreakTiesAlongTheirChains)
         Kniha b;
         knihy::test::Fill(a, c.a);
         knihy::test::Fill(b, c.b);
-        const auto compare = SortComparers[static_cast<std::size_t>(c.column)];
-        EXPECT_EQ(Sign(compare(a, b)), c.expected)
+        auto& slovak = knihy::test::Slovak();
+        EXPECT_EQ(Sign(knihy::index::CompareBooks(c.column, slovak, a, b)), c.expected)
             << "column " << c.column << ": " << c.a.autor << "/" << c.a.nazov << " vs " << c.b.autor
             << "/" << c.b.nazov;
-        EXPECT_EQ(Sign(compare(b, a)), -c.expected) << "column " << c.column << " reversed";
+        EXPECT_EQ(Sign(knihy::index::CompareBooks(c.column, slovak, b, a)), -c.expected)
+            << "column " << c.column << " reversed";
     }
 }
 
