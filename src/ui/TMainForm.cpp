@@ -4,6 +4,8 @@
 #include "BookListModel.h"
 #include "BookListView.h"
 #include "Cp1250Validator.h"
+#include "LoadWindow.h"
+#include "LongWork.h"
 #include "MemoEdit.h"
 #include "MessageBox.h"
 #include "StoredText.h"
@@ -433,7 +435,9 @@ void TMainForm::CreateNewBookPage()
 
 void TMainForm::LoadCatalogue()
 {
-    loadStatus_ = books_.Load();
+    loadStatus_ = LoadWindow::Run([this](const index::LoadProgress& progress) {
+        return books_.Load(catalogue::CatalogueFile::DefaultName, progress);
+    });
     if (loadStatus_ == OpenStatus::Ok)
         return;
     MessageBox::Error(nullptr, QString::fromUtf8(ErrorCaption),
@@ -442,6 +446,20 @@ void TMainForm::LoadCatalogue()
                           : QStringLiteral("Chyba pri čítaní z databázy!"));
     if (Application* application = Application::Instance())
         application->Terminate();
+}
+
+void TMainForm::RunOnCatalogue(const std::function<void()>& work)
+{
+    // The list paints from the rows it read before while the work changes
+    // the catalogue's order on other threads.
+    ListModel->Hold(true);
+    try {
+        LongWork::Run(work);
+    } catch (...) {
+        ListModel->Hold(false);
+        throw;
+    }
+    ListModel->Hold(false);
 }
 
 // Shows `page` so that exactly one tab is visible at any moment: its tab
@@ -564,7 +582,8 @@ void TMainForm::ButtonPridatClick()
     book.SetKluce(kluce);
     book.SetAnotacia(anotacia);
 
-    const catalogue::AppendResult result = books_.AddCurrentBook();
+    catalogue::AppendResult result;
+    RunOnCatalogue([this, &result] { result = books_.AddCurrentBook(); });
     if (!result.Ok()) {
         // Nothing was stored or listed: the page stays open with the input.
         MessageBox::Error(this, QString::fromUtf8(ErrorCaption), AppendFailureText(result.status));
@@ -650,7 +669,9 @@ void TMainForm::TabSheetZoznamShow()
 void TMainForm::ListViewZoznamColumnClick(int column)
 {
     // The column that orders the list already: nothing at all happens.
-    if (!books_.SortBy(column))
+    bool sorted = false;
+    RunOnCatalogue([this, column, &sorted] { sorted = books_.SortBy(column); });
+    if (!sorted)
         return;
     TabSheetZoznam->SetTag(1);
     TabSheetZoznamShow();

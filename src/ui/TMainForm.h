@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QAction;
@@ -151,6 +152,9 @@ private:
     void CreateNewBookPage();
     void ShowPage(TabSheet* page);
     void LoadCatalogue();
+    // Runs a sort or an add off the GUI thread, the window painted and deaf
+    // to input meanwhile.
+    void RunOnCatalogue(const std::function<void()>& work);
     bool ListHasSelection() const;
     bool IsInputControl(const QObject* object) const;
     static void Highlight(QWidget* control, bool focused);
