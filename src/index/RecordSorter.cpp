@@ -17,8 +17,10 @@ namespace knihy::index {
 struct RecordSorter::Worker
 {
     platform::LocaleCollator& collator;
-    Comparer compare;
+    PivotComparer compare;
+    std::int32_t column;
     catalogue::RecordView probe;
+    PivotKeys pivot;
     catalogue::RecordView current;
     std::uint64_t reads = 0;
 };
@@ -103,8 +105,8 @@ void RecordSorter::SortRange(std::int32_t lo, std::int32_t hi)
 {
     if (!Loaded)
         return;
-    const Comparer compare = SortComparers[static_cast<std::size_t>(SortColumn)];
-    Worker first{collator_, compare, {}, {}, 0};
+    const PivotComparer compare = PivotComparers[static_cast<std::size_t>(SortColumn)];
+    Worker first{collator_, compare, SortColumn, {}, {}, {}, 0};
 
     const auto span = static_cast<std::int64_t>(hi) - lo + 1;
     const unsigned wanted = static_cast<unsigned>(
@@ -128,7 +130,8 @@ void RecordSorter::SortRange(std::int32_t lo, std::int32_t hi)
     std::vector<std::thread> threads;
     for (unsigned k = 1; k < wanted; ++k) {
         collators.push_back(collator_.Clone());
-        helpers.push_back(std::make_unique<Worker>(Worker{*collators.back(), compare, {}, {}, 0}));
+        helpers.push_back(std::make_unique<Worker>(
+            Worker{*collators.back(), compare, SortColumn, {}, {}, {}, 0}));
         try {
             threads.emplace_back(work, std::ref(*helpers.back()));
         } catch (const std::system_error&) {
@@ -148,7 +151,6 @@ void RecordSorter::SortRange(std::int32_t lo, std::int32_t hi)
 
 void RecordSorter::SortPart(Worker& worker, std::int32_t lo, std::int32_t hi, SharedRanges* shared)
 {
-    catalogue::RecordView& probe = worker.probe;
     catalogue::RecordView& current = worker.current;
 
     // Each partition leaves two disjoint ranges. The smaller one goes to
@@ -158,7 +160,10 @@ void RecordSorter::SortPart(Worker& worker, std::int32_t lo, std::int32_t hi, Sh
     for (;;) {
         std::int32_t i = lo;
         std::int32_t j = hi;
-        Read(worker, probe, lo + (hi - lo) / 2);
+        // The pivot is read once per partition and its texts made ready for
+        // the collator once; the view stays on the file's bytes throughout.
+        Read(worker, worker.probe, lo + (hi - lo) / 2);
+        worker.pivot.Set(worker.probe, worker.column);
         do {
             // Both scans stop on a record equal to the pivot, which keeps them
             // inside lo..hi for any consistent order. The bounds are checked as
@@ -169,7 +174,7 @@ void RecordSorter::SortPart(Worker& worker, std::int32_t lo, std::int32_t hi, Sh
                 if (i < hi)
                     Prefetch(i + 1);
                 Read(worker, current, i);
-                if (worker.compare(worker.collator, current, probe) < 0 && i < hi)
+                if (worker.compare(worker.collator, current, worker.pivot) < 0 && i < hi)
                     ++i;
                 else
                     break;
@@ -178,7 +183,7 @@ void RecordSorter::SortPart(Worker& worker, std::int32_t lo, std::int32_t hi, Sh
                 if (j > lo)
                     Prefetch(j - 1);
                 Read(worker, current, j);
-                if (worker.compare(worker.collator, current, probe) > 0 && j > lo)
+                if (worker.compare(worker.collator, current, worker.pivot) > 0 && j > lo)
                     --j;
                 else
                     break;

@@ -12,35 +12,84 @@ std::int32_t CompareNumber(T a, T b)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-} // namespace
-
-std::int32_t CompareByAutor(LocaleCollator& collator, const RecordView& a, const RecordView& b)
-{
-    const std::int32_t result = collator.Compare(a.autor, b.autor);
-    return result != 0 ? result : CompareByNazov(collator, a, b);
-}
-
-std::int32_t CompareByNazov(LocaleCollator& collator, const RecordView& a, const RecordView& b)
+// Each chain once, for a second book that is a record or a pivot: the
+// collator takes either form of text.
+template <typename Keys>
+std::int32_t ByNazov(LocaleCollator& collator, const RecordView& a, const Keys& b)
 {
     return collator.Compare(a.nazov, b.nazov);
 }
 
-std::int32_t CompareByVydavatel(LocaleCollator& collator, const RecordView& a, const RecordView& b)
+template <typename Keys>
+std::int32_t ByAutor(LocaleCollator& collator, const RecordView& a, const Keys& b)
+{
+    const std::int32_t result = collator.Compare(a.autor, b.autor);
+    return result != 0 ? result : ByNazov(collator, a, b);
+}
+
+template <typename Keys>
+std::int32_t ByVydavatel(LocaleCollator& collator, const RecordView& a, const Keys& b)
 {
     const std::int32_t result = collator.Compare(a.vydavatel, b.vydavatel);
-    return result != 0 ? result : CompareByAutor(collator, a, b);
+    return result != 0 ? result : ByAutor(collator, a, b);
+}
+
+template <typename Keys>
+std::int32_t ByPodoblast(LocaleCollator& collator, const RecordView& a, const Keys& b)
+{
+    const std::int32_t result = CompareNumber(a.podoblast, b.podoblast);
+    return result != 0 ? result : ByAutor(collator, a, b);
+}
+
+template <typename Keys>
+std::int32_t ByRok(LocaleCollator& collator, const RecordView& a, const Keys& b)
+{
+    const std::int32_t result = CompareNumber(a.rok, b.rok);
+    return result != 0 ? result : ByAutor(collator, a, b);
+}
+
+} // namespace
+
+std::int32_t CompareByAutor(LocaleCollator& collator, const RecordView& a, const RecordView& b)
+{
+    return ByAutor(collator, a, b);
+}
+
+std::int32_t CompareByNazov(LocaleCollator& collator, const RecordView& a, const RecordView& b)
+{
+    return ByNazov(collator, a, b);
+}
+
+std::int32_t CompareByVydavatel(LocaleCollator& collator, const RecordView& a, const RecordView& b)
+{
+    return ByVydavatel(collator, a, b);
 }
 
 std::int32_t CompareByPodoblast(LocaleCollator& collator, const RecordView& a, const RecordView& b)
 {
-    const std::int32_t result = CompareNumber(a.podoblast, b.podoblast);
-    return result != 0 ? result : CompareByAutor(collator, a, b);
+    return ByPodoblast(collator, a, b);
 }
 
 std::int32_t CompareByRok(LocaleCollator& collator, const RecordView& a, const RecordView& b)
 {
-    const std::int32_t result = CompareNumber(a.rok, b.rok);
-    return result != 0 ? result : CompareByAutor(collator, a, b);
+    return ByRok(collator, a, b);
+}
+
+const std::array<PivotComparer, 5> PivotComparers = {ByAutor<PivotKeys>, ByNazov<PivotKeys>,
+                                                     ByVydavatel<PivotKeys>, ByPodoblast<PivotKeys>,
+                                                     ByRok<PivotKeys>};
+
+void PivotKeys::Set(const RecordView& record, std::int32_t column)
+{
+    // Every chain ends in the title; all but the title's own pass the author,
+    // and only the publisher's starts with the publisher.
+    nazov.Set(record.nazov);
+    if (column != 1)
+        autor.Set(record.autor);
+    if (column == 2)
+        vydavatel.Set(record.vydavatel);
+    rok = record.rok;
+    podoblast = record.podoblast;
 }
 
 RecordView SortKeysOf(const catalogue::Kniha& book) noexcept

@@ -38,6 +38,26 @@ std::int32_t CompareByRok(platform::LocaleCollator& collator, const catalogue::R
 inline constexpr std::array<Comparer, 5> SortComparers = {
     CompareByAutor, CompareByNazov, CompareByVydavatel, CompareByPodoblast, CompareByRok};
 
+// The keys of a sort's pivot, read once per partition and compared with many
+// records: its texts are made ready for the collator once.
+struct PivotKeys
+{
+    platform::LocaleCollator::Prepared autor;
+    platform::LocaleCollator::Prepared nazov;
+    platform::LocaleCollator::Prepared vydavatel;
+    std::int32_t rok = 0;
+    std::int8_t podoblast = 0;
+
+    // Takes the keys of `record` that the chain of `column` (0 to 4) looks
+    // at; the texts must outlive this object's use.
+    void Set(const catalogue::RecordView& record, std::int32_t column);
+};
+
+// The same comparators with the pivot as the second book: the same answers.
+using PivotComparer = std::int32_t (*)(platform::LocaleCollator& collator,
+                                       const catalogue::RecordView& a, const PivotKeys& pivot);
+extern const std::array<PivotComparer, 5> PivotComparers;
+
 // The keys of a book in memory, as views into its texts.
 catalogue::RecordView SortKeysOf(const catalogue::Kniha& book) noexcept;
 

@@ -96,6 +96,27 @@ int LocaleCollator::Compare(std::string_view a, std::string_view b)
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
 
+void LocaleCollator::Prepared::Set(std::string_view bytes)
+{
+    bytes_ = bytes;
+    if (units_.empty())
+        units_.resize(64); // never a null buffer for ICU, even for an empty text
+    Widen(bytes, units_, Widening());
+}
+
+int LocaleCollator::Compare(std::string_view a, const Prepared& b)
+{
+    if (a == b.bytes_)
+        return 0;
+    if (collator_ == nullptr)
+        return a < b.bytes_ ? -1 : 1;
+    Widen(a, left_, Widening());
+    const UCollationResult result =
+        ucol_strcoll(collator_, left_.data(), static_cast<int32_t>(a.size()), b.units_.data(),
+                     static_cast<int32_t>(b.bytes_.size()));
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
 std::string LocaleCollator::UserLocale()
 {
     for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {

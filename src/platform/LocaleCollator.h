@@ -31,6 +31,24 @@ public:
     // -1 when a sorts before b, 0 when equal, +1 when a sorts after b.
     int Compare(std::string_view a, std::string_view b);
 
+    // A text made ready once for many comparisons with it (a sort's pivot):
+    // it is widened for ICU once instead of at every comparison. It keeps a
+    // view of the bytes it was made from, which must outlive it.
+    class Prepared
+    {
+    public:
+        Prepared() = default;
+        void Set(std::string_view bytes);
+
+    private:
+        friend class LocaleCollator;
+        std::string_view bytes_;
+        std::vector<char16_t> units_;
+    };
+
+    // The same answer as Compare(a, b.bytes).
+    int Compare(std::string_view a, const Prepared& b);
+
     // The name the collator was opened with, after the locale name was cleaned.
     const std::string& Locale() const noexcept { return locale_; }
 

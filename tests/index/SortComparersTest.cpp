@@ -42,6 +42,9 @@ TEST(SortComparers, BreakTiesAlongTheirChains)
         // Author, then title; publisher, year and codes do not count.
         {0, B("A", "Z"), B("B", "A"), -1},
         {0, B("A", "B"), B("A", "A"), 1},
+        // Slovak: "ch" is a letter after "h"; an empty text comes first.
+        {0, B("Hrob", "T"), B("Chrob\xE1k", "T"), -1},
+        {0, B("", "T"), B("A", "A"), -1},
         {0, B("A", "T", "X", 1, 1, 4), B("A", "T", "Y", 2, 2, 5), 0},
         // Title alone: different authors with equal titles are equal.
         {1, B("A", "T"), B("B", "T"), 0},
@@ -69,6 +72,19 @@ TEST(SortComparers, BreakTiesAlongTheirChains)
             << "/" << c.b.nazov;
         EXPECT_EQ(Sign(knihy::index::CompareBooks(c.column, slovak, b, a)), -c.expected)
             << "column " << c.column << " reversed";
+        // The sort's form, with b as the pivot made ready once, answers the same.
+        const auto column = static_cast<std::size_t>(c.column);
+        knihy::index::PivotKeys pivot;
+        pivot.Set(knihy::index::SortKeysOf(b), c.column);
+        EXPECT_EQ(
+            Sign(knihy::index::PivotComparers[column](slovak, knihy::index::SortKeysOf(a), pivot)),
+            c.expected)
+            << "column " << c.column << " against a pivot";
+        pivot.Set(knihy::index::SortKeysOf(a), c.column);
+        EXPECT_EQ(
+            Sign(knihy::index::PivotComparers[column](slovak, knihy::index::SortKeysOf(b), pivot)),
+            -c.expected)
+            << "column " << c.column << " reversed, against a pivot";
     }
 }
 
