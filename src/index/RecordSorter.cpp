@@ -168,11 +168,12 @@ void RecordSorter::SortPart(Worker& worker, std::int32_t lo, std::int32_t hi, Sh
             // Both scans stop on a record equal to the pivot, which keeps them
             // inside lo..hi for any consistent order. The bounds are checked as
             // well, after the read, so that no order can carry a scan out.
-            // Each scan asks for the record it will most likely read next
-            // while it compares the current one: a hint, not a read.
+            // Each scan asks for a record it will most likely read a few
+            // steps later while it compares the current one (a hint, not a
+            // read), so that several records come from memory side by side.
             for (;;) {
                 if (i < hi)
-                    Prefetch(i + 1);
+                    Prefetch(std::min(i + PrefetchAhead, hi));
                 Read(worker, current, i);
                 if (worker.compare(worker.collator, current, worker.pivot) < 0 && i < hi)
                     ++i;
@@ -181,7 +182,7 @@ void RecordSorter::SortPart(Worker& worker, std::int32_t lo, std::int32_t hi, Sh
             }
             for (;;) {
                 if (j > lo)
-                    Prefetch(j - 1);
+                    Prefetch(std::max(j - PrefetchAhead, lo));
                 Read(worker, current, j);
                 if (worker.compare(worker.collator, current, worker.pivot) > 0 && j > lo)
                     --j;

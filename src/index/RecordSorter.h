@@ -50,6 +50,8 @@ public:
     // A range shorter than this is sorted by the thread that partitioned it:
     // handing it over would cost more than it saves.
     static constexpr std::int32_t ParallelGrain = 2048;
+    // How many entries ahead a scan asks for the record it will read.
+    static constexpr std::int32_t PrefetchAhead = 4;
 
 private:
     struct Worker;
