@@ -213,7 +213,8 @@ TEST(GeneratedCatalogueTest, LoadsEveryBookDecodableAndSorted)
         Generate(path, 7, 1000);
     }
 
-    index::Catalogue catalogue;
+    platform::LocaleCollator slovak("sk");
+    index::Catalogue catalogue(slovak);
     ASSERT_EQ(catalogue.Load(path), OpenStatus::Ok);
     ASSERT_EQ(catalogue.Count(), 1000);
     EXPECT_TRUE(catalogue.DbFile.AcceptsAppends());
@@ -224,7 +225,8 @@ TEST(GeneratedCatalogueTest, LoadsEveryBookDecodableAndSorted)
         const std::uint32_t offset = catalogue.Index.Entry(k)->Offset;
         ASSERT_EQ(catalogue.DbFile.ReadRecord(book, offset), offset) << "position " << k;
         if (k > 0) {
-            EXPECT_LE(index::CompareByAutor(previous, book), 0) << "position " << k;
+            EXPECT_LE(index::CompareBooks(index::SortColumn::Autor, slovak, previous, book), 0)
+                << "position " << k;
         }
         test::Fill(previous, {book.GetAutor(), book.GetNazov(), "", 0, 0, 0.0F, 0, 0, "", ""});
     }

@@ -6,7 +6,9 @@ is up, on a given catalogue. Runs under an X server (xvfb-run).
     first-paint.py --binary build/release/src/ui/knihy --catalogue Knihy.dtb [--runs 5]
 
 The first paint is the first damage the X server reports on the main window
-after it is mapped; the memory is the process's VmHWM read right after it."""
+after it is mapped; the memory is the process's VmHWM read right after it. A
+slow start-up shows a small loading window with the same title first: it is
+told apart by its width, and the time of its first paint is reported too."""
 
 import argparse
 import os
@@ -20,6 +22,8 @@ from Xlib import X, display
 from Xlib.ext import damage
 
 TITLE = "Databáza kníh"
+# The main window is 569 pixels wide inside its border; the loading window is narrower.
+MAIN_WINDOW_MIN_WIDTH = 500
 
 
 def peak_rss_kib(pid):
@@ -46,6 +50,7 @@ def one_run(binary, catalogue):
                                    stderr=subprocess.DEVNULL)
         watched = {}
         first_paint = None
+        first_feedback = None
         deadline = start + 120
         while first_paint is None and time.monotonic() < deadline:
             while d.pending_events() == 0 and time.monotonic() < deadline:
@@ -61,14 +66,19 @@ def one_run(binary, catalogue):
                     watched[window.id] = window.damage_create(damage.DamageReportNonEmpty)
                     d.sync()
             elif event.type == d.extension_event.DamageNotify and event.drawable.id in watched:
-                if d.create_resource_object("window", event.drawable.id).get_wm_name() == TITLE:
-                    first_paint = time.monotonic() - start
+                window = d.create_resource_object("window", event.drawable.id)
+                if window.get_wm_name() == TITLE:
+                    now = time.monotonic() - start
+                    if first_feedback is None:
+                        first_feedback = now
+                    if window.get_geometry().width >= MAIN_WINDOW_MIN_WIDTH:
+                        first_paint = now
         time.sleep(0.2)
         rss = peak_rss_kib(process.pid)
         process.kill()
         process.wait()
         d.close()
-        return first_paint, rss
+        return first_paint, first_feedback, rss
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
@@ -79,15 +89,17 @@ def main():
     parser.add_argument("--catalogue", default="")
     parser.add_argument("--runs", type=int, default=5)
     arguments = parser.parse_args()
-    times, peaks = [], []
+    times, feedbacks, peaks = [], [], []
     for _ in range(arguments.runs):
-        paint, rss = one_run(os.path.abspath(arguments.binary), arguments.catalogue)
+        paint, feedback, rss = one_run(os.path.abspath(arguments.binary), arguments.catalogue)
         times.append(paint)
+        feedbacks.append(feedback)
         peaks.append(rss)
     books = "empty" if not arguments.catalogue else os.path.basename(arguments.catalogue)
     print(f"{books}: first paint median {statistics.median(times) * 1000:.0f} ms "
           f"(min {min(times) * 1000:.0f}, max {max(times) * 1000:.0f}), "
-          f"peak RSS {max(peaks) / 1024:.1f} MiB")
+          f"peak RSS {max(peaks) / 1024:.1f} MiB; "
+          f"first window painted: median {statistics.median(feedbacks) * 1000:.0f} ms")
 
 
 if __name__ == "__main__":

@@ -49,7 +49,7 @@ step() { printf '\n== %s\n' "$*"; }
 
 step "Generating 100,000 and 1,000,000 books"
 "$bin/knihy-generate" --books 100000 --seed 1 --out "$work/k100k.dtb" --keys "$work/k100k.keys"
-"$bin/knihy-generate" --books 1000000 --seed 1 --out "$work/k1m.dtb"
+"$bin/knihy-generate" --books 1000000 --seed 1 --out "$work/k1m.dtb" --keys "$work/k1m.keys"
 ls -l "$work/k100k.dtb" "$work/k1m.dtb"
 
 step "Store benchmarks (100,000 books)"
@@ -85,6 +85,27 @@ if [ -x /usr/bin/time ]; then time_v=(/usr/bin/time -v); fi
 "${sk[@]}" "${time_v[@]}" "$bin/knihy-load-peak" "$work/k100k.dtb" >"$work/peak-100k.txt" 2>&1 || true
 (ulimit -s 1024 && "${sk[@]}" "${time_v[@]}" "$bin/knihy-load-peak" "$work/k1m.dtb") >"$work/peak-1m.txt" 2>&1 || true
 cat "$work/peak-100k.txt" "$work/peak-1m.txt"
+
+# The sort runs on one thread per core the process may use: the large
+# catalogue's figures on one core and on two show how it scales. GNU sort
+# runs on the same cores (it too sorts on several threads).
+core_sets=("0")
+if [ "$(nproc)" -ge 2 ]; then core_sets+=("0,1"); fi
+for cores in "${core_sets[@]}"; do
+    tag="${cores//,/}"
+    step "1,000,000 and 100,000 books on cores $cores (taskset)"
+    "${sk[@]}" taskset -c "$cores" "$bin/knihy-bench-index" --catalogue="$work/k1m.dtb" \
+        --keys="$work/k1m.keys" --benchmark_filter='BM_Load|BM_Resort/1/|BM_AddOneBook|BM_SortReference' \
+        --benchmark_out="$work/index-1m-$tag.json" --benchmark_out_format=json
+    if [ "$have_hyperfine" = 1 ]; then
+        for size in 1m 100k; do
+            "${sk[@]}" hyperfine -N --warmup 1 --runs 5 --export-json "$work/sort-$size-$tag.json" \
+                "taskset -c $cores sort -t '$tab' -k1,1 -k2,2 $work/k$size.keys"
+            "${sk[@]}" hyperfine -N --warmup 1 --runs 5 --export-json "$work/load-$size-$tag.json" \
+                "taskset -c $cores $bin/knihy-load-peak $work/k$size.dtb"
+        done
+    fi
+done
 
 # --- the table -----------------------------------------------------------
 
@@ -178,5 +199,33 @@ for size in 100k 1m; do
     row "  load time, index bytes per book" "$(peak "$file" load_seconds) s" \
         "$(peak "$file" index_bytes_per_book) B/book" "" "" ""
 done
+for cores in "${core_sets[@]}"; do
+    tag="${cores//,/}"
+    big="$work/index-1m-$tag.json"
+    echo
+    echo "1,000,000 books ($(stat -c %s "$work/k1m.dtb") bytes) on cores $cores"
+    row "Measure" "Figure" "Reference (same run)" "Ratio" "Target" "Verdict"
+    load_1m="$(bm "$big" BM_Load real_time)"
+    sort_1m="$(bm "$big" BM_SortReference real_time)"
+    row "Start-up load (open, scan, sort by author)" "$(ms "$load_1m")" "sort(1) $(ms "$sort_1m")" \
+        "$(ratio "$load_1m" "$sort_1m")" "<= 1.5x" \
+        "$(verdict "$(awk -v a="$load_1m" -v b="$sort_1m" 'BEGIN{print a <= 1.5*b}')")"
+    if [ "$have_hyperfine" = 1 ]; then
+        for size in 1m 100k; do
+            load_prog="$(hf "$work/load-$size-$tag.json")"
+            sort_prog="$(hf "$work/sort-$size-$tag.json")"
+            row "  as whole programs, $size books" "$(ms "$load_prog")" "sort(1) $(ms "$sort_prog")" \
+                "$(ratio "$load_prog" "$sort_prog")" "<= 1.5x" \
+                "$(verdict "$(awk -v a="$load_prog" -v b="$sort_prog" 'BEGIN{print a <= 1.5*b}')")"
+        done
+    fi
+    resort_1m="$(bm "$big" BM_Resort/1/ real_time)"
+    row "Re-sort by nazov" "$(ms "$resort_1m")" "" "" "< 2.5 s" \
+        "$(verdict "$(awk -v a="$resort_1m" 'BEGIN{print a < 2500}')")"
+    add_1m="$(bm "$big" BM_AddOneBook real_time)"
+    row "Add one book (append, link, full sort)" "$(ms "$add_1m")" "" "" "< 2 s" \
+        "$(verdict "$(awk -v a="$add_1m" 'BEGIN{print a < 2000}')")"
+done
+echo
 row "1,000,000 books on a 1 MiB stack" "$(peak "$work/peak-1m.txt" books)" "" "" "no overflow" \
     "$(verdict "$([ "$(peak "$work/peak-1m.txt" books)" = 1000000 ] && echo 1 || echo 0)")"

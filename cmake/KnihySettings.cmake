@@ -1,5 +1,9 @@
 # One INTERFACE target carries the build settings every target of the project shares:
 # the language standard, the warnings, the optional sanitizers and the hardening.
+if(KNIHY_TSAN AND (KNIHY_SANITIZE OR KNIHY_FUZZ))
+    message(FATAL_ERROR "KNIHY_TSAN goes in a build of its own, without KNIHY_SANITIZE and KNIHY_FUZZ")
+endif()
+
 add_library(knihy_settings INTERFACE)
 target_compile_features(knihy_settings INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -25,6 +29,12 @@ elseif(KNIHY_SANITIZE)
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(knihy_settings INTERFACE -fsanitize=address,undefined)
 endif()
+if(KNIHY_TSAN)
+    # The sort runs on several threads: ThreadSanitizer watches every access
+    # they make to the index and the mapped file.
+    target_compile_options(knihy_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(knihy_settings INTERFACE -fsanitize=thread)
+endif()
 
 # Hardened as Debian builds its packages: position-independent executables,
 # a stack protector, relocations read-only after start-up and every symbol
@@ -36,7 +46,7 @@ check_pie_supported(LANGUAGES CXX)
 set_property(TARGET knihy_settings PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE ON)
 target_compile_options(knihy_settings INTERFACE -fstack-protector-strong)
 target_link_options(knihy_settings INTERFACE -Wl,-z,relro,-z,now)
-if(NOT (KNIHY_FUZZ OR KNIHY_SANITIZE))
+if(NOT (KNIHY_FUZZ OR KNIHY_SANITIZE OR KNIHY_TSAN))
     target_compile_options(knihy_settings INTERFACE
         "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()

@@ -241,6 +241,16 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
         Require(decodable, "only records holding a book are listed");
         Require((result != 0) == decodable, "ReadRecord decodes exactly the intact records");
         Require(!decodable || SameBook(book, decoded), "ReadRecord decodes every field");
+        // The sort's view of a record declines the same records and sees the
+        // same keys.
+        knihy::catalogue::RecordView view;
+        const bool viewed = file.ViewRecord(offset, view);
+        Require(viewed == decodable, "ViewRecord declines exactly what ReadRecord declines");
+        Require(!viewed ||
+                    (view.autor == book.GetAutor() && view.nazov == book.GetNazov() &&
+                     view.vydavatel == book.GetVydavatel() && view.rok == book.GetRok() &&
+                     view.podoblast == book.GetPodoblast() && view.anotacia == book.GetAnotacia()),
+                "ViewRecord sees the fields ReadRecord decodes");
         // A record that does not decode leaves the target exactly as it was.
         untouched.SetAutor("unchanged");
         if (file.ReadRecord(untouched, offset) == 0)
@@ -251,6 +261,9 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
     for (const std::uint64_t offset : ends) {
         const std::uint32_t result = file.ReadRecord(book, static_cast<std::uint32_t>(offset));
         Require(result == 0 || result == offset, "ReadRecord returns its offset or 0");
+        knihy::catalogue::RecordView view;
+        Require(file.ViewRecord(static_cast<std::uint32_t>(offset), view) == (result != 0),
+                "ViewRecord declines exactly what ReadRecord declines");
         if (offset < CatalogueFile::HeaderSize || offset >= file.Size())
             Require(result == 0, "no record outside the records' part of the file");
     }
@@ -289,7 +302,8 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
 // Load into the index, sort by every column, check the order and search.
 void ExerciseIndex(const std::vector<std::uint32_t>& stored, std::string_view input)
 {
-    knihy::index::Catalogue catalogue;
+    static knihy::platform::LocaleCollator collator("sk");
+    knihy::index::Catalogue catalogue(collator);
     Require(catalogue.Load(DataFile()) == OpenStatus::Ok, "a file that opened once opens again");
     Require(catalogue.Count() == static_cast<std::int32_t>(stored.size()),
             "the load indexes every record the scan finds");
@@ -299,19 +313,19 @@ void ExerciseIndex(const std::vector<std::uint32_t>& stored, std::string_view in
     knihy::index::BookReader reader(catalogue.DbFile);
     Kniha left;
     Kniha right;
-    for (const std::int32_t column : {1, 2, 3, 4, 0}) {
-        catalogue.SortBy(static_cast<knihy::index::SortColumn>(column));
+    using enum knihy::index::SortColumn;
+    for (const knihy::index::SortColumn column : {Nazov, Vydavatel, Podoblast, Rok, Autor}) {
+        catalogue.SortBy(column);
         std::vector<std::uint32_t> offsets;
         for (std::int32_t k = 0; k < catalogue.Count(); ++k)
             offsets.push_back(catalogue.Index.Entry(k)->Offset);
         std::sort(offsets.begin(), offsets.end());
         Require(offsets == sortedOffsets, "a sort only exchanges offsets");
-        const knihy::index::Comparer compare =
-            knihy::index::SortComparers[static_cast<std::size_t>(column)];
         for (std::int32_t k = 1; k < catalogue.Count(); ++k) {
             reader.Read(left, catalogue.Index.Entry(k - 1)->Offset);
             reader.Read(right, catalogue.Index.Entry(k)->Offset);
-            Require(compare(left, right) <= 0, "a sort leaves the books in order");
+            Require(knihy::index::CompareBooks(column, collator, left, right) <= 0,
+                    "a sort leaves the books in order");
         }
     }
 

@@ -4,7 +4,8 @@
 #   scripts/knihy.sh run     install what is missing, build a release, start the
 #                            program in the current directory
 #   scripts/knihy.sh test    install what is missing, build, run every test
-#                            (also under AddressSanitizer and UndefinedBehaviorSanitizer)
+#                            (also under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                            and the storage and index tests under ThreadSanitizer)
 #   scripts/knihy.sh bench   install what is missing, build a release, run the benchmarks
 #
 # Packages come from Debian's archive only; apt-get runs only when one is
@@ -64,6 +65,11 @@ test)
     configure_and_build "$repo/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DKNIHY_WERROR=ON \
         -DKNIHY_SANITIZE=ON -DKNIHY_BUILD_BENCH=OFF
     (cd "$repo/build/sanitize" && ctest --output-on-failure -j "$jobs")
+    # The storage and index tests, with the sort on several threads, under
+    # ThreadSanitizer; the windows stay out to keep the build short.
+    configure_and_build "$repo/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DKNIHY_WERROR=ON \
+        -DKNIHY_TSAN=ON -DKNIHY_BUILD_UI=OFF -DKNIHY_BUILD_BENCH=OFF
+    (cd "$repo/build/tsan" && ctest --output-on-failure -j "$jobs")
     # The data-file fuzzer, a short run from a fixed seed (clang's libFuzzer).
     CXX=clang++ configure_and_build "$repo/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKNIHY_WERROR=ON -DKNIHY_FUZZ=ON -DKNIHY_BUILD_UI=OFF -DKNIHY_BUILD_TESTS=OFF \
@@ -81,7 +87,7 @@ bench)
     "$repo/bench/run-benchmarks.sh" "$repo/build/release"
     ;;
 *)
-    sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -70,19 +70,30 @@ private:
     std::uint32_t position_ = 1; // past the status byte
 };
 
-// Whether a payload holds a book: the same steps as ReadRecord's decode,
-// without storing anything.
-bool HoldsABook(const unsigned char* payload, std::uint32_t length) noexcept
+// Decodes a payload into views of its bytes: false, with `out` as it was,
+// unless its status byte is 0 and its fields fill it exactly, as every
+// record this program writes does. The one decode of the store: the scan,
+// ReadRecord and ViewRecord all agree on which records hold a book.
+bool DecodePayload(const unsigned char* payload, std::uint32_t length, RecordView& out) noexcept
 {
     if (payload[0] != 0)
         return false;
     PayloadReader reader(payload, length);
-    std::string_view text;
-    std::int32_t number = 0;
-    std::int8_t code = 0;
-    return reader.Text(text) && reader.Text(text) && reader.Text(text) && reader.Int32(number) &&
-           reader.Int32(number) && reader.Int32(number) && reader.Int8(code) && reader.Int8(code) &&
-           reader.Text(text) && reader.Text(text) && reader.AtEnd();
+    RecordView view;
+    if (!reader.Text(view.autor) || !reader.Text(view.nazov) || !reader.Text(view.vydavatel) ||
+        !reader.Int32(view.rok) || !reader.Int32(view.strany) || !reader.Int32(view.cena) ||
+        !reader.Int8(view.oblast) || !reader.Int8(view.podoblast) || !reader.Text(view.kluce) ||
+        !reader.Text(view.anotacia) || !reader.AtEnd())
+        return false;
+    out = view;
+    return true;
+}
+
+// Whether a payload holds a book.
+bool HoldsABook(const unsigned char* payload, std::uint32_t length) noexcept
+{
+    RecordView unused;
+    return DecodePayload(payload, length, unused);
 }
 
 // The file's bytes for the walk through its records, read in large blocks:
@@ -300,43 +311,21 @@ void CatalogueFile::Prefetch(std::uint32_t offset) const noexcept
 std::uint32_t CatalogueFile::ReadRecord(Kniha& target, std::uint32_t offset)
 {
     ++reads_;
-    if (offset < HeaderSize || !Readable(offset, 4))
-        return 0;
-    const std::uint32_t length = LengthWordAt(offset);
-    if (length < FixedPayload || length > MaxPayload ||
-        !Readable(offset + std::uint64_t{4}, length))
-        return 0;
-    const unsigned char* payload = view_.Data() + offset + 4;
-    // A sort reads records all over the file. Asking for every cache line of
-    // the record at once lets the memory fetch them side by side instead of
-    // one after another as the decode walks the texts.
-    for (std::uint32_t line = 64; line < length; line += 64)
-        __builtin_prefetch(payload + line);
-    if (payload[0] != 0)
-        return 0;
-
     // Decode every field before storing any, so that a damaged record leaves
     // the target as it was.
-    PayloadReader reader(payload, length);
-    std::string_view autor, nazov, vydavatel, kluce, anotacia;
-    std::int32_t rok = 0, strany = 0, cena = 0;
-    std::int8_t oblast = 0, podoblast = 0;
-    if (!reader.Text(autor) || !reader.Text(nazov) || !reader.Text(vydavatel) ||
-        !reader.Int32(rok) || !reader.Int32(strany) || !reader.Int32(cena) ||
-        !reader.Int8(oblast) || !reader.Int8(podoblast) || !reader.Text(kluce) ||
-        !reader.Text(anotacia) || !reader.AtEnd())
+    RecordView view;
+    if (!ViewRecord(offset, view))
         return 0;
-
-    target.SetAutor(autor);
-    target.SetNazov(nazov);
-    target.SetVydavatel(vydavatel);
-    target.SetRok(rok);
-    target.SetStrany(strany);
-    target.SetCena(static_cast<float>(cena));
-    target.SetOblast(oblast);
-    target.SetPodoblast(podoblast);
-    target.SetKluce(kluce);
-    target.SetAnotacia(anotacia);
+    target.SetAutor(view.autor);
+    target.SetNazov(view.nazov);
+    target.SetVydavatel(view.vydavatel);
+    target.SetRok(view.rok);
+    target.SetStrany(view.strany);
+    target.SetCena(static_cast<float>(view.cena));
+    target.SetOblast(view.oblast);
+    target.SetPodoblast(view.podoblast);
+    target.SetKluce(view.kluce);
+    target.SetAnotacia(view.anotacia);
     return offset;
 }
 
@@ -344,6 +333,23 @@ bool CatalogueFile::Unchanged() const noexcept
 {
     return !view_.Faulted() && file_.IsNamedBy(path_) &&
            file_.Size() == static_cast<std::int64_t>(size_);
+}
+
+bool CatalogueFile::ViewRecord(std::uint32_t offset, RecordView& out) const noexcept
+{
+    if (offset < HeaderSize || !Readable(offset, 4))
+        return false;
+    const std::uint32_t length = LengthWordAt(offset);
+    if (length < FixedPayload || length > MaxPayload ||
+        !Readable(offset + std::uint64_t{4}, length))
+        return false;
+    const unsigned char* payload = view_.Data() + offset + 4;
+    // A sort reads records all over the file. Asking for every cache line of
+    // the record at once lets the memory fetch them side by side instead of
+    // one after another as the decode walks the texts.
+    for (std::uint32_t line = 64; line < length; line += 64)
+        __builtin_prefetch(payload + line);
+    return DecodePayload(payload, length, out);
 }
 
 AppendResult CatalogueFile::AppendRecord(const Kniha& book)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace knihy::catalogue {
@@ -41,6 +42,23 @@ struct AppendResult
     std::uint32_t offset = 0;
 
     bool Ok() const noexcept { return status == AppendStatus::Ok; }
+};
+
+// One record's fields as views into the mapped data file, for readers that
+// only look at a few of them and must not copy (the sort). The views stay
+// valid while the file is open and nothing is appended.
+struct RecordView
+{
+    std::string_view autor;
+    std::string_view nazov;
+    std::string_view vydavatel;
+    std::string_view kluce;
+    std::string_view anotacia;
+    std::int32_t rok = 0;
+    std::int32_t strany = 0;
+    std::int32_t cena = 0;
+    std::int8_t oblast = 0;
+    std::int8_t podoblast = 0;
 };
 
 // The catalogue's data file: the header "KNIHY", then the book records back to
@@ -96,6 +114,16 @@ public:
     // was. Never reads outside the record's bytes. Bytes that another program
     // cut from the file read as zeros, that is as a damaged record.
     std::uint32_t ReadRecord(Kniha& target, std::uint32_t offset);
+
+    // Decodes the record at `offset` as ReadRecord does, but copies nothing:
+    // `out` gets views into the file's bytes. False, with `out` as it was, for
+    // exactly the records ReadRecord declines or cannot decode. Changes no
+    // state and counts no read, so several threads may view records at once;
+    // they count their reads themselves and hand them to CountReads.
+    bool ViewRecord(std::uint32_t offset, RecordView& out) const noexcept;
+
+    // Adds reads made through ViewRecord to ReadCount.
+    void CountReads(std::uint64_t reads) noexcept { reads_ += reads; }
 
     // Appends `book` as a new record and returns its offset. The record is on
     // the disk when this reports Ok; on any failure the file is cut back to its

@@ -2,26 +2,47 @@
 
 namespace knihy::index {
 
-Catalogue::Catalogue()
-    : Reader(DbFile), Index(Reader, CurrentBook, ProbeBook), Search(Index, Reader, ProbeBook)
+Catalogue::Catalogue(platform::LocaleCollator& collator)
+    : Reader(DbFile), Index(DbFile, collator), Search(Index, Reader, ProbeBook)
 {}
 
-catalogue::OpenStatus Catalogue::Load(const std::string& path)
+catalogue::OpenStatus Catalogue::Load(const std::string& path, const LoadProgress& progress)
 {
     const catalogue::OpenStatus status = DbFile.Open(path);
-    if (status == catalogue::OpenStatus::Ok)
-        DbFile.Scan([this](std::uint32_t offset) { Index.AddLoadedOffset(offset); });
-    Index.FinishLoad();
+    IndexFile(status == catalogue::OpenStatus::Ok, progress);
     return status;
 }
 
 catalogue::OpenStatus Catalogue::LoadReadOnly(const std::string& path, std::error_code& error)
 {
     const catalogue::OpenStatus status = DbFile.OpenReadOnly(path, error);
-    if (status == catalogue::OpenStatus::Ok)
-        DbFile.Scan([this](std::uint32_t offset) { Index.AddLoadedOffset(offset); });
-    Index.FinishLoad();
+    IndexFile(status == catalogue::OpenStatus::Ok, {});
     return status;
+}
+
+void Catalogue::IndexFile(bool opened, const LoadProgress& progress)
+{
+    if (opened) {
+        const std::uint64_t size = DbFile.Size();
+        std::uint32_t sinceReport = 0;
+        DbFile.Scan([&](std::uint32_t offset) {
+            Index.AddLoadedOffset(offset);
+            // Often enough for a progress bar, seldom enough to cost nothing.
+            if (progress && ++sinceReport == 16384) {
+                sinceReport = 0;
+                progress(LoadStage::Reading, offset, size);
+            }
+        });
+        if (progress)
+            progress(LoadStage::Reading, size, size);
+    }
+    const auto books = static_cast<std::uint64_t>(Count());
+    const bool sorts = progress && books > 1;
+    if (sorts)
+        progress(LoadStage::Sorting, 0, books);
+    Index.FinishLoad();
+    if (sorts)
+        progress(LoadStage::Sorting, books, books);
 }
 
 catalogue::AppendResult Catalogue::AddCurrentBook()

@@ -6,13 +6,25 @@
 #include "SortColumn.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/Kniha.h"
+#include "platform/LocaleCollator.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 namespace knihy::index {
+
+// What the start-up load is doing: reading the file (done and total count
+// its bytes), then sorting it once (done and total count its books; reported
+// when the sort starts and when it ends).
+enum class LoadStage
+{
+    Reading,
+    Sorting
+};
+using LoadProgress = std::function<void(LoadStage stage, std::uint64_t done, std::uint64_t total)>;
 
 // All the state of an open catalogue, as the main window owns it: the data
 // file, the two working records, the index with its sort, and the search.
@@ -20,14 +32,19 @@ namespace knihy::index {
 class Catalogue final
 {
 public:
-    Catalogue();
+    // Texts sort by `collator`, which the catalogue uses from its own thread
+    // (a sort on several threads clones it); by default the user's.
+    explicit Catalogue(platform::LocaleCollator& collator = platform::LocaleCollator::User());
     Catalogue(const Catalogue&) = delete;
     Catalogue& operator=(const Catalogue&) = delete;
 
     // The start-up load: opens or creates the data file, indexes every record
     // in file order without sorting, then sorts once by the sort column. On a
     // failure the catalogue stays empty (and is still marked loaded).
-    catalogue::OpenStatus Load(const std::string& path = catalogue::CatalogueFile::DefaultName);
+    // `progress`, when given, hears how far the load has come, now and then,
+    // on the thread that loads.
+    catalogue::OpenStatus Load(const std::string& path = catalogue::CatalogueFile::DefaultName,
+                               const LoadProgress& progress = {});
     // The same load for a reader beside the program: the existing file is
     // opened for reading only, without the program's lock, and never written.
     catalogue::OpenStatus LoadReadOnly(const std::string& path, std::error_code& error);
@@ -62,6 +79,11 @@ public:
     BookReader Reader;
     RecordIndex Index;
     RecordSearch Search;
+
+private:
+    // Indexes every record of the opened file (none when it did not open),
+    // then sorts once by the sort column.
+    void IndexFile(bool opened, const LoadProgress& progress);
 };
 
 } // namespace knihy::index

@@ -4,9 +4,8 @@
 
 namespace knihy::index {
 
-RecordIndex::RecordIndex(BookReader& reader, catalogue::Kniha& currentBook,
-                         catalogue::Kniha& probeBook)
-    : sorter_(OrderList, Loaded, reader, currentBook, probeBook)
+RecordIndex::RecordIndex(catalogue::CatalogueFile& file, platform::LocaleCollator& collator)
+    : sorter_(OrderList, Loaded, file, collator)
 {}
 
 RecordIndex::~RecordIndex()

@@ -17,7 +17,7 @@ namespace knihy::index {
 class RecordIndex final
 {
 public:
-    RecordIndex(BookReader& reader, catalogue::Kniha& currentBook, catalogue::Kniha& probeBook);
+    RecordIndex(catalogue::CatalogueFile& file, platform::LocaleCollator& collator);
     ~RecordIndex();
     RecordIndex(const RecordIndex&) = delete;
     RecordIndex& operator=(const RecordIndex&) = delete;

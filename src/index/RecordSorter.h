@@ -1,9 +1,10 @@
 #pragma once
 
-#include "BookReader.h"
 #include "KnihaNode.h"
 #include "SortColumn.h"
-#include "catalogue/Kniha.h"
+#include "SortComparers.h"
+#include "catalogue/CatalogueFile.h"
+#include "platform/LocaleCollator.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,19 +15,22 @@ namespace knihy::index {
 // sort exchanges the record offsets the nodes hold and never touches the
 // ring's links or the order list. Every comparison reads its record from the
 // file; nothing is cached.
+//
+// A partition leaves two ranges that share no entry, so they are sorted at the
+// same time on a few threads, each with its own collator, pivot and current
+// record. Each range's outcome depends only on its own entries, so the order
+// that comes out, ties included, and the number of reads are the same on any
+// number of threads.
 class RecordSorter final
 {
 public:
-    RecordSorter(const std::vector<KnihaNode*>& orderList, const bool& loaded, BookReader& reader,
-                 catalogue::Kniha& currentBook, catalogue::Kniha& probeBook)
-        : OrderList(orderList), Loaded(loaded), reader_(reader), CurrentBook(currentBook),
-          ProbeBook(probeBook)
-    {}
+    RecordSorter(const std::vector<KnihaNode*>& orderList, const bool& loaded,
+                 catalogue::CatalogueFile& file, platform::LocaleCollator& collator);
 
     // Sorts the order-list entries lo to hi (inclusive) by the comparator of
     // SortColumn: a quicksort around the middle entry's record, read once per
-    // partition into ProbeBook, with each candidate read into CurrentBook.
-    // Does nothing while the index is loading.
+    // partition, with each candidate read and compared with it. Does nothing
+    // while the index is loading. Returns when the whole range is sorted.
     void SortRange(std::int32_t lo, std::int32_t hi);
 
     index::SortColumn GetSortColumn() const noexcept
@@ -41,22 +45,36 @@ public:
             SortColumn = value;
     }
 
+    // How many threads a sort may use, the calling one included; 1 sorts on
+    // the calling thread alone. Starts at the number of cores the process may
+    // run on.
+    unsigned GetThreads() const noexcept { return threads_; }
+    void SetThreads(unsigned threads) noexcept { threads_ = threads < 1 ? 1 : threads; }
+    static unsigned CoresAvailable() noexcept;
+
+    // A range shorter than this is sorted by the thread that partitioned it:
+    // handing it over would cost more than it saves.
+    static constexpr std::int32_t ParallelGrain = 2048;
+    // How many entries ahead a scan asks for the record it will read.
+    static constexpr std::int32_t PrefetchAhead = 4;
+
 private:
-    void ReadEntry(catalogue::Kniha& target, std::int32_t entry)
+    struct Worker;
+    class SharedRanges;
+
+    void SortPart(Worker& worker, std::int32_t lo, std::int32_t hi, SharedRanges* shared);
+    void Read(Worker& worker, catalogue::RecordView& target, std::int32_t entry) const noexcept;
+    void Prefetch(std::int32_t entry) const noexcept
     {
-        reader_.Read(target, OrderList[static_cast<std::size_t>(entry)]->Offset);
-    }
-    void PrefetchEntry(std::int32_t entry) const noexcept
-    {
-        reader_.Prefetch(OrderList[static_cast<std::size_t>(entry)]->Offset);
+        file_.Prefetch(OrderList[static_cast<std::size_t>(entry)]->Offset);
     }
 
     const std::vector<KnihaNode*>& OrderList;
     const bool& Loaded;
-    BookReader& reader_;
-    catalogue::Kniha& CurrentBook;
-    catalogue::Kniha& ProbeBook;
+    catalogue::CatalogueFile& file_;
+    platform::LocaleCollator& collator_;
     std::int32_t SortColumn = 0;
+    unsigned threads_ = CoresAvailable();
 };
 
 } // namespace knihy::index

@@ -1,16 +1,10 @@
 #include "SortComparers.h"
 
-#include "platform/LocaleCollator.h"
-
 namespace knihy::index {
 namespace {
 
-using catalogue::Kniha;
-
-std::int32_t CompareText(const std::string& a, const std::string& b)
-{
-    return platform::LocaleCollator::User().Compare(a, b);
-}
+using catalogue::RecordView;
+using platform::LocaleCollator;
 
 template <typename T>
 std::int32_t CompareNumber(T a, T b)
@@ -18,35 +12,101 @@ std::int32_t CompareNumber(T a, T b)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+// Each chain once, for a second book that is a record or a pivot: the
+// collator takes either form of text.
+template <typename Keys>
+std::int32_t ByNazov(LocaleCollator& collator, const RecordView& a, const Keys& b)
+{
+    return collator.Compare(a.nazov, b.nazov);
+}
+
+template <typename Keys>
+std::int32_t ByAutor(LocaleCollator& collator, const RecordView& a, const Keys& b)
+{
+    const std::int32_t result = collator.Compare(a.autor, b.autor);
+    return result != 0 ? result : ByNazov(collator, a, b);
+}
+
+template <typename Keys>
+std::int32_t ByVydavatel(LocaleCollator& collator, const RecordView& a, const Keys& b)
+{
+    const std::int32_t result = collator.Compare(a.vydavatel, b.vydavatel);
+    return result != 0 ? result : ByAutor(collator, a, b);
+}
+
+template <typename Keys>
+std::int32_t ByPodoblast(LocaleCollator& collator, const RecordView& a, const Keys& b)
+{
+    const std::int32_t result = CompareNumber(a.podoblast, b.podoblast);
+    return result != 0 ? result : ByAutor(collator, a, b);
+}
+
+template <typename Keys>
+std::int32_t ByRok(LocaleCollator& collator, const RecordView& a, const Keys& b)
+{
+    const std::int32_t result = CompareNumber(a.rok, b.rok);
+    return result != 0 ? result : ByAutor(collator, a, b);
+}
+
 } // namespace
 
-std::int32_t CompareByAutor(const Kniha& a, const Kniha& b)
+std::int32_t CompareByAutor(LocaleCollator& collator, const RecordView& a, const RecordView& b)
 {
-    const std::int32_t result = CompareText(a.GetAutor(), b.GetAutor());
-    return result != 0 ? result : CompareByNazov(a, b);
+    return ByAutor(collator, a, b);
 }
 
-std::int32_t CompareByNazov(const Kniha& a, const Kniha& b)
+std::int32_t CompareByNazov(LocaleCollator& collator, const RecordView& a, const RecordView& b)
 {
-    return CompareText(a.GetNazov(), b.GetNazov());
+    return ByNazov(collator, a, b);
 }
 
-std::int32_t CompareByVydavatel(const Kniha& a, const Kniha& b)
+std::int32_t CompareByVydavatel(LocaleCollator& collator, const RecordView& a, const RecordView& b)
 {
-    const std::int32_t result = CompareText(a.GetVydavatel(), b.GetVydavatel());
-    return result != 0 ? result : CompareByAutor(a, b);
+    return ByVydavatel(collator, a, b);
 }
 
-std::int32_t CompareByPodoblast(const Kniha& a, const Kniha& b)
+std::int32_t CompareByPodoblast(LocaleCollator& collator, const RecordView& a, const RecordView& b)
 {
-    const std::int32_t result = CompareNumber(a.GetPodoblast(), b.GetPodoblast());
-    return result != 0 ? result : CompareByAutor(a, b);
+    return ByPodoblast(collator, a, b);
 }
 
-std::int32_t CompareByRok(const Kniha& a, const Kniha& b)
+std::int32_t CompareByRok(LocaleCollator& collator, const RecordView& a, const RecordView& b)
 {
-    const std::int32_t result = CompareNumber(a.GetRok(), b.GetRok());
-    return result != 0 ? result : CompareByAutor(a, b);
+    return ByRok(collator, a, b);
+}
+
+const std::array<PivotComparer, 5> PivotComparers = {ByAutor<PivotKeys>, ByNazov<PivotKeys>,
+                                                     ByVydavatel<PivotKeys>, ByPodoblast<PivotKeys>,
+                                                     ByRok<PivotKeys>};
+
+void PivotKeys::Set(const RecordView& record, SortColumn column)
+{
+    // Every chain ends in the title; all but the title's own pass the author,
+    // and only the publisher's starts with the publisher.
+    nazov.Set(record.nazov);
+    if (column != SortColumn::Nazov)
+        autor.Set(record.autor);
+    if (column == SortColumn::Vydavatel)
+        vydavatel.Set(record.vydavatel);
+    rok = record.rok;
+    podoblast = record.podoblast;
+}
+
+RecordView SortKeysOf(const catalogue::Kniha& book) noexcept
+{
+    RecordView keys;
+    keys.autor = book.GetAutor();
+    keys.nazov = book.GetNazov();
+    keys.vydavatel = book.GetVydavatel();
+    keys.rok = book.GetRok();
+    keys.podoblast = book.GetPodoblast();
+    return keys;
+}
+
+std::int32_t CompareBooks(SortColumn column, LocaleCollator& collator, const catalogue::Kniha& a,
+                          const catalogue::Kniha& b)
+{
+    return SortComparers[static_cast<std::size_t>(column)](collator, SortKeysOf(a), SortKeysOf(b));
 }
 
 } // namespace knihy::index

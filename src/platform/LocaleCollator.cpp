@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace knihy::platform {
 namespace {
@@ -58,6 +59,22 @@ LocaleCollator::LocaleCollator(const std::string& locale)
         ucol_setStrength(collator_, UCOL_TERTIARY);
 }
 
+LocaleCollator::LocaleCollator(std::string locale, UCollator* collator)
+    : locale_(std::move(locale)), collator_(collator), left_(512), right_(512)
+{}
+
+std::unique_ptr<LocaleCollator> LocaleCollator::Clone() const
+{
+    UCollator* copy = nullptr;
+    if (collator_ != nullptr) {
+        UErrorCode status = U_ZERO_ERROR;
+        copy = ucol_clone(collator_, &status);
+        if (U_FAILURE(status))
+            return std::make_unique<LocaleCollator>(locale_);
+    }
+    return std::unique_ptr<LocaleCollator>(new LocaleCollator(locale_, copy));
+}
+
 LocaleCollator::~LocaleCollator()
 {
     if (collator_ != nullptr)
@@ -76,6 +93,27 @@ int LocaleCollator::Compare(std::string_view a, std::string_view b)
     const UCollationResult result =
         ucol_strcoll(collator_, left_.data(), static_cast<int32_t>(a.size()), right_.data(),
                      static_cast<int32_t>(b.size()));
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+void LocaleCollator::Prepared::Set(std::string_view bytes)
+{
+    bytes_ = bytes;
+    if (units_.empty())
+        units_.resize(64); // never a null buffer for ICU, even for an empty text
+    Widen(bytes, units_, Widening());
+}
+
+int LocaleCollator::Compare(std::string_view a, const Prepared& b)
+{
+    if (a == b.bytes_)
+        return 0;
+    if (collator_ == nullptr)
+        return a < b.bytes_ ? -1 : 1;
+    Widen(a, left_, Widening());
+    const UCollationResult result =
+        ucol_strcoll(collator_, left_.data(), static_cast<int32_t>(a.size()), b.units_.data(),
+                     static_cast<int32_t>(b.bytes_.size()));
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
 

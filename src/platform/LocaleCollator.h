@@ -24,8 +24,30 @@ public:
     LocaleCollator(const LocaleCollator&) = delete;
     LocaleCollator& operator=(const LocaleCollator&) = delete;
 
+    // A collator of the same locale with buffers of its own. One object must
+    // not compare on two threads at once; each thread of a sort takes a clone.
+    std::unique_ptr<LocaleCollator> Clone() const;
+
     // -1 when a sorts before b, 0 when equal, +1 when a sorts after b.
     int Compare(std::string_view a, std::string_view b);
+
+    // A text made ready once for many comparisons with it (a sort's pivot):
+    // it is widened for ICU once instead of at every comparison. It keeps a
+    // view of the bytes it was made from, which must outlive it.
+    class Prepared
+    {
+    public:
+        Prepared() = default;
+        void Set(std::string_view bytes);
+
+    private:
+        friend class LocaleCollator;
+        std::string_view bytes_;
+        std::vector<char16_t> units_;
+    };
+
+    // The same answer as Compare(a, b.bytes).
+    int Compare(std::string_view a, const Prepared& b);
 
     // The name the collator was opened with, after the locale name was cleaned.
     const std::string& Locale() const noexcept { return locale_; }
@@ -35,10 +57,13 @@ public:
     // or it is C or POSIX, Slovak, the language of the program.
     static std::string UserLocale();
 
-    // The collator of the user's locale, made on first use.
+    // The collator of the user's locale, made on first use. It serves one
+    // thread; a sort on several threads clones it.
     static LocaleCollator& User();
 
 private:
+    LocaleCollator(std::string locale, UCollator* collator);
+
     std::string locale_;
     UCollator* collator_ = nullptr;
     std::vector<char16_t> left_;

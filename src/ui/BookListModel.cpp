@@ -80,6 +80,10 @@ const BookListModel::RowTexts& BookListModel::Row(int row) const
 {
     if (const RowTexts* cached = rowTexts_.object(row))
         return *cached;
+    if (held_) {
+        static const RowTexts blank;
+        return blank;
+    }
 
     auto* texts = new RowTexts;
     // A row past the catalogue's end (never made by the list page) stays blank.

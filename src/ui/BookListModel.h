@@ -53,6 +53,11 @@ public:
     // Makes the list `rows` long and forgets every row read so far.
     void Rebuild(int rows);
 
+    // While held (the catalogue is being sorted or added to on another
+    // thread), rows are painted from those read before and no record is read;
+    // a row not read before shows blank.
+    void Hold(bool held) noexcept { held_ = held; }
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -68,6 +73,7 @@ private:
     index::Catalogue& books_;
     NameOfCode subAreaName_;
     int rows_ = 0;
+    bool held_ = false;
     // The record a row is read into: painting never disturbs the working
     // records that a handler may be filling.
     mutable catalogue::Kniha book_;

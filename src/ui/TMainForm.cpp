@@ -6,6 +6,8 @@
 #include "CategoryNames.h"
 #include "FocusTint.h"
 #include "FormBuilder.h"
+#include "LoadWindow.h"
+#include "LongWork.h"
 #include "MemoEdit.h"
 #include "MessageBox.h"
 #include "NewBookInput.h"
@@ -357,7 +359,9 @@ void TMainForm::LoadCatalogue()
     // menu and does not know its working directory.
     dataFilePath_ =
         QDir::current().absoluteFilePath(QString::fromUtf8(catalogue::CatalogueFile::DefaultName));
-    loadStatus_ = books_.Load();
+    loadStatus_ = LoadWindow::Run([this](const index::LoadProgress& progress) {
+        return books_.Load(catalogue::CatalogueFile::DefaultName, progress);
+    });
     if (loadStatus_ == OpenStatus::Ok)
         return;
     MessageBox::Error(nullptr, QString::fromUtf8(ErrorCaption),
@@ -366,6 +370,20 @@ void TMainForm::LoadCatalogue()
                           : QStringLiteral("Chyba pri čítaní z databázy!"));
     if (Application* application = Application::Instance())
         application->Terminate();
+}
+
+void TMainForm::RunOnCatalogue(const std::function<void()>& work)
+{
+    // The list paints from the rows it read before while the work changes
+    // the catalogue's order on other threads.
+    ListModel->Hold(true);
+    try {
+        LongWork::Run(work);
+    } catch (...) {
+        ListModel->Hold(false);
+        throw;
+    }
+    ListModel->Hold(false);
 }
 
 // Shows `page` as the only page whose tab is visible; no other way leads to
@@ -452,7 +470,8 @@ void TMainForm::ButtonPridatClick()
         return;
     }
 
-    const catalogue::AppendResult result = books_.AddCurrentBook();
+    catalogue::AppendResult result;
+    RunOnCatalogue([this, &result] { result = books_.AddCurrentBook(); });
     if (!result.Ok()) {
         // Nothing was stored or listed: the page stays open with the input.
         MessageBox::Error(this, QString::fromUtf8(ErrorCaption), AppendFailureText(result.status));
@@ -601,7 +620,11 @@ void TMainForm::TabSheetZoznamShow()
 void TMainForm::ListViewZoznamColumnClick(int column)
 {
     // The column that orders the list already: nothing at all happens.
-    if (!books_.SortBy(static_cast<index::SortColumn>(column)))
+    bool sorted = false;
+    RunOnCatalogue([this, column, &sorted] {
+        sorted = books_.SortBy(static_cast<index::SortColumn>(column));
+    });
+    if (!sorted)
         return;
     RequestListRebuild();
     TabSheetZoznamShow();

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QAction;
@@ -185,6 +186,9 @@ private:
     void CreateNewBookPage();
     void ShowPage(TabSheet* page);
     void LoadCatalogue();
+    // Runs a sort or an add off the GUI thread, the window painted and deaf
+    // to input meanwhile.
+    void RunOnCatalogue(const std::function<void()>& work);
     bool ListHasSelection() const;
     bool IsInputControl(const QObject* object) const;
 

@@ -37,14 +37,14 @@ TEST(CatalogueRestart, AddedBooksAreFoundByTheNextStartInOrder)
     const std::string path = dir.File("Knihy.dtb");
     knihy::test::WriteCatalogue(path, {Book("Mak")});
     {
-        knihy::index::Catalogue catalogue;
+        knihy::index::Catalogue catalogue(knihy::test::Slovak());
         ASSERT_EQ(catalogue.Load(path), OpenStatus::Ok);
         knihy::test::Fill(catalogue.CurrentBook, Book("Ada"));
         ASSERT_TRUE(catalogue.AddCurrentBook().Ok());
         knihy::test::Fill(catalogue.CurrentBook, Book("Bob", "T", -3));
         ASSERT_TRUE(catalogue.AddCurrentBook().Ok());
     }
-    knihy::index::Catalogue restarted;
+    knihy::index::Catalogue restarted(knihy::test::Slovak());
     ASSERT_EQ(restarted.Load(path), OpenStatus::Ok);
     ASSERT_EQ(restarted.Count(), 3);
     knihy::catalogue::Kniha book;

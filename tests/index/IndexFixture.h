@@ -2,6 +2,7 @@
 
 #include "TestCatalogue.h"
 #include "index/Catalogue.h"
+#include "platform/LocaleCollator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,13 @@
 #include <vector>
 
 namespace knihy::test {
+
+// The tests' texts sort the Slovak way, whatever the environment says.
+inline platform::LocaleCollator& Slovak()
+{
+    static platform::LocaleCollator collator("sk");
+    return collator;
+}
 
 // A catalogue loaded from a data file written with the given books.
 class IndexFixture : public testing::Test
@@ -74,7 +82,7 @@ protected:
 
     TemporaryDirectory dir;
     std::string path = dir.File("Knihy.dtb");
-    index::Catalogue catalogue;
+    index::Catalogue catalogue{Slovak()};
     std::vector<std::uint32_t> offsets;
 };
 

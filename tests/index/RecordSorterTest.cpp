@@ -109,7 +109,7 @@ TEST_F(RecordSorterTest, EachColumnOrdersByItsKey)
         knihy::test::TemporaryDirectory dir;
         const std::string file = dir.File("Knihy.dtb");
         knihy::test::WriteCatalogue(file, c.books);
-        knihy::index::Catalogue sorted;
+        knihy::index::Catalogue sorted(knihy::test::Slovak());
         ASSERT_EQ(sorted.Load(file), knihy::catalogue::OpenStatus::Ok);
         sorted.SortBy(c.column);
         std::vector<std::int32_t> years;
@@ -189,6 +189,87 @@ TEST_F(RecordSorterTest, UndecodableRecordsSortAsEmptyBooks)
         EXPECT_EQ(std::unique(all.begin(), all.end()), all.end())
             << "an offset was lost or doubled";
     }
+}
+
+// A catalogue where almost every key is shared: few authors, titles,
+// publishers, sub-areas and years, so most comparisons end in a tie somewhere
+// along the chain, and every seventh record cannot be decoded.
+std::string TiedCatalogueBytes(int books)
+{
+    const char* authors[] = {"Nov\xE1k",
+                             "nov\xE1k",
+                             "\xC8"
+                             "apek",
+                             "Chrob\xE1k",
+                             "Hrob",
+                             ""};
+    const char* titles[] = {"T",
+                            "\x8A"
+                            "arkan",
+                            "A", ""};
+    const char* publishers[] = {"Ikar", "Tatran", "\x8Aport"};
+    std::string bytes = "KNIHY";
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245U + 12345U;
+        return (seed >> 16) % below;
+    };
+    for (int k = 0; k < books; ++k) {
+        auto book = Book(authors[next(6)], titles[next(4)], static_cast<std::int32_t>(next(3)) - 1,
+                         static_cast<std::int8_t>(next(2) * 4), publishers[next(3)]);
+        if (k % 7 == 3)
+            bytes += knihy::test::EncodeRecord(book, 1); // declined: status byte 1
+        else if (k % 7 == 5)
+            bytes += knihy::test::LE32(3) + std::string("\0AB", 3); // too short to decode
+        else
+            bytes += knihy::test::EncodeRecord(book);
+    }
+    return bytes;
+}
+
+// The ranges a partition leaves are sorted on several threads at once. Each
+// range's outcome depends on its own entries only, so the order must be the
+// very order of a sort on one thread, ties and undecodable records included,
+// after as many reads.
+TEST(ParallelSort, GivesTheOrderAndTheReadsOfTheSortOnOneThread)
+{
+    knihy::test::TemporaryDirectory dir;
+    // Enough books for several ranges of a thread's worth; a copy for each
+    // catalogue, as each locks its file.
+    const std::string bytes = TiedCatalogueBytes(12 * knihy::index::RecordSorter::ParallelGrain);
+    knihy::test::WriteBytes(dir.File("alone.dtb"), bytes);
+    knihy::test::WriteBytes(dir.File("together.dtb"), bytes);
+
+    knihy::index::Catalogue alone(knihy::test::Slovak());
+    alone.Index.Sorter().SetThreads(1);
+    knihy::platform::LocaleCollator slovak("sk");
+    knihy::index::Catalogue together(slovak);
+    together.Index.Sorter().SetThreads(4);
+    ASSERT_EQ(alone.Load(dir.File("alone.dtb")), knihy::catalogue::OpenStatus::Ok);
+    ASSERT_EQ(together.Load(dir.File("together.dtb")), knihy::catalogue::OpenStatus::Ok);
+
+    const auto order = [](const knihy::index::Catalogue& catalogue) {
+        std::vector<std::uint32_t> result;
+        for (std::int32_t k = 0; k < catalogue.Count(); ++k)
+            result.push_back(catalogue.Index.Entry(k)->Offset);
+        return result;
+    };
+    ASSERT_EQ(order(alone), order(together)) << "after the load";
+    EXPECT_EQ(alone.DbFile.ReadCount(), together.DbFile.ReadCount());
+    for (const SortColumn column : {Nazov, Vydavatel, Podoblast, Rok, Autor}) {
+        alone.SortBy(column);
+        together.SortBy(column);
+        const int shown = static_cast<int>(column);
+        ASSERT_EQ(order(alone), order(together)) << "column " << shown;
+        EXPECT_EQ(alone.DbFile.ReadCount(), together.DbFile.ReadCount()) << "column " << shown;
+    }
+
+    // Adding a book sorts the whole catalogue again, on the same threads.
+    for (auto* catalogue : {&alone, &together}) {
+        knihy::test::Fill(catalogue->CurrentBook, Book("Hrob", "A", 0, 4, "Ikar"));
+        ASSERT_TRUE(catalogue->AddCurrentBook().Ok());
+    }
+    EXPECT_EQ(order(alone), order(together)) << "after adding a book";
 }
 
 // An order that makes the middle entry the largest of its range at every

@@ -1,6 +1,6 @@
 #include "index/SortComparers.h"
 
-#include "TestCatalogue.h"
+#include "IndexFixture.h"
 #include "index/SortColumn.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,8 @@
 
 using knihy::catalogue::Kniha;
 using knihy::index::SortColumn;
-using knihy::index::SortComparers;
-using enum knihy::index::SortColumn;
 using knihy::test::BookFields;
+using enum knihy::index::SortColumn;
 
 namespace {
 
@@ -46,6 +45,9 @@ TEST(SortComparers, BreakTiesAlongTheirChains)
         // Author, then title; publisher, year and codes do not count.
         {Autor, B("A", "Z"), B("B", "A"), -1},
         {Autor, B("A", "B"), B("A", "A"), 1},
+        // Slovak: "ch" is a letter after "h"; an empty text comes first.
+        {Autor, B("Hrob", "T"), B("Chrob\xE1k", "T"), -1},
+        {Autor, B("", "T"), B("A", "A"), -1},
         {Autor, B("A", "T", "X", 1, 1, 4), B("A", "T", "Y", 2, 2, 5), 0},
         // Title alone: different authors with equal titles are equal.
         {Nazov, B("A", "T"), B("B", "T"), 0},
@@ -67,12 +69,25 @@ TEST(SortComparers, BreakTiesAlongTheirChains)
         Kniha b;
         knihy::test::Fill(a, c.a);
         knihy::test::Fill(b, c.b);
-        const auto compare = SortComparers[static_cast<std::size_t>(c.column)];
-        EXPECT_EQ(Sign(compare(a, b)), c.expected)
+        auto& slovak = knihy::test::Slovak();
+        EXPECT_EQ(Sign(knihy::index::CompareBooks(c.column, slovak, a, b)), c.expected)
             << "column " << static_cast<int>(c.column) << ": " << c.a.autor << "/" << c.a.nazov
             << " vs " << c.b.autor << "/" << c.b.nazov;
-        EXPECT_EQ(Sign(compare(b, a)), -c.expected)
+        EXPECT_EQ(Sign(knihy::index::CompareBooks(c.column, slovak, b, a)), -c.expected)
             << "column " << static_cast<int>(c.column) << " reversed";
+        // The sort's form, with b as the pivot made ready once, answers the same.
+        const auto column = static_cast<std::size_t>(c.column);
+        knihy::index::PivotKeys pivot;
+        pivot.Set(knihy::index::SortKeysOf(b), c.column);
+        EXPECT_EQ(
+            Sign(knihy::index::PivotComparers[column](slovak, knihy::index::SortKeysOf(a), pivot)),
+            c.expected)
+            << "column " << static_cast<int>(c.column) << " against a pivot";
+        pivot.Set(knihy::index::SortKeysOf(a), c.column);
+        EXPECT_EQ(
+            Sign(knihy::index::PivotComparers[column](slovak, knihy::index::SortKeysOf(b), pivot)),
+            -c.expected)
+            << "column " << static_cast<int>(c.column) << " reversed, against a pivot";
     }
 }
 
