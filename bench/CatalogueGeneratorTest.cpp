@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator that benchmarks and tests build catalogues with: its books
 // must be realistic and within the new-book page's limits, the same for the
 // same seed, and written byte for byte as AppendRecord writes them.

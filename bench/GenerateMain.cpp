@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // knihy-generate: writes a catalogue of made-up books for benchmarks and tests.
 //
 //   knihy-generate --books N [--seed S] [--out PATH] [--keys PATH] [--through-append]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The index on a generated catalogue: the start-up load, the re-sorts, adding
 // one book and the search that finds nothing, beside the reference sort of the
 // same author and title keys by sort(1) under the Slovak locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // knihy-load-peak: the start-up load of a catalogue as a whole program, and
 // the memory it took.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data file's hot paths on a generated catalogue, beside the plain read of
 // the same file that they are measured against.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Whole-program start-up of knihy: the time from starting the process to the
 first paint of its main window, and the peak resident memory once the window
 is up, on a given catalogue. Runs under an X server (xvfb-run).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark of the catalogue and prints a table of the figures, each
 # beside the reference measured in the same run and the target it is held to.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One INTERFACE target carries the build settings every target of the project shares:
 # the language standard, the warnings, the optional sanitizers and the hardening.
 if(KNIHY_TSAN AND (KNIHY_SANITIZE OR KNIHY_FUZZ))

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the fuzz input is the whole data file. It is opened,
 // scanned and every record read; a book is appended and read back; then the
 // catalogue is loaded into the index, sorted by every column and searched.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a libFuzzer target on a copy of a seed corpus.
 #
 #   fuzz-briefly.sh FUZZER SEED_CORPUS WORK_DIR [libFuzzer flags...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build, start and test of Databáza kníh on Debian 12.
 #
 #   scripts/knihy.sh run     install what is missing, build a release, start the
@@ -87,7 +88,7 @@ bench)
     "$repo/bench/run-benchmarks.sh" "$repo/build/release"
     ;;
 *)
-    sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '3,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // knihy-export: writes the books of a catalogue as CSV, an HTML page or JSON.
 // See OptionParser::HelpText() and the manual page knihy-export(1).
 

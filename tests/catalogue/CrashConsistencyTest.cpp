@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A process adding books is killed at random moments, hundreds of times, on
 // one data file. After each kill the file is opened again: every book whose
 // append was acknowledged is listed, all in the order they were added, and

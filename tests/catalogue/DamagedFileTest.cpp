@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files the program never writes itself: damaged records, runs of zero bytes,
 // and a last record that an interrupted write left incomplete. None may crash
 // the program, make it read outside the bytes the file holds, be listed as a

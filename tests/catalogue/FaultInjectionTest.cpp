@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's answer to every way a write can fail, shown with faults
 // injected into the file system calls (InjectedFaults): a failed or short
 // append leaves the file exactly as it was and the next one lands where it

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A person at a desktop, for the end-to-end tests: starts the real program
 under the X server the suite runs in, types and clicks through xdotool, pastes
 through the clipboard, and reads what the windows show through the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Databáza kníh end to end, as a person uses it: the real program in a fresh
 directory under an X server, driven with the keyboard and the mouse; what it
 shows is read through the accessibility tree, what it stores from the disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestCatalogue.h"
 #include "export/Cp1250Utf8.h"
 #include "export/CsvWriter.h"

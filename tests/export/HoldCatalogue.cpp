@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // knihy-hold-catalogue PATH: opens a catalogue exactly as the window does,
 // with its lock, prints "held" and keeps it so until its standard input
 // closes. Exit status 1 when the open fails, as it does while another

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """knihy-export as a user runs it: small catalogues written byte by byte,
 exported in every format and read back by Python's own csv, html.parser and
 json modules; the catalogue's bytes unchanged after every run; the exit

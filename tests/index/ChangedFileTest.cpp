@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another program changes the data file under a running catalogue: replaces
 // it (a restored backup, an editor saving through a renamed copy), deletes
 // it, appends to it or cuts it short. Reading, sorting and searching go on

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks what `cmake --install` and the Debian package put on a desktop.
 
 Usage:

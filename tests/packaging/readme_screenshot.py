@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts the installed program through its launcher, as the desktop menu
 does, on a catalogue of a dozen books under a virtual X display; checks that
 the window is the one the desktop entry names, photographs the list page for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read-only view of the data file, and its guard against another program
 // cutting the file short: vanished bytes read as zeros instead of ending the
 // process, while faults that are not ours end it or reach their own handler

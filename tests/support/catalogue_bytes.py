@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Data files as the program stores them, byte by byte, for the test scripts:
 the header "KNIHY", then each book as a 32-bit little-endian length and its
 payload, with texts in Windows-1250 ending in a 0 byte."""

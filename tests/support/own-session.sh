@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command as the first program of a desktop session of its own: a new
 # session bus (dbus-run-session) and a new runtime directory for the user
 # alone, removed afterwards. The bus and runtime directory of whoever runs the

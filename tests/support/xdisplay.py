@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The X display a test script runs under (xvfb-run): windows found by their
 title, keys and the pointer through xdotool, pictures through ImageMagick's
 import. Shared by the scripts that start the program on a display."""

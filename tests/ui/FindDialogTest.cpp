@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The find dialog: its window, the text box's tint and the button's state,
 // the field choice, find-next with its wrap-around and beep, and how opening
 // and closing it moves the main window's menu items.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's frame: the window itself, its menu, the three states
 // with their menu items and page tabs, the shortcuts that act in every window
 // of the program, "O programe" and the ways of ending the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book list as assistive technology sees it: a table of the model's rows
 // and five columns under their headers, cells whose texts are the list's and
 // whose states follow the selection and the focused row, where the cells are

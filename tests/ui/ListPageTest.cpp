@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book list page: the list fill and when it rebuilds, the details of the
 // focused book, header clicks, clicks and key releases, and that the list
 // reads only the rows it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long work: the small window of a slow start-up, and the sort or add that
 // runs off the GUI thread with the window painted, the wait cursor shown
 // after a while, and no input reaching the window meanwhile.

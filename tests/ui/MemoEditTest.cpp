@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-line field's input-method path: what an input method commits
 // (Slovak dead keys arrive this way, a pre-edit mark first and then the
 // composed letter) obeys the same length limit, CR LF counting two, and the

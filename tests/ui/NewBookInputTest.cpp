@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The new-book page's input apart from its widgets: when it is a complete
 // book, and the book it becomes.
 

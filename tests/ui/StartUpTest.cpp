@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and the application object: the load at construction, the two
 // store failures that end the program before the user can work, the message
 // boxes, and exceptions escaping an event handler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told of the window's controls and commands as they
 // become enabled or disabled. Qt hands accessibility events on only while an
 // accessibility bridge is active, so this runs on an AT-SPI bus.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts the real program on a small catalogue under a virtual X display,
 photographs its window on each page and ends it with Alt+F4.
 
