@@ -48,6 +48,7 @@ TFormFind::TFormFind(QWidget* parent)
 
     EditFind = FormBuilder::NewEdit(this, "EditFind", NoLimit);
     FormBuilder::Place(EditFind, {64, 8, 113, 21});
+    FormBuilder::Label(Label, EditFind);
     EditFind->installEventFilter(this);
     connect(EditFind, &QLineEdit::textChanged, this, &TFormFind::EditFindChange);
 

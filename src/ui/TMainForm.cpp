@@ -246,6 +246,9 @@ void TMainForm::CreateListPage()
         const int width = std::min(detail.textBox.width, DetailsRight - left);
         FormBuilder::Place(detail.text, {left, detail.textBox.top, width, detail.textBox.height});
         right = left + width;
+        // A screen reader reads a detail as its caption and its value: the
+        // caption labels it, and its name stays the value it shows.
+        detail.caption->setBuddy(detail.text);
     }
 
     Label13 = FormBuilder::NewCaption(page, "Label13", "Kľúčové slová:");
@@ -253,11 +256,13 @@ void TMainForm::CreateListPage()
     StaticTextKluce =
         FormBuilder::NewStaticText(page, "StaticTextKluce", Qt::AlignLeft | Qt::AlignTop, true);
     FormBuilder::Place(StaticTextKluce, {2, 191, 193, 69});
+    Label13->setBuddy(StaticTextKluce);
     Label14 = FormBuilder::NewCaption(page, "Label14", "Anotácia:");
     FormBuilder::PlaceCaption(Label14, {208, 175, 45, 13}, 0);
     StaticTextAnotacia =
         FormBuilder::NewStaticText(page, "StaticTextAnotacia", Qt::AlignLeft | Qt::AlignTop, true);
     FormBuilder::Place(StaticTextAnotacia, {208, 191, 342, 69});
+    Label14->setBuddy(StaticTextAnotacia);
 }
 
 void TMainForm::CreateNewBookPage()
@@ -314,16 +319,20 @@ void TMainForm::CreateNewBookPage()
         fieldsLeft =
             std::max(fieldsLeft, FormBuilder::PlaceCaption(field.caption, field.captionBox, 0) +
                                      FieldCaptionGap);
-    for (const Field& field : column)
+    for (const Field& field : column) {
         FormBuilder::Place(field.control,
                            {fieldsLeft, field.box.top, field.box.width, field.box.height});
+        FormBuilder::Label(field.caption, field.control);
+    }
 
     Label7 = FormBuilder::NewCaption(page, "Label7", "Kľúčové slová:");
     FormBuilder::PlaceCaption(Label7, {320, 7, 72, 13}, 0);
     FormBuilder::Place(MemoKluce, {320, 23, 225, 58});
+    FormBuilder::Label(Label7, MemoKluce);
     Label8 = FormBuilder::NewCaption(page, "Label8", "Anotácia:");
     FormBuilder::PlaceCaption(Label8, {320, 94, 45, 13}, 0);
     FormBuilder::Place(MemoAnotacia, {320, 110, 225, 118});
+    FormBuilder::Label(Label8, MemoAnotacia);
     FormBuilder::Place(ButtonPridat, {488, 236, 58, 22});
     FormBuilder::Place(ButtonZrusit, {416, 236, 58, 22});
     // Enter on a focused button presses it, as in any form.

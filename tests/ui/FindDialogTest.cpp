@@ -9,6 +9,7 @@
 #include "ui/TFormFind.h"
 #include "ui/TMainForm.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QGroupBox>
 #include <QItemSelectionModel>
@@ -98,6 +99,7 @@ private slots:
     void cleanup();
 
     void opensBesideTheMainWindowWithTheTextBoxFocused();
+    void screenReadersGetTheTextBoxByItsCaption();
     void buttonIsEnabledExactlyWhileThereIsText();
     void textBoxIsTintedWhileItHasTheFocus();
     void successiveFindsStepThroughMatchesAndWrap();
@@ -191,6 +193,15 @@ void FindDialogTest::opensBesideTheMainWindowWithTheTextBoxFocused()
     QVERIFY(!form_->Vyhladaj->isEnabled());
     // The main window stays usable.
     QVERIFY(form_->isEnabled());
+}
+
+void FindDialogTest::screenReadersGetTheTextBoxByItsCaption()
+{
+    TFormFind dialog;
+    QCOMPARE(Label(dialog)->text(), QString("Čo hľadať:"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(EditFind(dialog))->text(QAccessible::Name),
+             QString("Čo hľadať"));
+    QVERIFY(LabelledBy(EditFind(dialog), Label(dialog)));
 }
 
 void FindDialogTest::buttonIsEnabledExactlyWhileThereIsText()

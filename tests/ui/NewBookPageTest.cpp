@@ -11,6 +11,7 @@
 #include "ui/StoredText.h"
 #include "ui/TMainForm.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -117,6 +118,7 @@ private slots:
 
     void openingEmptiesThePageAndFocusesAutor();
     void focusMovesInTabOrderWithHighlight();
+    void inputsAndDetailsAreNamedAndLabelledByTheirCaptions();
     void completenessCheck_data();
     void completenessCheck();
     void lineFieldsStopAtTheirLimits_data();
@@ -192,6 +194,61 @@ void NewBookPageTest::Fill(const Entry& entry)
                 QTest::keyClick(memo, Qt::Key_Return);
             Type(memo, lines.at(i));
         }
+    }
+}
+
+void NewBookPageTest::inputsAndDetailsAreNamedAndLabelledByTheirCaptions()
+{
+    TMainForm& form = *form_;
+    struct Captioned
+    {
+        QWidget* control;
+        QLabel* caption;
+        const char* name;
+    };
+    const Captioned inputs[] = {
+        {form.EditAutor, form.Label1, "Autor"},
+        {form.EditNazov, form.Label2, "Názov knihy"},
+        {form.EditVydavatel, form.Label3, "Vydavateľstvo"},
+        {form.EditRok, form.Label4, "Rok vydania"},
+        {form.EditStrany, form.Label5, "Počet strán"},
+        {form.EditCena, form.Label15, "Cena knihy"},
+        {form.ComboBoxOblast, form.Label16, "Oblasť"},
+        {form.ComboBoxPodoblast, form.Label17, "Podoblasť"},
+        {form.MemoKluce, form.Label7, "Kľúčové slová"},
+        {form.MemoAnotacia, form.Label8, "Anotácia"},
+    };
+    for (const Captioned& input : inputs) {
+        const QString name = QString::fromUtf8(input.name);
+        QCOMPARE(input.caption->text(), name + ':');
+        QCOMPARE(input.control->accessibleName(), name);
+        QVERIFY2(LabelledBy(input.control, input.caption), input.name);
+        // A drop-down list is read by its current item, the rest by their name.
+        if (qobject_cast<QComboBox*>(input.control) == nullptr)
+            QCOMPARE(QAccessible::queryAccessibleInterface(input.control)->text(QAccessible::Name),
+                     name);
+    }
+
+    // The details under the list keep their value as the text read out, with
+    // the caption as their label.
+    BookListView* list = form.ListViewZoznam;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    const Captioned details[] = {
+        {form.StaticTextStrany, form.Label9, "Počet strán"},
+        {form.StaticTextCena, form.Label10, "Cena knihy"},
+        {form.StaticTextOblast, form.Label11, "Oblasť"},
+        {form.StaticTextPodoblast, form.Label12, "Podoblasť"},
+        {form.StaticTextKluce, form.Label13, "Kľúčové slová"},
+        {form.StaticTextAnotacia, form.Label14, "Anotácia"},
+    };
+    for (const Captioned& detail : details) {
+        auto* text = static_cast<QLabel*>(detail.control);
+        QCOMPARE(detail.caption->text(), QString::fromUtf8(detail.name) + ':');
+        QVERIFY2(LabelledBy(detail.control, detail.caption), detail.name);
+        QVERIFY(!text->text().isEmpty());
+        QCOMPARE(QAccessible::queryAccessibleInterface(text)->text(QAccessible::Name),
+                 text->text());
     }
 }
 
