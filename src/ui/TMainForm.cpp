@@ -28,6 +28,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
@@ -361,6 +362,10 @@ void TMainForm::CreateNewBookPage()
     }
     connect(ButtonPridat, &QPushButton::clicked, this, &TMainForm::ButtonPridatClick);
     connect(ButtonZrusit, &QPushButton::clicked, this, &TMainForm::ButtonZrusitClick);
+    // Escape that no control of the page takes cancels, as "Zrušiť" does. A
+    // key press goes no further than its window, so an open drop-down list
+    // keeps Escape to itself and only closes.
+    page->installEventFilter(this);
 }
 
 void TMainForm::LoadCatalogue()
@@ -422,6 +427,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
             else
                 EditNovaExit(control);
         }
+    }
+    if (watched == TabSheetNova && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        ButtonZrusitClick();
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

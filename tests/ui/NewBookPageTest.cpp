@@ -11,6 +11,7 @@
 #include "ui/StoredText.h"
 #include "ui/TMainForm.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
@@ -130,7 +131,9 @@ private slots:
     void addingAppendsRecordAndRebuildsList();
     void storedCodesAndNumbers_data();
     void storedCodesAndNumbers();
+    void cancellingKeepsListAsItWas_data();
     void cancellingKeepsListAsItWas();
+    void escapeInAnOpenDropDownOnlyClosesIt();
     void failedAppendKeepsPageOpen_data();
     void failedAppendKeepsPageOpen();
     void fileChangedByAnotherProgram_data();
@@ -578,6 +581,16 @@ void NewBookPageTest::storedCodesAndNumbers()
     QCOMPARE(StoredText::Decode(stored.GetAutor()), entry.autor);
 }
 
+void NewBookPageTest::cancellingKeepsListAsItWas_data()
+{
+    // Where Escape is pressed; none: "Zrušiť" is clicked.
+    QTest::addColumn<QString>("escapeFrom");
+    QTest::newRow("Zrušiť") << QString();
+    for (const char* control : {"EditAutor", "EditCena", "ComboBoxOblast", "MemoKluce",
+                                "MemoAnotacia", "ButtonPridat", "ButtonZrusit"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
 void NewBookPageTest::cancellingKeepsListAsItWas()
 {
     TMainForm& form = *form_;
@@ -590,7 +603,16 @@ void NewBookPageTest::cancellingKeepsListAsItWas()
 
     OpenPage();
     Fill(Entry{});
-    QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
+    QFETCH(QString, escapeFrom);
+    if (escapeFrom.isEmpty()) {
+        QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
+    } else {
+        auto* control = form.findChild<QWidget*>(escapeFrom);
+        QVERIFY(control != nullptr);
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        QTest::keyClick(control, Qt::Key_Escape);
+    }
 
     QCOMPARE(directory_->Bytes(), before);
     QCOMPARE(rebuilds.count(), 0);
@@ -602,6 +624,27 @@ void NewBookPageTest::cancellingKeepsListAsItWas()
     QCOMPARE(list->selectionModel()->selectedRows().at(0).row(), 3);
     QCOMPARE(list->currentIndex().row(), 3);
     QCOMPARE((QStringList{form.StaticTextStrany->text(), form.StaticTextKluce->text()}), details);
+}
+
+void NewBookPageTest::escapeInAnOpenDropDownOnlyClosesIt()
+{
+    TMainForm& form = *form_;
+    OpenPage();
+    QTest::keyClicks(form.EditAutor, "Autor");
+    QComboBox* list = form.ComboBoxOblast;
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(list->view()->isVisible());
+
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!list->view()->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(form.PageControl->currentIndex(), 1);
+    QCOMPARE(form.EditAutor->text(), QString("Autor"));
+
+    // The next Escape is the page's.
+    QTest::keyClick(list, Qt::Key_Escape);
+    QCOMPARE(form.PageControl->currentIndex(), 0);
 }
 
 void NewBookPageTest::failedAppendKeepsPageOpen_data()
