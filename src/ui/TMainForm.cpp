@@ -5,6 +5,7 @@
 #include "BookListModel.h"
 #include "BookListView.h"
 #include "CategoryNames.h"
+#include "DetailTextAccessible.h"
 #include "FocusTint.h"
 #include "FormBuilder.h"
 #include "LoadWindow.h"
@@ -249,7 +250,7 @@ void TMainForm::CreateListPage()
         right = left + width;
         // A screen reader reads a detail as its caption and its value: the
         // caption labels it, and its name stays the value it shows.
-        detail.caption->setBuddy(detail.text);
+        DetailTextAccessible::Attach(detail.caption, detail.text);
     }
 
     Label13 = FormBuilder::NewCaption(page, "Label13", "Kľúčové slová:");
@@ -257,13 +258,13 @@ void TMainForm::CreateListPage()
     StaticTextKluce =
         FormBuilder::NewStaticText(page, "StaticTextKluce", Qt::AlignLeft | Qt::AlignTop, true);
     FormBuilder::Place(StaticTextKluce, {2, 191, 193, 69});
-    Label13->setBuddy(StaticTextKluce);
+    DetailTextAccessible::Attach(Label13, StaticTextKluce);
     Label14 = FormBuilder::NewCaption(page, "Label14", "Anotácia:");
     FormBuilder::PlaceCaption(Label14, {208, 175, 45, 13}, 0);
     StaticTextAnotacia =
         FormBuilder::NewStaticText(page, "StaticTextAnotacia", Qt::AlignLeft | Qt::AlignTop, true);
     FormBuilder::Place(StaticTextAnotacia, {208, 191, 342, 69});
-    Label14->setBuddy(StaticTextAnotacia);
+    DetailTextAccessible::Attach(Label14, StaticTextAnotacia);
 }
 
 void TMainForm::CreateNewBookPage()

@@ -337,6 +337,13 @@ class EndToEnd(unittest.TestCase):
         self.assertTrue(knihy.menu_enabled("Nová kniha"))
         self.assertEqual(self.workspace.read(), before)
         self.assertEqual(knihy.column(0), BY_COLUMN["Autor"])
+
+        # Each detail under the list is labelled by its caption and read as its value.
+        details = knihy.details()
+        for caption, value in zip(["Počet strán:", "Cena knihy:", "Oblasť:", "Podoblasť:", "Kľúčové slová:",
+                                   "Anotácia:"], details):
+            labelled = find_all(knihy.main, lambda n: n.getRole() == pyatspi.ROLE_LABEL and labelled_by(n) == [caption])
+            self.assertEqual([n.name for n in labelled], [value], caption)
         self.quit(knihy)
 
     # --- sorting ------------------------------------------------------------

@@ -252,6 +252,9 @@ void NewBookPageTest::inputsAndDetailsAreNamedAndLabelledByTheirCaptions()
         QVERIFY(!text->text().isEmpty());
         QCOMPARE(QAccessible::queryAccessibleInterface(text)->text(QAccessible::Name),
                  text->text());
+        // An empty value is read as empty, not as the caption that labels it.
+        text->clear();
+        QCOMPARE(QAccessible::queryAccessibleInterface(text)->text(QAccessible::Name), QString());
     }
 }
 
