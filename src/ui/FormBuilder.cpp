@@ -96,4 +96,13 @@ QAction* FormBuilder::NewCommand(QWidget* menu, const char* name, const char* ca
     return action;
 }
 
+void FormBuilder::Label(QLabel* caption, QWidget* input)
+{
+    caption->setBuddy(input);
+    QString name = caption->text();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    input->setAccessibleName(name);
+}
+
 } // namespace knihy::ui

@@ -54,6 +54,11 @@ public:
     // A menu command; a shortcut acts in every window of the program.
     static QAction* NewCommand(QWidget* menu, const char* name, const char* caption,
                                const QKeySequence& shortcut = {});
+
+    // Makes `caption` the label of `input` for the screen readers (the
+    // labelled-by relation) and names the input after it, without the
+    // caption's closing colon.
+    static void Label(QLabel* caption, QWidget* input);
 };
 
 } // namespace knihy::ui

@@ -34,7 +34,7 @@ constexpr std::array<const char*, 5> FieldItems = {"Autor", "NÃ¡zov", "VydavateÄ
 } // namespace
 
 TFormFind::TFormFind(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
 {
@@ -48,6 +48,7 @@ TFormFind::TFormFind(QWidget* parent)
 
     EditFind = FormBuilder::NewEdit(this, "EditFind", NoLimit);
     FormBuilder::Place(EditFind, {64, 8, 113, 21});
+    FormBuilder::Label(Label, EditFind);
     EditFind->installEventFilter(this);
     connect(EditFind, &QLineEdit::textChanged, this, &TFormFind::EditFindChange);
 
@@ -73,8 +74,15 @@ TFormFind::TFormFind(QWidget* parent)
     ButtonFind->setDefault(false);
     connect(ButtonFind, &QPushButton::clicked, this, &TFormFind::ButtonFindClick);
 
-    setTabOrder(EditFind, radioButtons_->button(0));
-    setTabOrder(radioButtons_->button(0), ButtonFind);
+    // Tab passes over the items not chosen, so the chain holds them all in
+    // turn: from the text box to the chosen item, whichever it is, and on to
+    // the button.
+    QWidget* previous = EditFind;
+    for (QAbstractButton* item : radioButtons_->buttons()) {
+        setTabOrder(previous, item);
+        previous = item;
+    }
+    setTabOrder(previous, ButtonFind);
 
     FormFind = this;
 }
@@ -146,14 +154,19 @@ bool TFormFind::eventFilter(QObject* watched, QEvent* event)
         else if (event->type() == QEvent::FocusOut)
             EditFindExit();
     }
-    return QWidget::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormFind::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+void TFormFind::reject()
+{
+    close();
 }
 
 void TFormFind::closeEvent(QCloseEvent* event)

@@ -3,7 +3,7 @@
 
 #include "index/SearchField.h"
 
-#include <QWidget>
+#include <QDialog>
 
 class QButtonGroup;
 class QCloseEvent;
@@ -26,7 +26,10 @@ namespace knihy::ui {
 // The dialog does no search itself and knows no other window: it asks for a
 // find and tells of a chosen field and of its closing through its signals,
 // and the window that opens it does the work.
-class TFormFind final : public QWidget
+//
+// It is a dialog, so that screen readers present it as one, but never a
+// modal one; Escape closes it as its close box does.
+class TFormFind final : public QDialog
 {
     Q_OBJECT
 
@@ -48,6 +51,8 @@ public:
     void FormClose();
     void FormShow();
     void RadioGroupFindClick(int index);
+    // Escape: closes the dialog as its close box does.
+    void reject() override;
 
 signals:
     // "Nájdi" was pressed: find the next book whose `field` contains `text`,

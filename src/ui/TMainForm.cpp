@@ -5,6 +5,7 @@
 #include "BookListModel.h"
 #include "BookListView.h"
 #include "CategoryNames.h"
+#include "DetailTextAccessible.h"
 #include "FocusTint.h"
 #include "FormBuilder.h"
 #include "LoadWindow.h"
@@ -28,6 +29,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
@@ -246,6 +248,9 @@ void TMainForm::CreateListPage()
         const int width = std::min(detail.textBox.width, DetailsRight - left);
         FormBuilder::Place(detail.text, {left, detail.textBox.top, width, detail.textBox.height});
         right = left + width;
+        // A screen reader reads a detail as its caption and its value: the
+        // caption labels it, and its name stays the value it shows.
+        DetailTextAccessible::Attach(detail.caption, detail.text);
     }
 
     Label13 = FormBuilder::NewCaption(page, "Label13", "Kľúčové slová:");
@@ -253,11 +258,13 @@ void TMainForm::CreateListPage()
     StaticTextKluce =
         FormBuilder::NewStaticText(page, "StaticTextKluce", Qt::AlignLeft | Qt::AlignTop, true);
     FormBuilder::Place(StaticTextKluce, {2, 191, 193, 69});
+    DetailTextAccessible::Attach(Label13, StaticTextKluce);
     Label14 = FormBuilder::NewCaption(page, "Label14", "Anotácia:");
     FormBuilder::PlaceCaption(Label14, {208, 175, 45, 13}, 0);
     StaticTextAnotacia =
         FormBuilder::NewStaticText(page, "StaticTextAnotacia", Qt::AlignLeft | Qt::AlignTop, true);
     FormBuilder::Place(StaticTextAnotacia, {208, 191, 342, 69});
+    DetailTextAccessible::Attach(Label14, StaticTextAnotacia);
 }
 
 void TMainForm::CreateNewBookPage()
@@ -314,16 +321,20 @@ void TMainForm::CreateNewBookPage()
         fieldsLeft =
             std::max(fieldsLeft, FormBuilder::PlaceCaption(field.caption, field.captionBox, 0) +
                                      FieldCaptionGap);
-    for (const Field& field : column)
+    for (const Field& field : column) {
         FormBuilder::Place(field.control,
                            {fieldsLeft, field.box.top, field.box.width, field.box.height});
+        FormBuilder::Label(field.caption, field.control);
+    }
 
     Label7 = FormBuilder::NewCaption(page, "Label7", "Kľúčové slová:");
     FormBuilder::PlaceCaption(Label7, {320, 7, 72, 13}, 0);
     FormBuilder::Place(MemoKluce, {320, 23, 225, 58});
+    FormBuilder::Label(Label7, MemoKluce);
     Label8 = FormBuilder::NewCaption(page, "Label8", "Anotácia:");
     FormBuilder::PlaceCaption(Label8, {320, 94, 45, 13}, 0);
     FormBuilder::Place(MemoAnotacia, {320, 110, 225, 118});
+    FormBuilder::Label(Label8, MemoAnotacia);
     FormBuilder::Place(ButtonPridat, {488, 236, 58, 22});
     FormBuilder::Place(ButtonZrusit, {416, 236, 58, 22});
     // Enter on a focused button presses it, as in any form.
@@ -352,6 +363,10 @@ void TMainForm::CreateNewBookPage()
     }
     connect(ButtonPridat, &QPushButton::clicked, this, &TMainForm::ButtonPridatClick);
     connect(ButtonZrusit, &QPushButton::clicked, this, &TMainForm::ButtonZrusitClick);
+    // Escape that no control of the page takes cancels, as "Zrušiť" does. A
+    // key press goes no further than its window, so an open drop-down list
+    // keeps Escape to itself and only closes.
+    page->installEventFilter(this);
 }
 
 void TMainForm::LoadCatalogue()
@@ -413,6 +428,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
             else
                 EditNovaExit(control);
         }
+    }
+    if (watched == TabSheetNova && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        ButtonZrusitClick();
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

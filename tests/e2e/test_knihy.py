@@ -60,6 +60,15 @@ FIND_AUTHORS = ["Adamová, Eva", "Beňo, Ján", "Cibulová, Anna", "Dušek, Pete
                 "Gregorová, Zuzana", "Horák, Juraj", "Ivanov, Oleg", "Jurko, Milan"]
 
 
+def labelled_by(node):
+    """The names of what a screen reader is told labels node."""
+    names = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
 class Knihy:
     """The program as a person sees it."""
 
@@ -304,6 +313,39 @@ class EndToEnd(unittest.TestCase):
         self.quit(knihy)
         self.assertEqual(self.workspace.read(), before)
 
+    def test_screen_readers_get_each_field_by_its_caption_and_escape_cancels_the_page(self):
+        knihy = self.start([dict(autor=a, nazov=n, vydavatel=v, rok=r, podoblast=p) for a, n, v, r, p in SORT_BOOKS])
+        before = self.workspace.read()
+        knihy.focus()
+        Keyboard.key("ctrl+n")
+        wait_until(lambda: find(knihy.main, pyatspi.ROLE_PAGE_TAB, "Nová kniha"), what="the new-book page")
+
+        texts = find_all(knihy.main, lambda n: n.getRole() == pyatspi.ROLE_TEXT
+                         and state(n, pyatspi.STATE_SHOWING))
+        self.assertEqual({n.name: labelled_by(n) for n in texts},
+                         {name: [name + ":"] for name in ("Autor", "Názov knihy", "Vydavateľstvo", "Rok vydania",
+                                                          "Počet strán", "Cena knihy", "Kľúčové slová", "Anotácia")})
+        lists = find_all(knihy.main, lambda n: n.getRole() == pyatspi.ROLE_COMBO_BOX)
+        self.assertEqual(sorted(labelled_by(n)[0] for n in lists), ["Oblasť:", "Podoblasť:"])
+
+        # Escape with text typed in stores nothing and goes back to the list.
+        autor = find(knihy.main, pyatspi.ROLE_TEXT, "Autor")
+        wait_until(lambda: state(autor, pyatspi.STATE_FOCUSED), what="the focus in Autor")
+        Keyboard.type("Nikto")
+        Keyboard.key("Escape")
+        wait_until(lambda: find(knihy.main, pyatspi.ROLE_PAGE_TAB, "Zoznam kníh"), what="the list page again")
+        self.assertTrue(knihy.menu_enabled("Nová kniha"))
+        self.assertEqual(self.workspace.read(), before)
+        self.assertEqual(knihy.column(0), BY_COLUMN["Autor"])
+
+        # Each detail under the list is labelled by its caption and read as its value.
+        details = knihy.details()
+        for caption, value in zip(["Počet strán:", "Cena knihy:", "Oblasť:", "Podoblasť:", "Kľúčové slová:",
+                                   "Anotácia:"], details):
+            labelled = find_all(knihy.main, lambda n: n.getRole() == pyatspi.ROLE_LABEL and labelled_by(n) == [caption])
+            self.assertEqual([n.name for n in labelled], [value], caption)
+        self.quit(knihy)
+
     # --- sorting ------------------------------------------------------------
 
     def test_a_click_on_each_column_header_sorts_by_it(self):
@@ -345,6 +387,9 @@ class EndToEnd(unittest.TestCase):
         self.assertFalse(knihy.menu_enabled("Vyhľadať..."))
         edit = find(find_window, pyatspi.ROLE_TEXT)
         wait_until(lambda: state(edit, pyatspi.STATE_FOCUSED), what="the focus in the text box")
+        self.assertEqual(find_window.getRole(), pyatspi.ROLE_DIALOG)
+        self.assertEqual(edit.name, "Čo hľadať")
+        self.assertEqual(labelled_by(edit), ["Čo hľadať:"])
         button = find(find_window, pyatspi.ROLE_PUSH_BUTTON, "Nájdi")
         self.assertFalse(state(button, pyatspi.STATE_ENABLED))
         Keyboard.paste("OVÁ")
@@ -372,6 +417,18 @@ class EndToEnd(unittest.TestCase):
         wait_until(lambda: knihy.menu_enabled("Vyhľadať..."), what="Vyhľadať... enabled again")
         self.assertTrue(knihy.menu_enabled("Nová kniha"))
         self.assertTrue(knihy.program.running())
+
+        # Escape closes it the same way, and it opens again as it was left.
+        knihy.focus()
+        Keyboard.key("ctrl+f")
+        find_window = knihy.dialog("Vyhľadať")
+        edit = find(find_window, pyatspi.ROLE_TEXT)
+        wait_until(lambda: state(edit, pyatspi.STATE_FOCUSED), what="the focus in the text box")
+        self.assertEqual(edit.queryText().getText(0, -1), "nikto")
+        Keyboard.key("Escape")
+        wait_until(lambda: knihy.menu_enabled("Vyhľadať..."), what="Vyhľadať... enabled after Escape")
+        self.assertTrue(knihy.menu_enabled("Nová kniha"))
+        self.assertNotIn("Vyhľadať", knihy.program.windows())
         self.quit(knihy)
 
     # --- two copies, bad files ------------------------------------------------

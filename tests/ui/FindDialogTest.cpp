@@ -9,6 +9,7 @@
 #include "ui/TFormFind.h"
 #include "ui/TMainForm.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QGroupBox>
 #include <QItemSelectionModel>
@@ -98,6 +99,10 @@ private slots:
     void cleanup();
 
     void opensBesideTheMainWindowWithTheTextBoxFocused();
+    void screenReadersGetTheTextBoxByItsCaption();
+    void screenReadersGetADialogNamedByItsTitle();
+    void tabGoesTextBoxChosenItemButtonWhicheverItemIsChosen_data();
+    void tabGoesTextBoxChosenItemButtonWhicheverItemIsChosen();
     void buttonIsEnabledExactlyWhileThereIsText();
     void textBoxIsTintedWhileItHasTheFocus();
     void successiveFindsStepThroughMatchesAndWrap();
@@ -107,6 +112,7 @@ private slots:
     void emptyCatalogueOnlyBeeps();
     void searchesOnlyTheChosenField();
     void enterInTheTextBoxDoesNotSearch();
+    void closingGivesTheMenuItemsBackAndKeepsTheDialogsState_data();
     void closingGivesTheMenuItemsBackAndKeepsTheDialogsState();
     void mainMenuShortcutsActInTheDialog();
     void dialogOnItsOwnOnlyAsksAndTells();
@@ -191,6 +197,59 @@ void FindDialogTest::opensBesideTheMainWindowWithTheTextBoxFocused()
     QVERIFY(!form_->Vyhladaj->isEnabled());
     // The main window stays usable.
     QVERIFY(form_->isEnabled());
+}
+
+void FindDialogTest::screenReadersGetTheTextBoxByItsCaption()
+{
+    TFormFind dialog;
+    QCOMPARE(Label(dialog)->text(), QString("Čo hľadať:"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(EditFind(dialog))->text(QAccessible::Name),
+             QString("Čo hľadať"));
+    QVERIFY(LabelledBy(EditFind(dialog), Label(dialog)));
+}
+
+void FindDialogTest::screenReadersGetADialogNamedByItsTitle()
+{
+    QVERIFY(Open(TenBooks()));
+    OpenDialog();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(find_.get());
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->role(), QAccessible::Dialog);
+    QCOMPARE(window->text(QAccessible::Name), QString("Vyhľadať"));
+    // Still not modal: the main window takes input while it is open.
+    QVERIFY(!find_->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void FindDialogTest::tabGoesTextBoxChosenItemButtonWhicheverItemIsChosen_data()
+{
+    QTest::addColumn<int>("item");
+    for (int item = 0; item < 5; ++item)
+        QTest::addRow("item %d", item) << item;
+}
+
+void FindDialogTest::tabGoesTextBoxChosenItemButtonWhicheverItemIsChosen()
+{
+    QFETCH(int, item);
+    QVERIFY(Open(TenBooks()));
+    OpenDialog();
+    QTest::keyClicks(EditFind(*find_), "a"); // the button takes focus only when enabled
+    ClickItem(item);
+    EditFind(*find_)->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(EditFind(*find_)->hasFocus());
+
+    QWidget* chosen = find_->findChild<QRadioButton*>(QStringLiteral("RadioGroupFind%1").arg(item));
+    const QList<QWidget*> forward = {chosen, ButtonFind(*find_), EditFind(*find_)};
+    for (QWidget* next : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    const QList<QWidget*> backward = {ButtonFind(*find_), chosen, EditFind(*find_)};
+    for (QWidget* previous : backward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), previous);
+    }
+    QCOMPARE(find_->ItemIndex(), item);
 }
 
 void FindDialogTest::buttonIsEnabledExactlyWhileThereIsText()
@@ -344,13 +403,26 @@ void FindDialogTest::enterInTheTextBoxDoesNotSearch()
     QVERIFY(find_->isVisible());
 }
 
+void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close box") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
     QTest::keyClicks(EditFind(*find_), "peter");
     ClickItem(2);
-    find_->close();
+    QSignalSpy closes(find_.get(), &TFormFind::Closed);
+    QFETCH(bool, escape);
+    if (escape)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        find_->close();
+    QCOMPARE(closes.count(), 1);
     QVERIFY(!find_->isVisible());
     QVERIFY(form_->NovaKniha->isEnabled());
     QVERIFY(form_->Vyhladaj->isEnabled());

@@ -11,6 +11,8 @@
 #include "ui/StoredText.h"
 #include "ui/TMainForm.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -117,6 +119,7 @@ private slots:
 
     void openingEmptiesThePageAndFocusesAutor();
     void focusMovesInTabOrderWithHighlight();
+    void inputsAndDetailsAreNamedAndLabelledByTheirCaptions();
     void completenessCheck_data();
     void completenessCheck();
     void lineFieldsStopAtTheirLimits_data();
@@ -128,7 +131,9 @@ private slots:
     void addingAppendsRecordAndRebuildsList();
     void storedCodesAndNumbers_data();
     void storedCodesAndNumbers();
+    void cancellingKeepsListAsItWas_data();
     void cancellingKeepsListAsItWas();
+    void escapeInAnOpenDropDownOnlyClosesIt();
     void failedAppendKeepsPageOpen_data();
     void failedAppendKeepsPageOpen();
     void fileChangedByAnotherProgram_data();
@@ -192,6 +197,64 @@ void NewBookPageTest::Fill(const Entry& entry)
                 QTest::keyClick(memo, Qt::Key_Return);
             Type(memo, lines.at(i));
         }
+    }
+}
+
+void NewBookPageTest::inputsAndDetailsAreNamedAndLabelledByTheirCaptions()
+{
+    TMainForm& form = *form_;
+    struct Captioned
+    {
+        QWidget* control;
+        QLabel* caption;
+        const char* name;
+    };
+    const Captioned inputs[] = {
+        {form.EditAutor, form.Label1, "Autor"},
+        {form.EditNazov, form.Label2, "Názov knihy"},
+        {form.EditVydavatel, form.Label3, "Vydavateľstvo"},
+        {form.EditRok, form.Label4, "Rok vydania"},
+        {form.EditStrany, form.Label5, "Počet strán"},
+        {form.EditCena, form.Label15, "Cena knihy"},
+        {form.ComboBoxOblast, form.Label16, "Oblasť"},
+        {form.ComboBoxPodoblast, form.Label17, "Podoblasť"},
+        {form.MemoKluce, form.Label7, "Kľúčové slová"},
+        {form.MemoAnotacia, form.Label8, "Anotácia"},
+    };
+    for (const Captioned& input : inputs) {
+        const QString name = QString::fromUtf8(input.name);
+        QCOMPARE(input.caption->text(), name + ':');
+        QCOMPARE(input.control->accessibleName(), name);
+        QVERIFY2(LabelledBy(input.control, input.caption), input.name);
+        // A drop-down list is read by its current item, the rest by their name.
+        if (qobject_cast<QComboBox*>(input.control) == nullptr)
+            QCOMPARE(QAccessible::queryAccessibleInterface(input.control)->text(QAccessible::Name),
+                     name);
+    }
+
+    // The details under the list keep their value as the text read out, with
+    // the caption as their label.
+    BookListView* list = form.ListViewZoznam;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    const Captioned details[] = {
+        {form.StaticTextStrany, form.Label9, "Počet strán"},
+        {form.StaticTextCena, form.Label10, "Cena knihy"},
+        {form.StaticTextOblast, form.Label11, "Oblasť"},
+        {form.StaticTextPodoblast, form.Label12, "Podoblasť"},
+        {form.StaticTextKluce, form.Label13, "Kľúčové slová"},
+        {form.StaticTextAnotacia, form.Label14, "Anotácia"},
+    };
+    for (const Captioned& detail : details) {
+        auto* text = static_cast<QLabel*>(detail.control);
+        QCOMPARE(detail.caption->text(), QString::fromUtf8(detail.name) + ':');
+        QVERIFY2(LabelledBy(detail.control, detail.caption), detail.name);
+        QVERIFY(!text->text().isEmpty());
+        QCOMPARE(QAccessible::queryAccessibleInterface(text)->text(QAccessible::Name),
+                 text->text());
+        // An empty value is read as empty, not as the caption that labels it.
+        text->clear();
+        QCOMPARE(QAccessible::queryAccessibleInterface(text)->text(QAccessible::Name), QString());
     }
 }
 
@@ -521,6 +584,16 @@ void NewBookPageTest::storedCodesAndNumbers()
     QCOMPARE(StoredText::Decode(stored.GetAutor()), entry.autor);
 }
 
+void NewBookPageTest::cancellingKeepsListAsItWas_data()
+{
+    // Where Escape is pressed; none: "Zrušiť" is clicked.
+    QTest::addColumn<QString>("escapeFrom");
+    QTest::newRow("Zrušiť") << QString();
+    for (const char* control : {"EditAutor", "EditCena", "ComboBoxOblast", "MemoKluce",
+                                "MemoAnotacia", "ButtonPridat", "ButtonZrusit"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
 void NewBookPageTest::cancellingKeepsListAsItWas()
 {
     TMainForm& form = *form_;
@@ -533,7 +606,16 @@ void NewBookPageTest::cancellingKeepsListAsItWas()
 
     OpenPage();
     Fill(Entry{});
-    QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
+    QFETCH(QString, escapeFrom);
+    if (escapeFrom.isEmpty()) {
+        QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
+    } else {
+        auto* control = form.findChild<QWidget*>(escapeFrom);
+        QVERIFY(control != nullptr);
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        QTest::keyClick(control, Qt::Key_Escape);
+    }
 
     QCOMPARE(directory_->Bytes(), before);
     QCOMPARE(rebuilds.count(), 0);
@@ -545,6 +627,27 @@ void NewBookPageTest::cancellingKeepsListAsItWas()
     QCOMPARE(list->selectionModel()->selectedRows().at(0).row(), 3);
     QCOMPARE(list->currentIndex().row(), 3);
     QCOMPARE((QStringList{form.StaticTextStrany->text(), form.StaticTextKluce->text()}), details);
+}
+
+void NewBookPageTest::escapeInAnOpenDropDownOnlyClosesIt()
+{
+    TMainForm& form = *form_;
+    OpenPage();
+    QTest::keyClicks(form.EditAutor, "Autor");
+    QComboBox* list = form.ComboBoxOblast;
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(list->view()->isVisible());
+
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!list->view()->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(form.PageControl->currentIndex(), 1);
+    QCOMPARE(form.EditAutor->text(), QString("Autor"));
+
+    // The next Escape is the page's.
+    QTest::keyClick(list, Qt::Key_Escape);
+    QCOMPARE(form.PageControl->currentIndex(), 0);
 }
 
 void NewBookPageTest::failedAppendKeepsPageOpen_data()

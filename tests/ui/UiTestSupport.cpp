@@ -7,6 +7,7 @@
 #include "ui/StoredText.h"
 #include "ui/TMainForm.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
@@ -167,6 +168,21 @@ void ClickHeader(const TMainForm& form, int column)
         header->viewport(), Qt::LeftButton, {},
         QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                header->height() / 2));
+}
+
+bool LabelledBy(QObject* control, QObject* caption)
+{
+    QAccessibleInterface* controlFace = QAccessible::queryAccessibleInterface(control);
+    QAccessibleInterface* captionFace = QAccessible::queryAccessibleInterface(caption);
+    if (controlFace == nullptr || captionFace == nullptr)
+        return false;
+    bool labelled = false;
+    for (const auto& [other, relation] : controlFace->relations(QAccessible::Label))
+        labelled = labelled || (other != nullptr && other->object() == caption);
+    bool labels = false;
+    for (const auto& [other, relation] : captionFace->relations(QAccessible::Labelled))
+        labels = labels || (other != nullptr && other->object() == control);
+    return labelled && labels;
 }
 
 } // namespace knihy::ui::test

@@ -91,6 +91,10 @@ QPoint RowPoint(const TMainForm& form, int row);
 // Clicks the middle of a column's header, as a person does to sort by it.
 void ClickHeader(const TMainForm& form, int column);
 
+// Whether a screen reader is told, both ways, that `caption` labels `control`:
+// the control is labelled by the caption and the caption is its label.
+bool LabelledBy(QObject* control, QObject* caption);
+
 } // namespace knihy::ui::test
 
 Q_DECLARE_METATYPE(knihy::ui::test::Book)
