@@ -73,6 +73,9 @@ TFormFind::TFormFind(QWidget* parent)
     ButtonFind->setDefault(false);
     connect(ButtonFind, &QPushButton::clicked, this, &TFormFind::ButtonFindClick);
 
+    // As large as the style needs, and no smaller than laid out.
+    setFixedSize(FormBuilder::FitToStyle(this).expandedTo(QSize(ClientWidth, ClientHeight)));
+
     setTabOrder(EditFind, radioButtons_->button(0));
     setTabOrder(radioButtons_->button(0), ButtonFind);
 
