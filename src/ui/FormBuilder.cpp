@@ -61,23 +61,36 @@ QSize NeededSize(QWidget* control)
     return size;
 }
 
-// How far a coordinate of the layout moves once the controls that end at or
-// before it have grown by `growths` (their end before growing and how much):
-// the largest sum along any chain of grown controls, one after the other.
+// A control that grew along one axis: where it started and ended as laid out,
+// by how much it grew, and how far its far end moves in all, counting the
+// controls before it that grew too.
 struct Growth
 {
     int start;
     int end;
     int by;
+    int pushed = 0;
 };
 
+// How far a coordinate of the layout moves once the controls that end at or
+// before it have grown: the largest sum along any chain of grown controls,
+// one after the other. `growths` must be sorted by Chain() first.
 int Shift(const std::vector<Growth>& growths, int at)
 {
     int shift = 0;
     for (const Growth& growth : growths)
         if (growth.end <= at)
-            shift = std::max(shift, Shift(growths, growth.start) + growth.by);
+            shift = std::max(shift, growth.pushed);
     return shift;
+}
+
+// Works out each growth's push, the earlier ones first.
+void Chain(std::vector<Growth>& growths)
+{
+    std::sort(growths.begin(), growths.end(),
+              [](const Growth& a, const Growth& b) { return a.end < b.end; });
+    for (Growth& growth : growths)
+        growth.pushed = Shift(growths, growth.start) + growth.by;
 }
 
 } // namespace
@@ -106,28 +119,32 @@ QSize FormBuilder::FitToStyle(QWidget* container)
         below = std::max(0, contents.top() - top);
     }
 
+    std::vector<QRect> laidOut;
     std::vector<QRect> wanted;
     std::vector<Growth> down;
     for (QWidget* control : controls) {
         const QRect laid = control->geometry();
         const QSize needed = NeededSize(control);
+        laidOut.push_back(laid);
         wanted.emplace_back(laid.topLeft(), needed);
         if (needed.height() > laid.height())
             down.push_back(
                 {laid.top(), laid.top() + laid.height(), needed.height() - laid.height()});
     }
+    Chain(down);
     QSize size(0, 0);
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const QRect laid = controls[i]->geometry();
+        const QRect laid = laidOut[i];
         // Sideways, a control moves only for those that grew on its own line.
         std::vector<Growth> across;
         for (std::size_t j = 0; j < controls.size(); ++j) {
-            const QRect other = controls[j]->geometry();
+            const QRect other = laidOut[j];
             if (j != i && wanted[j].width() > other.width() && other.top() < laid.bottom() &&
                 laid.top() < other.bottom())
                 across.push_back({other.left(), other.left() + other.width(),
                                   wanted[j].width() - other.width()});
         }
+        Chain(across);
         QRect placed = wanted[i];
         placed.moveTo(laid.left() + Shift(across, laid.left()),
                       laid.top() + below + Shift(down, laid.top()));

@@ -6,6 +6,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/FocusTint.h"
+#include "ui/FormBuilder.h"
 #include "ui/MemoEdit.h"
 #include "ui/TFormFind.h"
 #include "ui/TMainForm.h"
@@ -119,6 +120,7 @@ class StyleFitTest final : public QObject
 private slots:
     void controlsShowWhole_data();
     void controlsShowWhole();
+    void grownControlsMoveTheirNeighbours();
     void focusTintIsReadable_data();
     void focusTintIsReadable();
 };
@@ -152,6 +154,32 @@ void StyleFitTest::controlsShowWhole()
     QVERIFY(ShowActive(find));
     CheckFits(&find, find.size());
     QVERIFY(find.width() >= 185 && find.height() >= 177);
+}
+
+void StyleFitTest::grownControlsMoveTheirNeighbours()
+{
+    // Two buttons far too small for their text side by side and a field
+    // under them.
+    QWidget container;
+    container.setObjectName(QStringLiteral("Container"));
+    auto* left = new QPushButton(QStringLiteral("Zrušiť"), &container);
+    left->setObjectName(QStringLiteral("Left"));
+    left->setGeometry(10, 10, 8, 8);
+    auto* right = new QPushButton(QStringLiteral("Pridať"), &container);
+    right->setObjectName(QStringLiteral("Right"));
+    right->setGeometry(20, 10, 8, 8);
+    auto* field = new QLineEdit(&container);
+    field->setObjectName(QStringLiteral("Field"));
+    field->setGeometry(10, 30, 100, 30);
+
+    const QSize needed = FormBuilder::FitToStyle(&container);
+    CheckFits(&container, needed);
+    QCOMPARE(left->pos(), QPoint(10, 10));
+    QVERIFY(right->x() >= left->geometry().right() + 2);
+    QCOMPARE(right->y(), 10);
+    // The field keeps its room under the buttons and its own size.
+    QCOMPARE(field->y() - left->geometry().bottom(), 30 - 18 + 1);
+    QCOMPARE(field->size(), QSize(100, 30));
 }
 
 void StyleFitTest::focusTintIsReadable_data()
