@@ -20,7 +20,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libicu-dev
                 libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra)
 test_packages=(clang-format-14 xvfb xauth xdotool xclip x11-utils python3 fonts-dejavu-core fonts-dejavu-extra
-               imagemagick clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file
+               adwaita-qt6 imagemagick clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file
                librsvg2-bin dbus-daemon at-spi2-core python3-pyatspi python3-gi python3-xlib lintian)
 bench_packages=(locales hyperfine time xvfb xauth python3 python3-xlib)
 

@@ -6,7 +6,7 @@ class QWidget;
 namespace knihy::ui {
 
 // The highlight of the input field that has the focus, the same in every
-// window: the system's tooltip background while focused, the window's own
+// window: the system's tooltip colours while focused, the window's own
 // colours again when the focus leaves.
 class FocusTint final
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QSize>
 #include <Qt>
 
 #include <span>
@@ -37,6 +38,14 @@ public:
     // out and wide enough for its text, centred on the laid-out height, and
     // starting no further left than `minLeft`. Returns its right edge.
     static int PlaceCaption(QLabel* label, const Box& box, int minLeft);
+
+    // Makes the controls placed in `container` as large as the current style
+    // needs to show them whole: heights to the style's size, buttons and
+    // radio items to their text, a group box to hold its items. Controls
+    // below or to the right of one that grew move along by as much, so that
+    // nothing overlaps; with a style that fits the laid-out sizes nothing
+    // moves. Returns the size the container needs to hold its controls.
+    static QSize FitToStyle(QWidget* container);
 
     // A caption in plain text.
     static QLabel* NewCaption(QWidget* parent, const char* name, const char* text);

@@ -74,6 +74,9 @@ TFormFind::TFormFind(QWidget* parent)
     ButtonFind->setDefault(false);
     connect(ButtonFind, &QPushButton::clicked, this, &TFormFind::ButtonFindClick);
 
+    // As large as the style needs, and no smaller than laid out.
+    setFixedSize(FormBuilder::FitToStyle(this).expandedTo(QSize(ClientWidth, ClientHeight)));
+
     // Tab passes over the items not chosen, so the chain holds them all in
     // turn: from the text box to the chosen item, whichever it is, and on to
     // the button.

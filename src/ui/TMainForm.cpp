@@ -122,6 +122,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateFrame();
     CreateListPage();
     CreateNewBookPage();
+    FitToStyle();
     // The window starts browsing, on the list page with both commands enabled.
     ShowPage(TabSheetZoznam);
     LoadCatalogue();
@@ -367,6 +368,24 @@ void TMainForm::CreateNewBookPage()
     // key press goes no further than its window, so an open drop-down list
     // keeps Escape to itself and only closes.
     page->installEventFilter(this);
+}
+
+void TMainForm::FitToStyle()
+{
+    const QSize list = FormBuilder::FitToStyle(TabSheetZoznam);
+    const QSize nova = FormBuilder::FitToStyle(TabSheetNova);
+    TabSheetZoznam->setMinimumSize(list);
+    TabSheetNova->setMinimumSize(nova);
+    const QRect laid = PageControl->geometry();
+    const QSize needed = laid.size().expandedTo(PageControl->minimumSizeHint());
+    if (needed == laid.size())
+        return;
+    PageControl->resize(needed);
+    // The page control keeps its margins to the client area's edges.
+    const QSize grown = needed - laid.size();
+    auto* client = centralWidget();
+    client->setFixedSize(ClientWidth + grown.width(), ClientHeight + grown.height());
+    Bevel->resize(Bevel->width() + grown.width(), Bevel->height());
 }
 
 void TMainForm::LoadCatalogue()

@@ -185,6 +185,9 @@ private:
     void CreateFrame();
     void CreateListPage();
     void CreateNewBookPage();
+    // Grows the pages, and the window with them, as far as the style needs
+    // to show every control whole.
+    void FitToStyle();
     void ShowPage(TabSheet* page);
     void LoadCatalogue();
     // Runs a sort or an add off the GUI thread, the window painted and deaf

@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Starts the real program on a small catalogue under a virtual X display,
-photographs its window on each page and ends it with Alt+F4.
+photographs its window on each page and ends it with Alt+F4. Then starts it
+once more under each widget style the machine has (Fusion, Windows, and the
+Adwaita platform theme light and dark where adwaita-qt6 is installed) and
+photographs the list page, the new-book page and the find dialog, into a
+directory of the screenshot directory named after the style.
 
 Usage (inside an X session such as xvfb-run):
     knihy_under_xvfb.py <knihy executable> <screenshot directory>
 
 Fails when the window does not appear with the right title and size, when
 the program does not end on Alt+F4 with exit code 0, or when it wrote
-anything but its data file.
+anything but its data file. Under another style the window may be larger
+than laid out, never smaller.
 """
+import glob
 import os
 import shutil
 import subprocess
@@ -42,13 +48,94 @@ BOOKS = [
 ]
 
 
+# The styles the pictures are taken under besides the default one, and the
+# plugin each needs (None: built into Qt).
+STYLES = [("Fusion", None), ("Windows", None), ("Adwaita", "adwaita"),
+          ("Adwaita-Dark", "adwaita")]
+
+
+def style_installed(plugin):
+    if plugin is None:
+        return True
+    return bool(glob.glob(f"/usr/lib/*/qt6/plugins/styles/*{plugin}*.so"))
+
+
 def main():
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
     program = os.path.abspath(sys.argv[1])
     shots = os.path.abspath(sys.argv[2])
     os.makedirs(shots, exist_ok=True)
+    # Held open for the whole run: the X server resets, and turns clients
+    # away for a moment, whenever its last client leaves, as it would
+    # between two runs of the program.
+    keep_server = subprocess.Popen(["xprop", "-root", "-spy"], stdout=subprocess.DEVNULL)
+    try:
+        run_default(program, shots)
+        for style, plugin in STYLES:
+            if not style_installed(plugin):
+                print(f"the {style} style is not installed: no pictures under it")
+                continue
+            run_styled(program, os.path.join(shots, style), style)
+    finally:
+        keep_server.terminate()
+        keep_server.wait()
+    print("ok")
 
+
+def run_styled(program, shots, style):
+    """The pages and the find dialog under `style`: Alt+F4 ends the program
+    from the find dialog too, so the dialog is photographed in a run of its
+    own."""
+    os.makedirs(shots, exist_ok=True)
+
+    def pages(process, window):
+        xdotool("key", "--delay", "80", "Down", "Down")
+        screenshot(os.path.join(shots, "zoznam-knih.png"), window, settle=SETTLE)
+        xdotool("key", "ctrl+n")
+        xdotool("type", "--delay", "30", "Šikula, Ľudo")
+        xdotool("key", "Tab")
+        xdotool("type", "--delay", "30", "Ako sa robí kniha")
+        screenshot(os.path.join(shots, "nova-kniha.png"), window, settle=SETTLE)
+
+    def find_dialog(process, window):
+        xdotool("key", "ctrl+f")
+        find = wait_for_window("Vyhľadať", 10, process)
+        _, _, width, height = geometry(find)
+        print(f"{style}: find dialog {width}x{height}")
+        if width < 185 or height < 177:
+            raise SystemExit(f"under {style} the find dialog shrank to {width}x{height}")
+        xdotool("type", "--delay", "30", "Tatran")
+        screenshot(os.path.join(shots, "vyhladat.png"), find, settle=SETTLE)
+
+    for steps in (pages, find_dialog):
+        work = tempfile.mkdtemp(prefix="knihy-xvfb-")
+        try:
+            with open(os.path.join(work, "Knihy.dtb"), "wb") as out:
+                out.write(catalogue(BOOKS))
+            environment = dict(os.environ, QT_STYLE_OVERRIDE=style)
+            process = subprocess.Popen([program], cwd=work, env=environment)
+            try:
+                window = wait_for_window("Databáza kníh", 20, process)
+                _, _, width, height = geometry(window)
+                print(f"{style}: window {width}x{height}")
+                if width < 569 or height < 303:
+                    raise SystemExit(f"under {style} the window shrank to {width}x{height}")
+                focus(window)
+                steps(process, window)
+                xdotool("key", "alt+F4")
+                code = process.wait(timeout=15)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+            if code != 0:
+                raise SystemExit(f"under {style} the program ended with exit code {code}")
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+def run_default(program, shots):
     work = tempfile.mkdtemp(prefix="knihy-xvfb-")
     try:
         data = catalogue(BOOKS)
@@ -111,7 +198,6 @@ def main():
                 raise SystemExit("the data file changed although no book was added")
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("ok")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pages and the find dialog under other widget styles than the default,
+// where controls have other heights, margins and fonts: every control shows
+// its text whole, inside its parent and clear of its neighbours; and the
+// focused field's tint stays readable with a light or a dark palette.
+
+#include "UiTestSupport.h"
+#include "ui/FocusTint.h"
+#include "ui/FormBuilder.h"
+#include "ui/MemoEdit.h"
+#include "ui/TFormFind.h"
+#include "ui/TMainForm.h"
+#include "ui/TabSheet.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace knihy::ui;
+using namespace knihy::ui::test;
+
+namespace {
+
+QString Describe(const QWidget* control)
+{
+    const QRect box = control->geometry();
+    return QStringLiteral("%1 at %2,%3 %4x%5 in %6")
+        .arg(control->objectName())
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height())
+        .arg(control->parentWidget()->objectName());
+}
+
+// The size below which the style cuts the control's text or frame off.
+QSize Needed(const QWidget* control)
+{
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        const QStyle* style = button->style();
+        const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        return {button->fontMetrics().horizontalAdvance(button->text()) + 2 * (margin + frame),
+                button->sizeHint().height()};
+    }
+    if (qobject_cast<const QRadioButton*>(control) != nullptr)
+        return {control->sizeHint().width(),
+                std::max(control->fontMetrics().height(),
+                         control->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr,
+                                                       control))};
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->wordWrap() ? QSize() : label->sizeHint();
+    if (qobject_cast<const QLineEdit*>(control) != nullptr)
+        return {0, control->fontMetrics().height() +
+                       2 * control->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr,
+                                                         control)};
+    if (qobject_cast<const QComboBox*>(control) != nullptr)
+        return {0, control->fontMetrics().height() +
+                       2 * control->style()->pixelMetric(QStyle::PM_ComboBoxFrameWidth, nullptr,
+                                                         control)};
+    if (const auto* box = qobject_cast<const QGroupBox*>(control))
+        return {box->minimumSizeHint().width(), 0};
+    return {};
+}
+
+// Checks the controls in `container`, and those in its group boxes, against
+// `room`, the part of the container that is on the screen.
+void CheckFits(const QWidget* container, const QSize& room)
+{
+    QList<const QWidget*> controls;
+    for (const QObject* child : container->children())
+        if (const auto* control = qobject_cast<const QWidget*>(child);
+            control != nullptr && !control->isWindow())
+            controls.append(control);
+    QVERIFY2(!controls.isEmpty(), qPrintable(container->objectName()));
+    for (const QWidget* control : controls) {
+        const QRect box = control->geometry();
+        QVERIFY2(QRect(QPoint(0, 0), room).contains(box), qPrintable(Describe(control)));
+        const QSize needed = Needed(control);
+        QVERIFY2(
+            box.width() >= needed.width() && box.height() >= needed.height(),
+            qPrintable(Describe(control) +
+                       QStringLiteral(" needs %1x%2").arg(needed.width()).arg(needed.height())));
+        for (const QWidget* other : controls)
+            if (other != control)
+                QVERIFY2(
+                    !box.intersects(other->geometry()),
+                    qPrintable(Describe(control) + QStringLiteral(" overlaps ") + Describe(other)));
+        if (qobject_cast<const QGroupBox*>(control) != nullptr) {
+            CheckFits(control, control->size());
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
+double Luminance(const QColor& colour)
+{
+    return 0.2126 * colour.redF() + 0.7152 * colour.greenF() + 0.0722 * colour.blueF();
+}
+
+} // namespace
+
+class StyleFitTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controlsShowWhole_data();
+    void controlsShowWhole();
+    void grownControlsMoveTheirNeighbours();
+    void focusTintIsReadable_data();
+    void focusTintIsReadable();
+};
+
+void StyleFitTest::controlsShowWhole_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const char* style : {"Fusion", "Windows", "Adwaita", "Adwaita-Dark"})
+        QTest::newRow(style) << QString::fromLatin1(style);
+}
+
+void StyleFitTest::controlsShowWhole()
+{
+    QFETCH(QString, style);
+    if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
+        QSKIP(qPrintable(QStringLiteral("the %1 style is not installed").arg(style)));
+    QVERIFY(QApplication::setStyle(style) != nullptr);
+
+    CatalogueDirectory directory;
+    QVERIFY(directory.Write(SampleBooks()));
+    std::unique_ptr<TMainForm> form = OpenMainForm();
+    QVERIFY(form != nullptr);
+    const QWidget* pages = form->TabSheetZoznam->parentWidget();
+    CheckFits(form->TabSheetZoznam, pages->size());
+    CheckFits(form->TabSheetNova, pages->size());
+    const QWidget* client = form->centralWidget();
+    QVERIFY(QRect(QPoint(0, 0), client->size()).contains(form->PageControl->geometry()));
+    QVERIFY(client->width() >= 569 && client->height() >= 303);
+
+    TFormFind find;
+    QVERIFY(ShowActive(find));
+    CheckFits(&find, find.size());
+    QVERIFY(find.width() >= 185 && find.height() >= 177);
+}
+
+void StyleFitTest::grownControlsMoveTheirNeighbours()
+{
+    // Two buttons far too small for their text side by side and a field
+    // under them.
+    QWidget container;
+    container.setObjectName(QStringLiteral("Container"));
+    auto* left = new QPushButton(QStringLiteral("Zrušiť"), &container);
+    left->setObjectName(QStringLiteral("Left"));
+    left->setGeometry(10, 10, 8, 8);
+    auto* right = new QPushButton(QStringLiteral("Pridať"), &container);
+    right->setObjectName(QStringLiteral("Right"));
+    right->setGeometry(20, 10, 8, 8);
+    auto* field = new QLineEdit(&container);
+    field->setObjectName(QStringLiteral("Field"));
+    field->setGeometry(10, 30, 100, 30);
+
+    const QSize needed = FormBuilder::FitToStyle(&container);
+    CheckFits(&container, needed);
+    QCOMPARE(left->pos(), QPoint(10, 10));
+    QVERIFY(right->x() >= left->geometry().right() + 2);
+    QCOMPARE(right->y(), 10);
+    // The field keeps its room under the buttons and its own size.
+    QCOMPARE(field->y() - left->geometry().bottom(), 30 - 18 + 1);
+    QCOMPARE(field->size(), QSize(100, 30));
+}
+
+void StyleFitTest::focusTintIsReadable_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QPalette light(Qt::black, QColor(0xef, 0xef, 0xef), Qt::white, Qt::darkGray, Qt::gray,
+                   Qt::black, Qt::white);
+    light.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
+    light.setColor(QPalette::ToolTipText, Qt::black);
+    QTest::newRow("light") << light;
+    // A dark theme: light text on dark fields, and a dark tooltip.
+    QPalette dark(Qt::white, QColor(0x35, 0x35, 0x35), QColor(0x60, 0x60, 0x60), Qt::black,
+                  QColor(0x25, 0x25, 0x25), QColor(0xee, 0xee, 0xee), QColor(0x2d, 0x2d, 0x2d));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::ToolTipBase, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::ToolTipText, QColor(0xf0, 0xf0, 0xf0));
+    QTest::newRow("dark") << dark;
+    // A dark theme whose tooltips stay light.
+    QPalette darkWithLightTips = dark;
+    darkWithLightTips.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
+    darkWithLightTips.setColor(QPalette::ToolTipText, Qt::black);
+    QTest::newRow("dark, light tooltips") << darkWithLightTips;
+}
+
+void StyleFitTest::focusTintIsReadable()
+{
+    QFETCH(QPalette, palette);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(palette);
+
+    QLineEdit edit;
+    QComboBox list;
+    list.addItem(QStringLiteral("Beletria"));
+    MemoEdit memo;
+    for (QWidget* field : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&list),
+                           static_cast<QWidget*>(&memo)}) {
+        const bool isList = field == &list;
+        FocusTint::Apply(field);
+        const QPalette tinted = field->palette();
+        const QColor base = tinted.color(isList ? QPalette::Button : QPalette::Base);
+        const QColor text = tinted.color(isList ? QPalette::ButtonText : QPalette::Text);
+        QCOMPARE(base, palette.color(QPalette::ToolTipBase));
+        QCOMPARE(text, palette.color(QPalette::ToolTipText));
+        QVERIFY2(qAbs(Luminance(base) - Luminance(text)) > 0.5,
+                 qPrintable(field->metaObject()->className()));
+
+        FocusTint::Remove(field);
+        QCOMPARE(field->palette().color(QPalette::Base), palette.color(QPalette::Base));
+        QCOMPARE(field->palette().color(QPalette::Text), palette.color(QPalette::Text));
+    }
+    QApplication::setPalette(before);
+}
+
+KNIHY_UI_TEST_MAIN(StyleFitTest)
+#include "StyleFitTest.moc"
