@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueFile.h"
 
+#include "BookCategories.h"
 #include "RecordCodec.h"
 
 #include <algorithm>
@@ -71,9 +72,10 @@ private:
     std::uint32_t position_ = 1; // past the status byte
 };
 
-// Decodes a payload into views of its bytes: false, with `out` as it was,
-// unless its status byte is 0 and its fields fill it exactly, as every
-// record this program writes does. The one decode of the store: the scan,
+// Decodes a payload into views of its bytes, with the codes clamped as a
+// book's setters clamp them: false, with `out` as it was, unless its status
+// byte is 0 and its fields fill it exactly, as every record this program
+// writes does. The one decode of the store: the scan,
 // ReadRecord and ViewRecord all agree on which records hold a book.
 bool DecodePayload(const unsigned char* payload, std::uint32_t length, RecordView& out) noexcept
 {
@@ -86,6 +88,11 @@ bool DecodePayload(const unsigned char* payload, std::uint32_t length, RecordVie
         !reader.Int8(view.oblast) || !reader.Int8(view.podoblast) || !reader.Text(view.kluce) ||
         !reader.Text(view.anotacia) || !reader.AtEnd())
         return false;
+    // The codes as a book holds them: one its setters would not keep is 0.
+    if (!BookCategories::KeepsAreaCode(view.oblast))
+        view.oblast = 0;
+    if (!BookCategories::KeepsSubAreaCode(view.podoblast))
+        view.podoblast = 0;
     out = view;
     return true;
 }

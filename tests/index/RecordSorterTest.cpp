@@ -90,6 +90,12 @@ TEST_F(RecordSorterTest, EachColumnOrdersByItsKey)
     } cases[] = {
         {Rok, {Book("A", "T", 12), Book("A", "T", -5), Book("A", "T", 0)}, {-5, 0, 12}},
         {Podoblast, {Book("A", "T", 1, 4), Book("A", "T", 2, 0), Book("A", "T", 3, 12)}, {2, 1, 3}},
+        // Sub-area bytes a book does not keep (3, 13) sort as code 0, as the
+        // window shows them, on every thread's view of the file.
+        {Podoblast,
+         {Book("A", "T1", 1, 13), Book("A", "T2", 2, 4), Book("B", "T", 3, 3),
+          Book("A", "T3", 4, 0)},
+         {1, 4, 3, 2}},
         {Nazov,
          {Book("Z",
                "\x8A"
