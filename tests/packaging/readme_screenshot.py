@@ -20,7 +20,8 @@ import tempfile
 from check_package import APP_ID, DATA_FOLDER, desktop_entry, record
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xdisplay import focus, run, screenshot, wait_for_window, xdotool  # noqa: E402
+from xdisplay import (close_with_alt_f4, focus, kill_if_running, run, screenshot,  # noqa: E402
+                      wait_for_window, xdotool)
 
 BOOKS = [
     # autor, nazov, vydavatel, rok, strany, cena, oblast, podoblast, kluce, anotacia
@@ -96,12 +97,9 @@ def main():
             # A second to finish painting.
             screenshot(os.path.join(shots, "zoznam-knih.png"), window, settle=1.0)
 
-            xdotool("key", "alt+F4")
-            code = process.wait(timeout=15)
+            code = close_with_alt_f4(process)
         finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+            kill_if_running(process)
         if code != 0:
             raise SystemExit(f"the program ended with exit code {code}")
         with open(catalogue, "rb") as stored:

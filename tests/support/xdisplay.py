@@ -21,6 +21,20 @@ def xdotool(*arguments):
     return run("xdotool", *arguments)
 
 
+def close_with_alt_f4(process, timeout=15):
+    """Closes the focused window with Alt+F4, as a user does, and gives the
+    program's exit code."""
+    xdotool("key", "alt+F4")
+    return process.wait(timeout=timeout)
+
+
+def kill_if_running(process):
+    """Ends a program that a failed step left running."""
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
 def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
     """The first true value of predicate(), asked again until the timeout;
     an exception from it counts as not yet (what is on the screen changes

@@ -25,7 +25,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from catalogue_bytes import catalogue  # noqa: E402
-from xdisplay import focus, geometry, screenshot, wait_for_window, xdotool  # noqa: E402
+from xdisplay import (close_with_alt_f4, focus, geometry, kill_if_running, screenshot,  # noqa: E402
+                      wait_for_window, xdotool)
 
 # Give the program a moment to finish painting before each picture.
 SETTLE = 0.7
@@ -123,12 +124,9 @@ def run_styled(program, shots, style):
                     raise SystemExit(f"under {style} the window shrank to {width}x{height}")
                 focus(window)
                 steps(process, window)
-                xdotool("key", "alt+F4")
-                code = process.wait(timeout=15)
+                code = close_with_alt_f4(process)
             finally:
-                if process.poll() is None:
-                    process.kill()
-                    process.wait()
+                kill_if_running(process)
             if code != 0:
                 raise SystemExit(f"under {style} the program ended with exit code {code}")
         finally:
@@ -181,12 +179,9 @@ def run_default(program, shots):
             xdotool("type", "--delay", "30", "Ako sa robí kniha")
             screenshot(os.path.join(shots, "nova-kniha.png"), window, settle=SETTLE)
 
-            xdotool("key", "alt+F4")
-            code = process.wait(timeout=15)
+            code = close_with_alt_f4(process)
         finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+            kill_if_running(process)
         if code != 0:
             raise SystemExit(f"the program ended with exit code {code}")
 
