@@ -23,7 +23,7 @@
 namespace knihy::ui {
 
 BookListView::BookListView(QWidget* parent)
-    : QAbstractItemView(parent), header_(new QHeaderView(Qt::Horizontal, this))
+    : QAbstractItemView(parent), header_(new BookListHeader(this))
 {
     BookListAccessible::Install();
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -38,7 +38,6 @@ BookListView::BookListView(QWidget* parent)
     header_->setSectionsClickable(true);
     header_->setSectionsMovable(false);
     header_->setHighlightSections(false);
-    header_->setSortIndicatorShown(false);
     header_->setStretchLastSection(false);
     header_->setSectionResizeMode(QHeaderView::Fixed);
     header_->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -51,9 +50,6 @@ BookListView::BookListView(QWidget* parent)
     connect(header_, &QHeaderView::sectionCountChanged, this, relayout);
     connect(header_, &QHeaderView::geometriesChanged, this, relayout);
     connect(header_, &QHeaderView::sectionClicked, this, &BookListView::ColumnChosen);
-    // A click flips the header's indicator before anyone sorts; it goes back
-    // at once to what the rows are sorted by, which only a sort changes.
-    connect(header_, &QHeaderView::sortIndicatorChanged, this, &BookListView::ShowSortedColumn);
 }
 
 void BookListView::setModel(QAbstractItemModel* model)
@@ -80,10 +76,20 @@ void BookListView::ShowSortedColumn()
         if (model()->headerData(column, Qt::Horizontal, BookListModel::SortedColumnRole).toBool())
             sorted = column;
     }
-    header_->setSortIndicatorShown(sorted >= 0);
-    if (sorted >= 0 && (header_->sortIndicatorSection() != sorted ||
-                        header_->sortIndicatorOrder() != Qt::AscendingOrder))
-        header_->setSortIndicator(sorted, Qt::AscendingOrder);
+    header_->SetSortedSection(sorted);
+}
+
+void BookListView::FitColumnsToStyle()
+{
+    ensurePolished();
+    for (int column = 0; column < header_->count(); ++column)
+        header_->resizeSection(
+            column, std::max(header_->sectionSize(column), header_->sectionSizeHint(column)));
+    // Room for the columns, the frame and a vertical scroll bar.
+    const int needed =
+        header_->length() + 2 * frameWidth() +
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    resize(std::max(width(), needed), height());
 }
 
 void BookListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "BookListHeader.h"
+
 #include <QAbstractItemView>
 
 class QFocusEvent;
-class QHeaderView;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
@@ -35,7 +36,12 @@ class BookListView final : public QAbstractItemView
 public:
     explicit BookListView(QWidget* parent = nullptr);
 
-    QHeaderView* header() const noexcept { return header_; }
+    BookListHeader* header() const noexcept { return header_; }
+
+    // Widens each column whose caption the current style would cut off to
+    // what the caption needs, and the list as far as it must to show all the
+    // columns beside a vertical scroll bar. Other columns keep their widths.
+    void FitColumnsToStyle();
 
     void setModel(QAbstractItemModel* model) override;
     QModelIndex indexAt(const QPoint& point) const override;
@@ -79,14 +85,13 @@ private:
     // The row at `y` in the viewport, or -1 below the last row or above the first.
     int RowAt(int y) const;
     QRect RowRect(int row) const;
-    // Puts the header's sort indicator on the column the model says the rows
-    // are sorted by, always ascending.
+    // Marks in the header the column the model says the rows are sorted by.
     void ShowSortedColumn();
     // The text of the cell at `index` when the column is too narrow for it;
     // empty when it fits.
     QString CutText(const QModelIndex& index) const;
 
-    QHeaderView* header_;
+    BookListHeader* header_;
     int rowHeight_ = 1;
 };
 

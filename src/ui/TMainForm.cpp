@@ -372,6 +372,7 @@ void TMainForm::CreateNewBookPage()
 
 void TMainForm::FitToStyle()
 {
+    ListViewZoznam->FitColumnsToStyle();
     const QSize list = FormBuilder::FitToStyle(TabSheetZoznam);
     const QSize nova = FormBuilder::FitToStyle(TabSheetNova);
     TabSheetZoznam->setMinimumSize(list);

@@ -14,12 +14,15 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 
@@ -126,13 +129,16 @@ void ListPageTest::columnsHaveFixedWidthsAndAlignments()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
-    QHeaderView* header = form.ListViewZoznam->header();
+    BookListHeader* header = form.ListViewZoznam->header();
     const QStringList captions = {"Autor", "Názov", "Vydavateľstvo", "Oblasť", "Rok vydania"};
     const int widths[] = {100, 180, 81, 100, 72};
     const QAbstractItemModel* rows = form.ListViewZoznam->model();
     for (int column = 0; column < 5; ++column) {
         QCOMPARE(rows->headerData(column, Qt::Horizontal).toString(), captions.at(column));
-        QCOMPARE(header->sectionSize(column), widths[column]);
+        // A column is as wide as laid out unless the style needs more to
+        // show its caption whole.
+        QCOMPARE(header->sectionSize(column),
+                 std::max(widths[column], header->sectionSizeHint(column)));
         QCOMPARE(header->sectionResizeMode(column), QHeaderView::Fixed);
         const auto alignment =
             Qt::Alignment(rows->index(0, column).data(Qt::TextAlignmentRole).toInt());
@@ -140,11 +146,14 @@ void ListPageTest::columnsHaveFixedWidthsAndAlignments()
                  column == 4 ? Qt::AlignRight : Qt::AlignLeft);
     }
     // The rows are sorted by author, and the header says so.
-    QVERIFY(header->isSortIndicatorShown());
-    QCOMPARE(header->sortIndicatorSection(), 0);
-    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(header->SortedSection(), 0);
     QVERIFY(!header->sectionsMovable());
-    QCOMPARE(form.ListViewZoznam->geometry(), QRect(0, 8, 553, 137));
+    // The list is as wide as laid out unless the columns need more room.
+    BookListView* list = form.ListViewZoznam;
+    const int needed =
+        header->length() + 2 * list->frameWidth() +
+        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
+    QCOMPARE(list->geometry(), QRect(0, 8, std::max(553, needed), 137));
     QCOMPARE(form.ListViewZoznam->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(form.ListViewZoznam->editTriggers(), QAbstractItemView::NoEditTriggers);
 
@@ -191,8 +200,7 @@ void ListPageTest::clickOnAnotherColumnSortsAndRebuilds()
         ClickHeader(form, column);
 
     QCOMPARE(form.Books().SortColumn(), static_cast<SortColumn>(column));
-    QCOMPARE(form.ListViewZoznam->header()->sortIndicatorSection(), column);
-    QCOMPARE(form.ListViewZoznam->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(form.ListViewZoznam->header()->SortedSection(), column);
     QCOMPARE(rebuilds.count(), 1);
     QCOMPARE(Column(form, 0), authors);
     QCOMPARE(SelectedRows(form), QList<int>{0});
@@ -232,9 +240,7 @@ void ListPageTest::clickOnCurrentColumnChangesNothing()
     ClickHeader(form, 0);
 
     QCOMPARE(rebuilds.count(), 0);
-    // A click flips a header's indicator; it stays ascending on the author.
-    QCOMPARE(form.ListViewZoznam->header()->sortIndicatorSection(), 0);
-    QCOMPARE(form.ListViewZoznam->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(form.ListViewZoznam->header()->SortedSection(), 0);
     QCOMPARE(form.Books().DbFile.ReadCount(), reads);
     QCOMPARE(form.Books().SortColumn(), SortColumn::Autor);
     QCOMPARE(SelectedRows(form), QList<int>{3});

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pages and the find dialog under other widget styles than the default,
 // where controls have other heights, margins and fonts: every control shows
-// its text whole, inside its parent and clear of its neighbours; and the
+// its text whole, inside its parent and clear of its neighbours, and the
+// list's columns have room for their captions and the sort arrow; and the
 // focused field's tint stays readable with a light or a dark palette.
 
 #include "UiTestSupport.h"
+#include "ui/BookListHeader.h"
+#include "ui/BookListView.h"
 #include "ui/FocusTint.h"
 #include "ui/FormBuilder.h"
 #include "ui/MemoEdit.h"
@@ -15,11 +18,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -106,6 +111,25 @@ void CheckFits(const QWidget* container, const QSize& room)
     }
 }
 
+// Whether the header of `list` shows the sorted-column arrow over `column`:
+// pixels of the caption colour where the arrow goes. No caption reaches
+// there, so a column without the arrow has none.
+bool ArrowShown(BookListView* list, int column)
+{
+    BookListHeader* header = list->header();
+    const QImage image = header->viewport()->grab().toImage();
+    const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                        header->viewport()->height());
+    const QRect arrow = header->ArrowRect(section);
+    const QRgb colour = header->palette().color(QPalette::ButtonText).rgb();
+    int pixels = 0;
+    for (int y = arrow.top(); y <= arrow.bottom(); ++y)
+        for (int x = arrow.left(); x <= arrow.right(); ++x)
+            pixels += image.pixel(x * image.width() / header->viewport()->width(),
+                                  y * image.height() / header->viewport()->height()) == colour;
+    return pixels >= arrow.height();
+}
+
 double Luminance(const QColor& colour)
 {
     return 0.2126 * colour.redF() + 0.7152 * colour.greenF() + 0.0722 * colour.blueF();
@@ -148,6 +172,29 @@ void StyleFitTest::controlsShowWhole()
     CheckFits(form->TabSheetNova, pages->size());
     const QWidget* client = form->centralWidget();
     QVERIFY(QRect(QPoint(0, 0), client->size()).contains(form->PageControl->geometry()));
+
+    // Every column shows its caption whole, and the columns fit the list
+    // side by side; the arrow over the sorted column takes no room from it.
+    BookListView* list = form->ListViewZoznam;
+    BookListHeader* header = list->header();
+    QVERIFY(header->length() + 2 * list->frameWidth() +
+                list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                           list->verticalScrollBar()) <=
+            list->width());
+    for (int column = 0; column < header->count(); ++column)
+        QVERIFY2(header->sectionSizeHint(column) <= header->sectionSize(column),
+                 qPrintable(QStringLiteral("column %1 is %2 wide, needs %3")
+                                .arg(column)
+                                .arg(header->sectionSize(column))
+                                .arg(header->sectionSizeHint(column))));
+    for (int sorted : {0, 2}) {
+        if (sorted != 0)
+            QTest::keyClick(list, static_cast<Qt::Key>(Qt::Key_1 + sorted), Qt::ControlModifier);
+        QCOMPARE(header->SortedSection(), sorted);
+        for (int column = 0; column < header->count(); ++column)
+            QVERIFY2(ArrowShown(list, column) == (column == sorted),
+                     qPrintable(QStringLiteral("sorted by %1, column %2").arg(sorted).arg(column)));
+    }
     QVERIFY(client->width() >= 569 && client->height() >= 303);
 
     TFormFind find;
