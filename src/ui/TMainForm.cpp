@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -47,6 +48,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #ifndef KNIHY_VERSION
 #define KNIHY_VERSION "1.0.0"
@@ -252,6 +254,7 @@ void TMainForm::CreateListPage()
         // A screen reader reads a detail as its caption and its value: the
         // caption labels it, and its name stays the value it shows.
         DetailTextAccessible::Attach(detail.caption, detail.text);
+        besideCaptions_.emplace_back(detail.caption, detail.text);
     }
 
     Label13 = FormBuilder::NewCaption(page, "Label13", "Kľúčové slová:");
@@ -326,18 +329,21 @@ void TMainForm::CreateNewBookPage()
         FormBuilder::Place(field.control,
                            {fieldsLeft, field.box.top, field.box.width, field.box.height});
         FormBuilder::Label(field.caption, field.control);
+        besideCaptions_.emplace_back(field.caption, field.control);
     }
 
+    // The rest of the page keeps its distance to the fields.
+    const int shift = fieldsLeft - column[0].box.left;
     Label7 = FormBuilder::NewCaption(page, "Label7", "Kľúčové slová:");
-    FormBuilder::PlaceCaption(Label7, {320, 7, 72, 13}, 0);
-    FormBuilder::Place(MemoKluce, {320, 23, 225, 58});
+    FormBuilder::PlaceCaption(Label7, {320 + shift, 7, 72, 13}, 0);
+    FormBuilder::Place(MemoKluce, {320 + shift, 23, 225, 58});
     FormBuilder::Label(Label7, MemoKluce);
     Label8 = FormBuilder::NewCaption(page, "Label8", "Anotácia:");
-    FormBuilder::PlaceCaption(Label8, {320, 94, 45, 13}, 0);
-    FormBuilder::Place(MemoAnotacia, {320, 110, 225, 118});
+    FormBuilder::PlaceCaption(Label8, {320 + shift, 94, 45, 13}, 0);
+    FormBuilder::Place(MemoAnotacia, {320 + shift, 110, 225, 118});
     FormBuilder::Label(Label8, MemoAnotacia);
-    FormBuilder::Place(ButtonPridat, {488, 236, 58, 22});
-    FormBuilder::Place(ButtonZrusit, {416, 236, 58, 22});
+    FormBuilder::Place(ButtonPridat, {488 + shift, 236, 58, 22});
+    FormBuilder::Place(ButtonZrusit, {416 + shift, 236, 58, 22});
     // Enter on a focused button presses it, as in any form.
     ButtonPridat->setAutoDefault(true);
     ButtonZrusit->setAutoDefault(true);
@@ -373,8 +379,40 @@ void TMainForm::CreateNewBookPage()
 void TMainForm::FitToStyle()
 {
     ListViewZoznam->FitColumnsToStyle();
+    // The details are measured holding the widest values the new-book page
+    // lets them have: four and five digits, and the longest area names.
+    QStringList areas;
+    QStringList subAreas;
+    for (int code = 0; code <= catalogue::BookCategories::LastSubAreaCode; ++code) {
+        areas << AreaName(static_cast<std::int8_t>(code));
+        subAreas << SubAreaName(static_cast<std::int8_t>(code));
+    }
+    const std::pair<QLabel*, QStringList> details[] = {
+        {StaticTextStrany, {QStringLiteral("9999")}},
+        {StaticTextCena, {QStringLiteral("99999 Sk")}},
+        {StaticTextOblast, areas},
+        {StaticTextPodoblast, subAreas},
+    };
+    for (const auto& [detail, values] : details) {
+        const QFontMetrics metrics = detail->fontMetrics();
+        detail->setText(*std::max_element(
+            values.begin(), values.end(), [&metrics](const QString& a, const QString& b) {
+                return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+            }));
+    }
+    // A caption keeps its height against what it names when that grows.
+    std::vector<int> offsets;
+    for (const auto& [caption, control] : besideCaptions_)
+        offsets.push_back(caption->geometry().center().y() - control->geometry().center().y());
     const QSize list = FormBuilder::FitToStyle(TabSheetZoznam);
+    for (const auto& detail : details)
+        detail.first->clear();
     const QSize nova = FormBuilder::FitToStyle(TabSheetNova);
+    for (std::size_t i = 0; i < besideCaptions_.size(); ++i) {
+        const auto& [caption, control] = besideCaptions_[i];
+        caption->move(caption->x(),
+                      control->geometry().center().y() + offsets[i] - (caption->height() - 1) / 2);
+    }
     TabSheetZoznam->setMinimumSize(list);
     TabSheetNova->setMinimumSize(nova);
     const QRect laid = PageControl->geometry();

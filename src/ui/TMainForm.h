@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QCloseEvent;
@@ -203,6 +205,9 @@ private:
     bool listRebuildPending_ = false;
     // The new-book page's ten input controls, in tab order.
     std::array<QWidget*, 10> inputControls_{};
+    // The captions on the same line as what they name, left of it: the
+    // eight fields of the new-book page and the four short details.
+    std::vector<std::pair<QLabel*, QWidget*>> besideCaptions_;
     Mode mode_ = Mode::Browsing;
 };
 

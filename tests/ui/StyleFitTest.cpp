@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pages and the find dialog under other widget styles than the default,
-// where controls have other heights, margins and fonts: every control shows
-// its text whole, inside its parent and clear of its neighbours, and the
-// list's columns have room for their captions and the sort arrow; and the
-// focused field's tint stays readable with a light or a dark palette.
+// and with a larger font, where controls have other heights, margins and
+// fonts: every control shows its text whole, inside its parent and clear of
+// its neighbours, a caption stays level with what it names, the details have
+// room for their widest values and the list's columns for their captions and
+// the sort arrow; and the focused field's tint stays readable with a light or
+// a dark palette.
 
 #include "UiTestSupport.h"
+#include "catalogue/BookCategories.h"
 #include "ui/BookListHeader.h"
 #include "ui/BookListView.h"
 #include "ui/FocusTint.h"
@@ -17,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +28,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -31,7 +36,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 using namespace knihy::ui;
 using namespace knihy::ui::test;
@@ -152,16 +159,29 @@ private slots:
 void StyleFitTest::controlsShowWhole_data()
 {
     QTest::addColumn<QString>("style");
-    for (const char* style : {"Fusion", "Windows", "Adwaita", "Adwaita-Dark"})
-        QTest::newRow(style) << QString::fromLatin1(style);
+    QTest::addColumn<int>("fontPixels"); // 0 for the platform's font
+    for (const char* style : {"Fusion", "Windows", "Adwaita", "Adwaita-Dark"}) {
+        QTest::addRow("%s", style) << QString::fromLatin1(style) << 0;
+        // A font larger than the one the window was laid out for, as a
+        // desktop set up for reading chooses.
+        QTest::addRow("%s, large font", style) << QString::fromLatin1(style) << 16;
+    }
 }
 
 void StyleFitTest::controlsShowWhole()
 {
     QFETCH(QString, style);
+    QFETCH(int, fontPixels);
     if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
         QSKIP(qPrintable(QStringLiteral("the %1 style is not installed").arg(style)));
     QVERIFY(QApplication::setStyle(style) != nullptr);
+    const QFont platformFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&platformFont] { QApplication::setFont(platformFont); });
+    if (fontPixels > 0) {
+        QFont font = platformFont;
+        font.setPixelSize(fontPixels);
+        QApplication::setFont(font);
+    }
 
     CatalogueDirectory directory;
     QVERIFY(directory.Write(SampleBooks()));
@@ -172,6 +192,31 @@ void StyleFitTest::controlsShowWhole()
     CheckFits(form->TabSheetNova, pages->size());
     const QWidget* client = form->centralWidget();
     QVERIFY(QRect(QPoint(0, 0), client->size()).contains(form->PageControl->geometry()));
+
+    // A caption beside what it names stays level with it.
+    QList<std::pair<const QLabel*, const QWidget*>> beside = {
+        {form->Label9, form->StaticTextStrany},
+        {form->Label10, form->StaticTextCena},
+        {form->Label11, form->StaticTextOblast},
+        {form->Label12, form->StaticTextPodoblast}};
+    for (const QLabel* caption : form->TabSheetNova->findChildren<QLabel*>())
+        if (caption->buddy() != nullptr && caption->buddy()->y() <= caption->y())
+            beside.append({caption, caption->buddy()});
+    QCOMPARE(beside.size(), 4 + 8);
+    for (const auto& [caption, control] : beside)
+        QVERIFY2(qAbs(caption->geometry().center().y() - control->geometry().center().y()) <= 1,
+                 qPrintable(Describe(caption) + QStringLiteral(" beside ") + Describe(control)));
+
+    // The area details hold every name they may show.
+    for (int code = 0; code <= knihy::catalogue::BookCategories::LastSubAreaCode; ++code) {
+        const auto value = static_cast<std::int8_t>(code);
+        for (const auto& [detail, name] :
+             {std::pair(form->StaticTextOblast, form->AreaName(value)),
+              std::pair(form->StaticTextPodoblast, form->SubAreaName(value))}) {
+            detail->setText(name);
+            QVERIFY2(detail->width() >= detail->sizeHint().width(), qPrintable(name));
+        }
+    }
 
     // Every column shows its caption whole, and the columns fit the list
     // side by side; the arrow over the sorted column takes no room from it.
