@@ -3,9 +3,10 @@
 """Starts the real program on a small catalogue under a virtual X display,
 photographs its window on each page and ends it with Alt+F4. Then starts it
 once more under each widget style the machine has (Fusion, Windows, and the
-Adwaita platform theme light and dark where adwaita-qt6 is installed) and
-photographs the list page, the new-book page and the find dialog, into a
-directory of the screenshot directory named after the style.
+Adwaita platform theme light and dark where adwaita-qt6 is installed), and
+under Fusion with fonts half as large again, and photographs the list page,
+the new-book page and the find dialog, into a directory of the screenshot
+directory named after the run.
 
 Usage (inside an X session such as xvfb-run):
     knihy_under_xvfb.py <knihy executable> <screenshot directory>
@@ -49,10 +50,14 @@ BOOKS = [
 ]
 
 
-# The styles the pictures are taken under besides the default one, and the
-# plugin each needs (None: built into Qt).
-STYLES = [("Fusion", None), ("Windows", None), ("Adwaita", "adwaita"),
-          ("Adwaita-Dark", "adwaita")]
+# The runs besides the default one: the directory of their pictures, what
+# they set in the environment, and the style plugin they need (None: built
+# into Qt).
+STYLES = [("Fusion", {"QT_STYLE_OVERRIDE": "Fusion"}, None),
+          ("Windows", {"QT_STYLE_OVERRIDE": "Windows"}, None),
+          ("Adwaita", {"QT_STYLE_OVERRIDE": "Adwaita"}, "adwaita"),
+          ("Adwaita-Dark", {"QT_STYLE_OVERRIDE": "Adwaita-Dark"}, "adwaita"),
+          ("Fusion-large-font", {"QT_STYLE_OVERRIDE": "Fusion", "QT_FONT_DPI": "144"}, None)]
 
 
 def style_installed(plugin):
@@ -73,19 +78,19 @@ def main():
     keep_server = subprocess.Popen(["xprop", "-root", "-spy"], stdout=subprocess.DEVNULL)
     try:
         run_default(program, shots)
-        for style, plugin in STYLES:
+        for style, settings, plugin in STYLES:
             if not style_installed(plugin):
                 print(f"the {style} style is not installed: no pictures under it")
                 continue
-            run_styled(program, os.path.join(shots, style), style)
+            run_styled(program, os.path.join(shots, style), style, settings)
     finally:
         keep_server.terminate()
         keep_server.wait()
     print("ok")
 
 
-def run_styled(program, shots, style):
-    """The pages and the find dialog under `style`: Alt+F4 ends the program
+def run_styled(program, shots, style, settings):
+    """The pages and the find dialog under `settings`: Alt+F4 ends the program
     from the find dialog too, so the dialog is photographed in a run of its
     own."""
     os.makedirs(shots, exist_ok=True)
@@ -114,7 +119,7 @@ def run_styled(program, shots, style):
         try:
             with open(os.path.join(work, "Knihy.dtb"), "wb") as out:
                 out.write(catalogue(BOOKS))
-            environment = dict(os.environ, QT_STYLE_OVERRIDE=style)
+            environment = dict(os.environ, **settings)
             process = subprocess.Popen([program], cwd=work, env=environment)
             try:
                 window = wait_for_window("Databáza kníh", 20, process)
