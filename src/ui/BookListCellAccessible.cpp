@@ -64,9 +64,13 @@ QAccessibleInterface* BookListCellAccessible::parent() const
 
 QString BookListCellAccessible::text(QAccessible::Text t) const
 {
-    if (t != QAccessible::Name || !isValid())
+    if (!isValid())
         return {};
     const QAbstractItemModel* model = table_->View()->model();
+    if (t == QAccessible::Description && IsHeader())
+        return model->headerData(column_, Qt::Horizontal, Qt::AccessibleDescriptionRole).toString();
+    if (t != QAccessible::Name)
+        return {};
     if (IsHeader())
         return model->headerData(column_, Qt::Horizontal, Qt::DisplayRole).toString();
     const QModelIndex index = Index();

@@ -63,6 +63,13 @@ QVariant BookListModel::headerData(int section, Qt::Orientation orientation, int
         return QStringLiteral("Zoradiť podľa stĺpca %1 (Ctrl+%2)")
             .arg(QString::fromUtf8(column.caption))
             .arg(section + 1);
+    case Qt::AccessibleDescriptionRole: {
+        // What the arrow and the tooltip tell a sighted user.
+        const QString sorted = section == static_cast<int>(books_.SortColumn())
+                                   ? QStringLiteral("Zoradené vzostupne. ")
+                                   : QString();
+        return sorted + headerData(section, orientation, Qt::ToolTipRole).toString();
+    }
     case SortedColumnRole:
         return section == static_cast<int>(books_.SortColumn());
     default:

@@ -146,6 +146,14 @@ class Knihy:
                       if table.getChildAtIndex(i).name == caption]
         Mouse.click(header[0])
 
+    def sorted_columns(self):
+        """The captions of the column headers that tell a screen reader the
+        list is sorted by them."""
+        table = self.table().queryTable()
+        headers = [table.getColumnHeader(column) for column in range(table.nColumns)]
+        return [header.name for header in headers
+                if header.description.startswith("Zoradené vzostupne.")]
+
     def details(self):
         """The six detail texts under the list, after their captions."""
         captions = ["Počet strán:", "Cena knihy:", "Oblasť:", "Podoblasť:", "Kľúčové slová:", "Anotácia:"]
@@ -351,10 +359,12 @@ class EndToEnd(unittest.TestCase):
     def test_a_click_on_each_column_header_sorts_by_it(self):
         knihy = self.start([dict(autor=a, nazov=n, vydavatel=v, rok=r, podoblast=p) for a, n, v, r, p in SORT_BOOKS])
         self.assertEqual(knihy.column(0), BY_COLUMN["Autor"])
+        self.assertEqual(knihy.sorted_columns(), ["Autor"])
         for caption in ["Rok vydania", "Názov", "Oblasť", "Vydavateľstvo", "Autor"]:
             knihy.click_header(caption)
             wait_until(lambda: knihy.column(0) == BY_COLUMN[caption], what=f"the list sorted by {caption}")
             self.assertEqual(knihy.selected_rows(), [0])
+            self.assertEqual(knihy.sorted_columns(), [caption])
         self.quit(knihy)
 
     def test_a_click_on_the_current_columns_header_changes_nothing(self):

@@ -275,6 +275,12 @@ void ListAccessibilityTest::listIsATableOfTheRows()
         QCOMPARE(header->role(), QAccessible::ColumnHeader);
         QCOMPARE(header->text(QAccessible::Name), Captions.at(column));
         QCOMPARE(table->columnDescription(column), Captions.at(column));
+        // It says what the arrow and the tooltip show: the column the rows
+        // are sorted by, and the shortcut that sorts by it.
+        const QString description = header->text(QAccessible::Description);
+        QCOMPARE(description.startsWith(QStringLiteral("Zoradené vzostupne. ")), column == 0);
+        QVERIFY2(description.endsWith(QStringLiteral("(Ctrl+%1)").arg(column + 1)),
+                 qPrintable(description));
         QCOMPARE(header->parent(), list);
         QCOMPARE(list->indexOfChild(header), column);
         QCOMPARE(header->tableCellInterface(), nullptr);
