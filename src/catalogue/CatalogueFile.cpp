@@ -170,61 +170,16 @@ private:
 
 } // namespace
 
-OpenStatus CatalogueFile::Open(const std::string& path)
+void CatalogueFile::Forget() noexcept
 {
     view_.Release();
     size_ = 0;
     end_.reset();
     reads_ = 0;
-    path_ = path;
-
-    if (file_.OpenOrCreateLocked(path) != std::error_code{})
-        return OpenStatus::OpenFailed;
-
-    const std::int64_t size = file_.Size();
-    if (size == 0) {
-        // A new catalogue. If its header cannot be written and made durable
-        // the file would later start with a record instead, so that is a
-        // failure to set the catalogue up. The directory is synced too: until
-        // its entry is on the disk, a power loss can take the whole file.
-        if (file_.WriteAt(Header.data(), Header.size(), 0) != HeaderSize ||
-            file_.DataSync() != std::error_code{} ||
-            platform::PosixFile::SyncDirectoryOf(path) != std::error_code{}) {
-            (void)file_.Truncate(0);
-            file_.Close();
-            return OpenStatus::OpenFailed;
-        }
-        size_ = HeaderSize;
-    } else {
-        std::array<char, HeaderSize> header = {};
-        if (size < 0 || file_.ReadAt(header.data(), header.size(), 0) != HeaderSize ||
-            header != Header) {
-            file_.Close();
-            return OpenStatus::BadHeader;
-        }
-        size_ = static_cast<std::uint64_t>(size);
-    }
-
-    if (!view_.Cover(file_.Descriptor(), size_)) {
-        file_.Close();
-        return OpenStatus::BadHeader;
-    }
-    return OpenStatus::Ok;
 }
 
-OpenStatus CatalogueFile::OpenReadOnly(const std::string& path, std::error_code& error)
+OpenStatus CatalogueFile::TakeExisting(std::int64_t size, std::error_code& error)
 {
-    view_.Release();
-    size_ = 0;
-    end_.reset();
-    reads_ = 0;
-
-    error = file_.OpenReadOnly(path);
-    if (error)
-        return OpenStatus::OpenFailed;
-    const std::int64_t size = file_.Size();
-    if (size == 0)
-        return OpenStatus::Ok;
     std::array<char, HeaderSize> header = {};
     const std::int64_t read = size < 0 ? -1 : file_.ReadAt(header.data(), header.size(), 0);
     if (read < 0)
@@ -234,12 +189,55 @@ OpenStatus CatalogueFile::OpenReadOnly(const std::string& path, std::error_code&
         return OpenStatus::BadHeader;
     }
     size_ = static_cast<std::uint64_t>(size);
+    return Map(error);
+}
+
+OpenStatus CatalogueFile::Map(std::error_code& error)
+{
     if (!view_.Cover(file_.Descriptor(), size_)) {
         error = std::error_code(errno, std::generic_category());
         file_.Close();
         return OpenStatus::BadHeader;
     }
     return OpenStatus::Ok;
+}
+
+OpenStatus CatalogueFile::Open(const std::string& path)
+{
+    Forget();
+    path_ = path;
+
+    if (file_.OpenOrCreateLocked(path) != std::error_code{})
+        return OpenStatus::OpenFailed;
+
+    std::error_code unused;
+    const std::int64_t size = file_.Size();
+    if (size != 0)
+        return TakeExisting(size, unused);
+    // A new catalogue. If its header cannot be written and made durable the
+    // file would later start with a record instead, so that is a failure to
+    // set the catalogue up. The directory is synced too: until its entry is
+    // on the disk, a power loss can take the whole file.
+    if (file_.WriteAt(Header.data(), Header.size(), 0) != HeaderSize ||
+        file_.DataSync() != std::error_code{} ||
+        platform::PosixFile::SyncDirectoryOf(path) != std::error_code{}) {
+        (void)file_.Truncate(0);
+        file_.Close();
+        return OpenStatus::OpenFailed;
+    }
+    size_ = HeaderSize;
+    return Map(unused);
+}
+
+OpenStatus CatalogueFile::OpenReadOnly(const std::string& path, std::error_code& error)
+{
+    Forget();
+    error = file_.OpenReadOnly(path);
+    if (error)
+        return OpenStatus::OpenFailed;
+    const std::int64_t size = file_.Size();
+    // An empty file is a catalogue no one has written to yet.
+    return size == 0 ? OpenStatus::Ok : TakeExisting(size, error);
 }
 
 bool CatalogueFile::Readable(std::uint64_t offset, std::uint64_t count) const noexcept

@@ -166,6 +166,14 @@ private:
     PathEnd Walk(const std::function<void(std::uint32_t)>* visit) const;
     // The path's end, walked once, when an append first needs it.
     const PathEnd& End() const;
+    // Lets go of the file's view and what was learned of the file.
+    void Forget() noexcept;
+    // Checks the header of the open file, `size` bytes long (negative when
+    // that is not known), and maps the file. On a failure the file is
+    // closed, and `error` says why when a system call failed.
+    OpenStatus TakeExisting(std::int64_t size, std::error_code& error);
+    // Maps the file's first size_ bytes; closes the file when it cannot.
+    OpenStatus Map(std::error_code& error);
     bool Readable(std::uint64_t offset, std::uint64_t count) const noexcept;
     std::uint32_t LengthWordAt(std::uint64_t offset) const noexcept;
     // True while the file is still the one this object opened, as it left it.
