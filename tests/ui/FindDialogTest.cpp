@@ -84,11 +84,6 @@ QPushButton* ButtonFind(const QWidget& dialog)
     return Child<QPushButton>(dialog, "ButtonFind");
 }
 
-bool Tinted(const QLineEdit* edit)
-{
-    return edit->palette().color(QPalette::Base) == edit->palette().color(QPalette::ToolTipBase);
-}
-
 } // namespace
 
 class FindDialogTest : public QObject

@@ -66,12 +66,6 @@ QByteArray LE32(std::uint32_t value)
     return bytes;
 }
 
-bool Tinted(const QWidget* control)
-{
-    return control->palette().color(QPalette::Base) ==
-           QApplication::palette().color(QPalette::ToolTipBase);
-}
-
 bool Plain(const QWidget* control)
 {
     return control->palette().color(QPalette::Base) ==

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPalette>
 
 #include <string>
 
@@ -183,6 +184,12 @@ bool LabelledBy(QObject* control, QObject* caption)
     for (const auto& [other, relation] : captionFace->relations(QAccessible::Labelled))
         labels = labels || (other != nullptr && other->object() == control);
     return labelled && labels;
+}
+
+bool Tinted(const QWidget* control)
+{
+    return control->palette().color(QPalette::Base) ==
+           QApplication::palette().color(QPalette::ToolTipBase);
 }
 
 } // namespace knihy::ui::test

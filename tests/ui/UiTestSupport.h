@@ -95,6 +95,9 @@ void ClickHeader(const TMainForm& form, int column);
 // the control is labelled by the caption and the caption is its label.
 bool LabelledBy(QObject* control, QObject* caption);
 
+// Whether a field shows the tint of the focused field.
+bool Tinted(const QWidget* control);
+
 } // namespace knihy::ui::test
 
 Q_DECLARE_METATYPE(knihy::ui::test::Book)
