@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace knihy::catalogue {
@@ -74,12 +76,14 @@ private:
 
 // Decodes a payload into views of its bytes, with the codes clamped as a
 // book's setters clamp them: false, with `out` as it was, unless its status
-// byte is 0 and its fields fill it exactly, as every record this program
-// writes does. The one decode of the store: the scan,
-// ReadRecord and ViewRecord all agree on which records hold a book.
-bool DecodePayload(const unsigned char* payload, std::uint32_t length, RecordView& out) noexcept
+// byte is `status` and its fields fill it exactly, as every record this
+// program writes does. The one decode of the store: the scans, ReadRecord,
+// ViewRecord and the check before a status write all agree on which records
+// hold a book.
+[[gnu::always_inline]] inline bool DecodePayload(const unsigned char* payload, std::uint32_t length,
+                                                 RecordStatus status, RecordView& out) noexcept
 {
-    if (payload[0] != 0)
+    if (payload[0] != static_cast<unsigned char>(status))
         return false;
     PayloadReader reader(payload, length);
     RecordView view;
@@ -97,11 +101,21 @@ bool DecodePayload(const unsigned char* payload, std::uint32_t length, RecordVie
     return true;
 }
 
-// Whether a payload holds a book.
-bool HoldsABook(const unsigned char* payload, std::uint32_t length) noexcept
+// Whether a payload holds a book with the status byte `status`.
+bool HoldsABook(const unsigned char* payload, std::uint32_t length, RecordStatus status) noexcept
 {
     RecordView unused;
-    return DecodePayload(payload, length, unused);
+    return DecodePayload(payload, length, status, unused);
+}
+
+// Whether a decoded record holds `book` as ReadRecord would read it into a Kniha.
+bool HoldsBook(const RecordView& record, const Kniha& book) noexcept
+{
+    return record.autor == book.GetAutor() && record.nazov == book.GetNazov() &&
+           record.vydavatel == book.GetVydavatel() && record.rok == book.GetRok() &&
+           record.strany == book.GetStrany() && static_cast<float>(record.cena) == book.GetCena() &&
+           record.oblast == book.GetOblast() && record.podoblast == book.GetPodoblast() &&
+           record.kluce == book.GetKluce() && record.anotacia == book.GetAnotacia();
 }
 
 // The file's bytes for the walk through its records, read in large blocks:
@@ -252,10 +266,24 @@ std::uint32_t CatalogueFile::LengthWordAt(std::uint64_t offset) const noexcept
 
 void CatalogueFile::Scan(const std::function<void(std::uint32_t)>& visit) const
 {
-    end_ = Walk(&visit);
+    end_ = Walk([&visit](std::uint32_t offset, const unsigned char* payload, std::uint32_t length) {
+        if (HoldsABook(payload, length, RecordStatus::Live))
+            visit(offset);
+    });
 }
 
-CatalogueFile::PathEnd CatalogueFile::Walk(const std::function<void(std::uint32_t)>* visit) const
+void CatalogueFile::ScanRemoved(const std::function<void(std::uint32_t, RecordStatus)>& visit) const
+{
+    end_ = Walk([&visit](std::uint32_t offset, const unsigned char* payload, std::uint32_t length) {
+        for (const RecordStatus status : {RecordStatus::Deleted, RecordStatus::Replaced}) {
+            if (HoldsABook(payload, length, status))
+                visit(offset, status);
+        }
+    });
+}
+
+template <typename Visit>
+CatalogueFile::PathEnd CatalogueFile::Walk(const Visit& visit) const
 {
     // A clean file ends exactly where its last record does. A file whose last
     // write was interrupted ends inside a record; the next append completes
@@ -287,12 +315,13 @@ CatalogueFile::PathEnd CatalogueFile::Walk(const std::function<void(std::uint32_
             position = next + (end - next) / 4 * 4;
             continue;
         }
-        if (visit != nullptr && length >= FixedPayload && length <= MaxPayload) {
-            const unsigned char* payload = bytes.At(position + 4, length);
-            if (payload == nullptr)
-                return {size_, false};
-            if (HoldsABook(payload, length))
-                (*visit)(static_cast<std::uint32_t>(position));
+        if constexpr (!std::is_same_v<Visit, std::nullptr_t>) {
+            if (length >= FixedPayload && length <= MaxPayload) {
+                const unsigned char* payload = bytes.At(position + 4, length);
+                if (payload == nullptr)
+                    return {size_, false};
+                visit(static_cast<std::uint32_t>(position), payload, length);
+            }
         }
         position = next;
     }
@@ -314,13 +343,13 @@ void CatalogueFile::Prefetch(std::uint32_t offset) const noexcept
         __builtin_prefetch(view_.Data() + at);
 }
 
-std::uint32_t CatalogueFile::ReadRecord(Kniha& target, std::uint32_t offset)
+std::uint32_t CatalogueFile::ReadRecordAs(Kniha& target, std::uint32_t offset, RecordStatus status)
 {
     ++reads_;
     // Decode every field before storing any, so that a damaged record leaves
     // the target as it was.
     RecordView view;
-    if (!ViewRecord(offset, view))
+    if (!ViewRecordAs(offset, status, view))
         return 0;
     target.SetAutor(view.autor);
     target.SetNazov(view.nazov);
@@ -341,7 +370,8 @@ bool CatalogueFile::Unchanged() const noexcept
            file_.Size() == static_cast<std::int64_t>(size_);
 }
 
-bool CatalogueFile::ViewRecord(std::uint32_t offset, RecordView& out) const noexcept
+bool CatalogueFile::ViewRecordAs(std::uint32_t offset, RecordStatus status,
+                                 RecordView& out) const noexcept
 {
     if (offset < HeaderSize || !Readable(offset, 4))
         return false;
@@ -355,7 +385,58 @@ bool CatalogueFile::ViewRecord(std::uint32_t offset, RecordView& out) const noex
     // one after another as the decode walks the texts.
     for (std::uint32_t line = 64; line < length; line += 64)
         __builtin_prefetch(payload + line);
-    return DecodePayload(payload, length, out);
+    return DecodePayload(payload, length, status, out);
+}
+
+StatusWriteStatus CatalogueFile::CheckRecord(std::uint32_t offset, RecordStatus status,
+                                             const Kniha& book) const
+{
+    if (!file_.IsOpen())
+        return StatusWriteStatus::NotOpen;
+    if (!Unchanged())
+        return StatusWriteStatus::FileChanged;
+    // The record as the file holds it, not as the view shows it.
+    std::array<unsigned char, BufferSize> bytes = {};
+    if (offset < HeaderSize || !Readable(offset, 4) || file_.ReadAt(bytes.data(), 4, offset) != 4)
+        return StatusWriteStatus::NotFound;
+    const std::uint32_t length = LoadLE32(bytes.data());
+    if (length < FixedPayload || length > MaxPayload ||
+        !Readable(offset + std::uint64_t{4}, length) ||
+        file_.ReadAt(bytes.data() + 4, length, offset + std::uint64_t{4}) !=
+            static_cast<std::int64_t>(length))
+        return StatusWriteStatus::NotFound;
+    RecordView record;
+    if (!DecodePayload(bytes.data() + 4, length, status, record) || !HoldsBook(record, book))
+        return StatusWriteStatus::NotFound;
+    return StatusWriteStatus::Ok;
+}
+
+StatusWriteResult CatalogueFile::WriteStatus(std::uint32_t offset, const Kniha& book,
+                                             RecordStatus from, RecordStatus to)
+{
+    const StatusWriteStatus checked = CheckRecord(offset, from, book);
+    if (checked != StatusWriteStatus::Ok)
+        return {checked, std::nullopt};
+
+    const std::uint64_t at = offset + std::uint64_t{4};
+    const auto wanted = static_cast<unsigned char>(to);
+    StatusWriteStatus status = StatusWriteStatus::Ok;
+    if (file_.WriteAt(&wanted, 1, at) != 1)
+        status = StatusWriteStatus::WriteFailed;
+    else if (file_.DataSync() != std::error_code{})
+        status = StatusWriteStatus::SyncFailed;
+    if (status == StatusWriteStatus::Ok)
+        return {status, static_cast<std::uint8_t>(to)};
+
+    // The byte may have reached the file, or be on its way to the disk: put
+    // the old one back, then tell what the file holds now.
+    const auto old = static_cast<unsigned char>(from);
+    if (file_.WriteAt(&old, 1, at) == 1)
+        (void)file_.DataSync();
+    unsigned char held = 0;
+    if (file_.ReadAt(&held, 1, at) != 1)
+        return {status, std::nullopt};
+    return {status, held};
 }
 
 AppendResult CatalogueFile::AppendRecord(const Kniha& book)

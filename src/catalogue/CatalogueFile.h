@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Kniha.h"
+#include "RecordStatus.h"
 #include "platform/FileMapping.h"
 #include "platform/PosixFile.h"
 
@@ -43,6 +44,44 @@ struct AppendResult
     std::uint32_t offset = 0;
 
     bool Ok() const noexcept { return status == AppendStatus::Ok; }
+};
+
+// How a write of a record's status byte ended. Every status but Ok leaves
+// the byte as it was, unless putting it back failed too (see
+// StatusWriteResult::held).
+enum class StatusWriteStatus
+{
+    Ok,
+    NotOpen,
+    FileChanged, // another program replaced, deleted, grew or cut the file
+    NotFound,    // no whole record at the offset with the expected status and book
+    WriteFailed, // the byte could not be written
+    SyncFailed   // the byte could not be made durable
+};
+
+struct StatusWriteResult
+{
+    StatusWriteStatus status = StatusWriteStatus::NotOpen;
+    // The status byte the file holds at the record after the call, read back
+    // from the file after a failure; empty when nothing was written or the
+    // byte could not be read back.
+    std::optional<std::uint8_t> held;
+
+    bool Ok() const noexcept { return status == StatusWriteStatus::Ok; }
+    // True when the file now holds `status` at the record, whatever the outcome.
+    bool Holds(RecordStatus status) const noexcept
+    {
+        return held && *held == static_cast<std::uint8_t>(status);
+    }
+};
+
+// A whole record that holds a book but is not listed: where it is and why.
+struct RemovedRecord
+{
+    std::uint32_t offset = 0;
+    RecordStatus status = RecordStatus::Deleted;
+
+    bool operator==(const RemovedRecord&) const = default;
 };
 
 // One record's fields as views into the mapped data file, for readers that
@@ -109,19 +148,35 @@ public:
     // of zero bytes is crossed at once, holes of a sparse file unread.
     void Scan(const std::function<void(std::uint32_t)>& visit) const;
 
+    // Follows the same path as Scan and visits every whole record that holds
+    // a book but is not listed, deleted or replaced, with its status: the
+    // books that can be brought back. Walks the whole file; meant to be asked
+    // for when they are to be shown, not at start-up.
+    void ScanRemoved(const std::function<void(std::uint32_t, RecordStatus)>& visit) const;
+
     // Decodes the record at `offset` into `target` and returns `offset`. A
     // record whose status byte is not 0, or that cannot be decoded from the
     // bytes the file holds (a damaged one), gives 0 and leaves `target` as it
     // was. Never reads outside the record's bytes. Bytes that another program
     // cut from the file read as zeros, that is as a damaged record.
-    std::uint32_t ReadRecord(Kniha& target, std::uint32_t offset);
+    std::uint32_t ReadRecord(Kniha& target, std::uint32_t offset)
+    {
+        return ReadRecordAs(target, offset, RecordStatus::Live);
+    }
+    // The same for a record whose status byte is `status`: reads a deleted or
+    // replaced book, and declines every other record.
+    std::uint32_t ReadRecordAs(Kniha& target, std::uint32_t offset, RecordStatus status);
 
     // Decodes the record at `offset` as ReadRecord does, but copies nothing:
     // `out` gets views into the file's bytes. False, with `out` as it was, for
     // exactly the records ReadRecord declines or cannot decode. Changes no
     // state and counts no read, so several threads may view records at once;
     // they count their reads themselves and hand them to CountReads.
-    bool ViewRecord(std::uint32_t offset, RecordView& out) const noexcept;
+    bool ViewRecord(std::uint32_t offset, RecordView& out) const noexcept
+    {
+        return ViewRecordAs(offset, RecordStatus::Live, out);
+    }
+    bool ViewRecordAs(std::uint32_t offset, RecordStatus status, RecordView& out) const noexcept;
 
     // Adds reads made through ViewRecord to ReadCount.
     void CountReads(std::uint64_t reads) noexcept { reads_ += reads; }
@@ -135,6 +190,23 @@ public:
     // the path no longer names the open file or the file's size is not the
     // one this object left, or when some of its bytes vanished under a read.
     AppendResult AppendRecord(const Kniha& book);
+
+    // Whether the record at `offset`, read from the file itself, is a whole
+    // record on which a status can be written: the file is still the one
+    // opened and as this object left it (else FileChanged), and the record
+    // has a length a record is written with, lies inside the file, has the
+    // status byte `status`, fields that fill its payload exactly, and holds
+    // `book` as ReadRecordAs would read it (else NotFound). Writes nothing.
+    StatusWriteStatus CheckRecord(std::uint32_t offset, RecordStatus status,
+                                  const Kniha& book) const;
+
+    // Sets the status byte of the record at `offset` from `from` to `to`:
+    // after CheckRecord(offset, from, book) accepts it, one byte is written
+    // at offset + 4 and synced. If the write or the sync fails, `from` is
+    // written back and synced, and the byte is read back from the file, so
+    // that `held` tells what the file holds. Never writes through the view.
+    StatusWriteResult WriteStatus(std::uint32_t offset, const Kniha& book, RecordStatus from,
+                                  RecordStatus to);
 
     // False when the file ends in a record whose length word no scan could
     // get past (negative, or longer than any record this program writes);
@@ -163,7 +235,10 @@ private:
 
     // Follows the scan's path from the first record, handing each offset to
     // `visit` when one is given, and tells where the path ends.
-    PathEnd Walk(const std::function<void(std::uint32_t)>* visit) const;
+    // `visit` is called with the offset, payload and length of every record
+    // whose length may hold a book; null walks without reading payloads.
+    template <typename Visit>
+    PathEnd Walk(const Visit& visit) const;
     // The path's end, walked once, when an append first needs it.
     const PathEnd& End() const;
     // Lets go of the file's view and what was learned of the file.

@@ -2,7 +2,9 @@
 // The store's answer to every way a write can fail, shown with faults
 // injected into the file system calls (InjectedFaults): a failed or short
 // append leaves the file exactly as it was and the next one lands where it
-// would have, and a new file whose header cannot be made durable is refused.
+// would have, a failed status write leaves the byte as it was (or says
+// which one the file holds), and a new file whose header cannot be made
+// durable is refused.
 
 #include "InjectedFaults.h"
 #include "TestCatalogue.h"
@@ -20,6 +22,8 @@ using knihy::catalogue::AppendStatus;
 using knihy::catalogue::CatalogueFile;
 using knihy::catalogue::Kniha;
 using knihy::catalogue::OpenStatus;
+using knihy::catalogue::RecordStatus;
+using knihy::catalogue::StatusWriteStatus;
 using knihy::test::BookFields;
 using knihy::test::InjectedFaults;
 using knihy::test::Offsets;
@@ -136,6 +140,89 @@ TEST(FailedAppend, ThatCannotBeCutBackRefusesFurtherBooks)
     EXPECT_EQ(ReadBytes(path), after);
     InjectedFaults::Clear();
 }
+
+struct StatusFault
+{
+    const char* name;
+    std::function<void()> inject;
+    StatusWriteStatus status;
+    // The status byte the file holds afterwards: the old one, unless putting
+    // it back failed too.
+    RecordStatus held = RecordStatus::Live;
+};
+
+void PrintTo(const StatusFault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+class FailedStatusWrite : public testing::TestWithParam<StatusFault>
+{
+protected:
+    void TearDown() override { InjectedFaults::Clear(); }
+};
+
+TEST_P(FailedStatusWrite, LeavesTheFileAsItWasOrSaysWhatItHolds)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File("Knihy.dtb");
+    const auto offsets = knihy::test::WriteCatalogue(path, {First, Added});
+    const std::string before = ReadBytes(path);
+    CatalogueFile file;
+    ASSERT_EQ(file.Open(path), OpenStatus::Ok);
+    Kniha book;
+    knihy::test::Fill(book, Added);
+
+    GetParam().inject();
+    const auto result =
+        file.WriteStatus(offsets[1], book, RecordStatus::Live, RecordStatus::Deleted);
+    EXPECT_EQ(InjectedFaults::Pending(), 0U) << "a fault was not reached";
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_TRUE(result.Holds(GetParam().held));
+    std::string expected = before;
+    expected[offsets[1] + 4] = static_cast<char>(GetParam().held);
+    EXPECT_EQ(ReadBytes(path), expected);
+
+    // Asked again, with the status the file holds, the write goes through.
+    const auto retried = file.WriteStatus(offsets[1], book, GetParam().held, RecordStatus::Deleted);
+    ASSERT_TRUE(retried.Ok());
+    expected[offsets[1] + 4] = static_cast<char>(RecordStatus::Deleted);
+    EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_EQ(Offsets(file), (std::vector<std::uint32_t>{offsets[0]}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedStatusWrite,
+    testing::Values(
+        StatusFault{"WriteFailsWithAnIoError", [] { InjectedFaults::Fail(Call::Pwrite, EIO); },
+                    StatusWriteStatus::WriteFailed},
+        StatusFault{"WriteFindsTheDiskFull", [] { InjectedFaults::Fail(Call::Pwrite, ENOSPC); },
+                    StatusWriteStatus::WriteFailed},
+        StatusFault{"NothingWritten", [] { InjectedFaults::ShortWrite(0); },
+                    StatusWriteStatus::WriteFailed},
+        StatusFault{"WriteAndPutBackFail",
+                    [] {
+                        InjectedFaults::Fail(Call::Pwrite, EIO);
+                        InjectedFaults::Fail(Call::Pwrite, EIO);
+                    },
+                    StatusWriteStatus::WriteFailed},
+        StatusFault{"SyncFailsWithAnIoError", [] { InjectedFaults::Fail(Call::Fdatasync, EIO); },
+                    StatusWriteStatus::SyncFailed},
+        StatusFault{"SyncFailsAndSoDoesTheSyncOfThePutBack",
+                    [] {
+                        InjectedFaults::Fail(Call::Fdatasync, EIO);
+                        InjectedFaults::Fail(Call::Fdatasync, EIO);
+                    },
+                    StatusWriteStatus::SyncFailed},
+        // The new byte is written but not durable, and the old one cannot be
+        // put back: the file holds the new one, and the caller is told so.
+        StatusFault{"SyncFailsAndThePutBackCannotBeWritten",
+                    [] {
+                        InjectedFaults::ShortWrite(1);
+                        InjectedFaults::Fail(Call::Pwrite, EIO);
+                        InjectedFaults::Fail(Call::Fdatasync, EIO);
+                    },
+                    StatusWriteStatus::SyncFailed, RecordStatus::Deleted}));
 
 struct OpenFault
 {
