@@ -11,7 +11,8 @@ namespace knihy::index {
 
 // Hands out nodes one by one from blocks of many, and frees them all at once.
 // A node costs its own 24 bytes and no allocator overhead, which keeps the
-// index small for large catalogues.
+// index small for large catalogues. A node given back is handed out again
+// before a new one is taken.
 class NodePool final
 {
 public:
@@ -20,6 +21,8 @@ public:
     NodePool& operator=(const NodePool&) = delete;
 
     KnihaNode* New();
+    // Takes back a node that no longer belongs to the index.
+    void Free(KnihaNode* node) noexcept;
     void Clear() noexcept;
     // Bytes held by the blocks handed out so far.
     std::size_t BytesReserved() const noexcept
@@ -31,6 +34,8 @@ private:
     static constexpr std::size_t BlockSize = 4096;
     std::vector<std::unique_ptr<KnihaNode[]>> blocks_;
     std::size_t usedInLastBlock_ = BlockSize;
+    // The nodes given back, chained through Next.
+    KnihaNode* free_ = nullptr;
 };
 
 } // namespace knihy::index

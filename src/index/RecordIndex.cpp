@@ -44,6 +44,37 @@ void RecordIndex::InsertNode(KnihaNode* node)
     sorter_.SortRange(0, Count() - 1);
 }
 
+bool RecordIndex::RemoveNode(std::int32_t position)
+{
+    if (position < 0 || position >= Count())
+        return false;
+    KnihaNode* node = Entry(position);
+    OrderList.erase(OrderList.begin() + position);
+    if (OrderList.empty()) {
+        RingHead = nullptr;
+    } else {
+        node->Prev->Next = node->Next;
+        node->Next->Prev = node->Prev;
+        if (RingHead == node)
+            RingHead = node->Next;
+    }
+    pool_.Free(node);
+    if (OrderList.empty())
+        CurrentNode = nullptr;
+    else
+        CurrentNode = Entry(position < Count() ? position : Count() - 1);
+    return true;
+}
+
+std::int32_t RecordIndex::PositionOf(std::uint32_t offset) const noexcept
+{
+    for (std::size_t k = 0; k < OrderList.size(); ++k) {
+        if (OrderList[k]->Offset == offset)
+            return static_cast<std::int32_t>(k);
+    }
+    return -1;
+}
+
 std::int32_t RecordIndex::RingIndexOf(const KnihaNode* start,
                                       const KnihaNode* target) const noexcept
 {

@@ -14,7 +14,8 @@ namespace knihy::index {
 // the record's offset, kept at once in a circular doubly linked ring starting
 // at RingHead and in OrderList in the order of insertion. Position k names the
 // same node in both: k steps along Next from RingHead, and entry k.
-// Nodes are only ever appended; sorting exchanges the offsets they hold.
+// Nodes are appended at the tail and taken out anywhere; sorting exchanges
+// the offsets they hold.
 class RecordIndex final
 {
 public:
@@ -30,6 +31,18 @@ public:
     // to OrderList and, when the index holds more than one node, sorts the
     // whole catalogue (which does nothing while loading).
     void InsertNode(KnihaNode* node);
+
+    // Takes the node at `position` out of the ring and the order list, for a
+    // book that is no longer listed; the others keep their order, and
+    // nothing is sorted or read. CurrentNode becomes the node now at
+    // `position`, or the one before it when the last was taken out (null
+    // when none is left). False, with nothing changed, for a position
+    // outside 0 to count - 1.
+    bool RemoveNode(std::int32_t position);
+
+    // The position of the node holding `offset`, found by going through
+    // the order list; -1 when no node holds it.
+    std::int32_t PositionOf(std::uint32_t offset) const noexcept;
 
     // Steps along Next from `start` to `target`, which must be in the ring;
     // 0 when they are the same node, -1 if `target` is not reached in a round.

@@ -110,6 +110,69 @@ TEST_F(RecordIndexTest, AFailedAppendIndexesNothing)
     EXPECT_EQ(catalogue.Count(), 1);
 }
 
+// Taking books out anywhere keeps the others in their order, the ring and
+// the order list in step, and the head the first entry, without a read.
+TEST_F(RecordIndexTest, RemovingANodeKeepsTheOthersInOrderWithoutASort)
+{
+    Load({Book("E"), Book("C"), Book("A"), Book("D"), Book("B"), Book("F")});
+    auto& index = catalogue.Index;
+    struct Step
+    {
+        std::int32_t position;
+        std::vector<std::string> authors;
+        const char* current; // the author CurrentNode holds afterwards
+    };
+    const std::vector<Step> steps = {
+        {2, {"A", "B", "D", "E", "F"}, "D"}, // in the middle: the next one
+        {0, {"B", "D", "E", "F"}, "B"},      // the head
+        {3, {"B", "D", "E"}, "E"},           // the last: the one before
+        {1, {"B", "E"}, "E"},
+        {1, {"B"}, "B"},
+    };
+    for (const Step& step : steps) {
+        const std::uint32_t offset = index.Entry(step.position)->Offset;
+        const std::uint64_t reads = Reads();
+        ASSERT_TRUE(index.RemoveNode(step.position));
+        EXPECT_EQ(Reads(), reads);
+        knihy::catalogue::Kniha current;
+        catalogue.Reader.Read(current, index.CurrentNode->Offset);
+        EXPECT_EQ(current.GetAutor(), step.current);
+        EXPECT_EQ(index.PositionOf(offset), -1);
+        EXPECT_EQ(Authors(), step.authors);
+        EXPECT_EQ(RingOffsets(), ListOffsets());
+        EXPECT_EQ(index.GetRingHead(), index.Entry(0));
+        EXPECT_EQ(index.GetRingHead()->Prev, index.Entry(index.Count() - 1));
+        EXPECT_EQ(index.GetRingHead()->Prev->Next, index.GetRingHead());
+    }
+    for (const std::int32_t outside : {-1, 1, 100})
+        EXPECT_FALSE(index.RemoveNode(outside));
+    EXPECT_EQ(index.Count(), 1);
+    ASSERT_TRUE(index.RemoveNode(0));
+    EXPECT_EQ(index.GetRingHead(), nullptr);
+    EXPECT_EQ(index.CurrentNode, nullptr);
+    EXPECT_FALSE(index.RemoveNode(0));
+}
+
+TEST_F(RecordIndexTest, ARemovedNodeIsUsedForTheNextBook)
+{
+    Load({Book("B"), Book("D"), Book("A")});
+    KnihaNode* removed = catalogue.Index.Entry(1);
+    ASSERT_TRUE(catalogue.Index.RemoveNode(1));
+    knihy::test::Fill(catalogue.CurrentBook, Book("C"));
+    ASSERT_TRUE(catalogue.AddCurrentBook().Ok());
+    EXPECT_EQ(catalogue.Index.Entry(2), removed);
+    EXPECT_EQ(Authors(), (std::vector<std::string>{"A", "C", "D"}));
+    EXPECT_EQ(RingOffsets(), ListOffsets());
+}
+
+TEST_F(RecordIndexTest, PositionOfFindsTheNodeHoldingAnOffset)
+{
+    Load({Book("C"), Book("A"), Book("B")});
+    for (std::int32_t k = 0; k < catalogue.Count(); ++k)
+        EXPECT_EQ(catalogue.Index.PositionOf(catalogue.Index.Entry(k)->Offset), k);
+    EXPECT_EQ(catalogue.Index.PositionOf(offsets[0] + 1), -1);
+}
+
 TEST_F(RecordIndexTest, MemoryStaysWithinFortyBytesABook)
 {
     std::vector<knihy::test::BookFields> books(20000, Book("A"));
