@@ -2,6 +2,8 @@
 #pragma once
 
 #include "BookReader.h"
+#include "ChangeResult.h"
+#include "CorrectionResult.h"
 #include "RecordIndex.h"
 #include "RecordSearch.h"
 #include "SortColumn.h"
@@ -14,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace knihy::index {
 
@@ -54,6 +57,37 @@ public:
     // sorted place. On any failure the file is as before and nothing is indexed.
     catalogue::AppendResult AddCurrentBook();
 
+    // Deletes the book at `position`, `chosen` as the user was shown it: its
+    // record's status byte becomes Deleted, and its node leaves the index
+    // without a sort, the others keeping their order. The result's position
+    // is the book to select next: the one now at `position`, or the one
+    // before when the last was deleted; `position` itself when the book
+    // stays listed.
+    ChangeResult DeleteAt(std::int32_t position, const catalogue::Kniha& chosen);
+
+    // Replaces the book at `position`, `chosen` as the user was shown it, by
+    // CurrentBook: the corrected book is appended, synced, and only then is
+    // the old record marked Replaced, so that a failure or a crash between
+    // the two leaves both books in the file, never neither. The corrected
+    // book goes into its sorted place as an added book does; the old one
+    // leaves the index once the file holds it replaced. When CurrentBook
+    // would be stored exactly as `chosen` is, nothing is written.
+    CorrectionResult CorrectAt(std::int32_t position, const catalogue::Kniha& chosen);
+
+    // Every deleted and replaced book of the file, sorted by the sort
+    // column (equal ones in file order), for choosing one to bring back.
+    // Walks the whole file each time it is asked.
+    std::vector<catalogue::RemovedRecord> ListRemoved();
+    // Reads a book of ListRemoved into `target`; one that is no longer
+    // there reads as an empty book.
+    void ReadRemoved(catalogue::Kniha& target, const catalogue::RemovedRecord& record);
+
+    // Brings back a deleted or replaced book, `chosen` as the user was shown
+    // it: its status byte becomes Live again and it goes into its sorted
+    // place as an added book does. The result's position is the book's in
+    // the list, -1 when it is not listed.
+    ChangeResult Restore(const catalogue::RemovedRecord& record, const catalogue::Kniha& chosen);
+
     // A click on the header of `column`: false, and nothing at all happens,
     // when it is already the sort column; otherwise the catalogue is sorted by
     // it (with more than one book) and true is returned.
@@ -82,6 +116,8 @@ public:
     RecordSearch Search;
 
 private:
+    platform::LocaleCollator& collator_;
+
     // Indexes every record of the opened file (none when it did not open),
     // then sorts once by the sort column.
     void IndexFile(bool opened, const LoadProgress& progress);
