@@ -5,7 +5,8 @@
 //
 //   knihy-bench-index --catalogue=PATH --keys=PATH [Google Benchmark flags]
 //
-// Adding books writes to the catalogue: that benchmark works on a copy of it.
+// Adding, deleting and restoring books write to the catalogue: those
+// benchmarks work on a copy of it.
 
 #include "CatalogueGenerator.h"
 #include "index/Catalogue.h"
@@ -140,6 +141,101 @@ void BM_AddOneBook(benchmark::State& state)
     std::filesystem::remove(copy, error);
 }
 BENCHMARK(BM_AddOneBook)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A copy of the catalogue for a benchmark that writes to it, removed with
+// the object.
+class CatalogueCopy
+{
+public:
+    explicit CatalogueCopy(const std::string& suffix) : path_(CataloguePath + suffix)
+    {
+        std::filesystem::copy_file(CataloguePath, path_,
+                                   std::filesystem::copy_options::overwrite_existing, error_);
+    }
+    ~CatalogueCopy()
+    {
+        std::error_code unused;
+        std::filesystem::remove(path_, unused);
+    }
+    CatalogueCopy(const CatalogueCopy&) = delete;
+    CatalogueCopy& operator=(const CatalogueCopy&) = delete;
+
+    bool Made() const noexcept { return !error_; }
+    const std::string& Path() const noexcept { return path_; }
+
+private:
+    std::string path_;
+    std::error_code error_;
+};
+
+// Deleting one book: the check of its record, the synced status byte and
+// the node taken out without a sort, at positions spread over the list.
+void BM_DeleteOneBook(benchmark::State& state)
+{
+    CatalogueCopy copy(".delete-one");
+    if (!copy.Made()) {
+        state.SkipWithError("the catalogue cannot be copied");
+        return;
+    }
+    std::unique_ptr<Catalogue> catalogue = LoadCatalogue(copy.Path(), state);
+    if (!catalogue)
+        return;
+    knihy::catalogue::Kniha chosen;
+    std::uint64_t step = 0;
+    double reads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto position = static_cast<std::int32_t>(
+            (++step * 2654435761U) % static_cast<std::uint64_t>(catalogue->Count()));
+        catalogue->ReadEntry(chosen, position);
+        const std::uint64_t before = catalogue->DbFile.ReadCount();
+        state.ResumeTiming();
+        if (!catalogue->DeleteAt(position, chosen).Ok()) {
+            state.SkipWithError("the book could not be deleted");
+            break;
+        }
+        reads = static_cast<double>(catalogue->DbFile.ReadCount() - before);
+    }
+    state.counters["reads"] = reads;
+    state.counters["books"] = catalogue->Count();
+}
+BENCHMARK(BM_DeleteOneBook)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Restoring one deleted book: the synced status byte, the link at the tail
+// and the sort of the whole catalogue, as for an added book.
+void BM_RestoreOneBook(benchmark::State& state)
+{
+    CatalogueCopy copy(".restore-one");
+    if (!copy.Made()) {
+        state.SkipWithError("the catalogue cannot be copied");
+        return;
+    }
+    std::unique_ptr<Catalogue> catalogue = LoadCatalogue(copy.Path(), state);
+    if (!catalogue)
+        return;
+    knihy::catalogue::Kniha chosen;
+    double reads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::int32_t position = catalogue->Count() / 2;
+        catalogue->ReadEntry(chosen, position);
+        const std::uint32_t offset = catalogue->Index.Entry(position)->Offset;
+        if (!catalogue->DeleteAt(position, chosen).Ok()) {
+            state.SkipWithError("the book could not be deleted");
+            break;
+        }
+        const std::uint64_t before = catalogue->DbFile.ReadCount();
+        state.ResumeTiming();
+        if (!catalogue->Restore({offset, knihy::catalogue::RecordStatus::Deleted}, chosen).Ok()) {
+            state.SkipWithError("the book could not be restored");
+            break;
+        }
+        reads = static_cast<double>(catalogue->DbFile.ReadCount() - before);
+    }
+    state.counters["reads"] = reads;
+    state.counters["books"] = catalogue->Count();
+}
+BENCHMARK(BM_RestoreOneBook)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Find-next over the whole catalogue for a text no book holds, in the author
 // field (short texts) and in the annotation (the longest).
