@@ -103,8 +103,10 @@ struct RecordView
 
 // The catalogue's data file: the header "KNIHY", then the book records back to
 // back, each a 32-bit little-endian length word followed by that many payload
-// bytes. Records are only ever appended. The file stays open and locked for
-// the object's life, so a second copy of the program cannot write to it.
+// bytes. Records are only ever appended; afterwards only their status byte
+// changes, when a book is deleted, replaced or brought back. The file stays
+// open and locked for the object's life, so a second copy of the program
+// cannot write to it.
 //
 // A record holds a book only when it was written whole: its length lies in
 // FixedPayload to MaxPayload, its status byte is 0 and its fields fill the

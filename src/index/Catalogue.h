@@ -62,7 +62,7 @@ public:
     // without a sort, the others keeping their order. The result's position
     // is the book to select next: the one now at `position`, or the one
     // before when the last was deleted; `position` itself when the book
-    // stays listed.
+    // stays listed; -1 when none is left or `position` named no book.
     ChangeResult DeleteAt(std::int32_t position, const catalogue::Kniha& chosen);
 
     // Replaces the book at `position`, `chosen` as the user was shown it, by
@@ -85,7 +85,8 @@ public:
     // Brings back a deleted or replaced book, `chosen` as the user was shown
     // it: its status byte becomes Live again and it goes into its sorted
     // place as an added book does. The result's position is the book's in
-    // the list, -1 when it is not listed.
+    // the list, -1 when it is not listed. A record whose status is Live
+    // is refused, so that no book is listed twice.
     ChangeResult Restore(const catalogue::RemovedRecord& record, const catalogue::Kniha& chosen);
 
     // A click on the header of `column`: false, and nothing at all happens,
