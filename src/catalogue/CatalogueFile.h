@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace knihy::catalogue {
 
@@ -135,6 +136,20 @@ public:
     // the path no longer names the open file or the file's size is not the
     // one this object left, or when some of its bytes vanished under a read.
     AppendResult AppendRecord(const Kniha& book);
+
+    // Appends `count` books in one go, in order: `fill` puts book i into the
+    // record it is handed, the records are written one after another and
+    // made durable by one sync, and `offsets` gets the offset of each. All or
+    // nothing: on any failure (a book that does not fit a record, a failed
+    // write or sync, a changed file) the file is cut back to its size before
+    // the call, `offsets` is left as it was, and `failed` (when given) names
+    // the book that did not fit. `progress`, when given, hears how many
+    // books have been written, now and then.
+    AppendResult AppendRecords(std::size_t count,
+                               const std::function<void(std::size_t, Kniha&)>& fill,
+                               std::vector<std::uint32_t>& offsets,
+                               const std::function<void(std::size_t)>& progress = {},
+                               std::size_t* failed = nullptr);
 
     // False when the file ends in a record whose length word no scan could
     // get past (negative, or longer than any record this program writes);
