@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Catalogue.h"
 
+#include <vector>
+
 namespace knihy::index {
 
 Catalogue::Catalogue(platform::LocaleCollator& collator)
@@ -54,6 +56,18 @@ catalogue::AppendResult Catalogue::AddCurrentBook()
         Index.CurrentNode->Offset = result.offset;
         Index.InsertNode(Index.CurrentNode);
     }
+    return result;
+}
+
+catalogue::AppendResult
+Catalogue::AddBooks(std::size_t count,
+                    const std::function<void(std::size_t, catalogue::Kniha&)>& fill,
+                    const std::function<void(std::size_t)>& progress)
+{
+    std::vector<std::uint32_t> offsets;
+    const catalogue::AppendResult result = DbFile.AppendRecords(count, fill, offsets, progress);
+    if (result.Ok())
+        Index.InsertOffsets(offsets);
     return result;
 }
 

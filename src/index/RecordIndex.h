@@ -31,6 +31,11 @@ public:
     // whole catalogue (which does nothing while loading).
     void InsertNode(KnihaNode* node);
 
+    // Links one new node for each of `offsets` at the tail of the ring, in
+    // order, and sorts the whole catalogue once: a batch of new books costs
+    // one sort, not one a book.
+    void InsertOffsets(const std::vector<std::uint32_t>& offsets);
+
     // Steps along Next from `start` to `target`, which must be in the ring;
     // 0 when they are the same node, -1 if `target` is not reached in a round.
     std::int32_t RingIndexOf(const KnihaNode* start, const KnihaNode* target) const noexcept;
