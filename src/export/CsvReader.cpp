@@ -47,7 +47,7 @@ bool CsvReader::Read(CsvRow& row)
 
 bool CsvReader::ReadRow(CsvRow& row)
 {
-    row.fields.clear();
+    row.kept = 0;
     row.overlong.clear();
     row.fieldCount = 0;
     row.unterminated = false;
@@ -62,10 +62,12 @@ bool CsvReader::ReadRow(CsvRow& row)
     const auto startField = [&]() {
         ++row.fieldCount;
         overlong = false;
-        if (row.fields.size() < CsvRow::FieldLimit) {
-            row.fields.emplace_back();
+        if (row.kept < CsvRow::FieldLimit) {
+            if (row.kept == row.fields.size())
+                row.fields.emplace_back();
+            field = &row.fields[row.kept++];
+            field->clear();
             row.overlong.push_back(false);
-            field = &row.fields.back();
         } else {
             field = nullptr;
         }

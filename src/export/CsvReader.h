@@ -18,7 +18,9 @@ struct CsvRow
     static constexpr std::size_t FieldCap = 4096;
     static constexpr std::size_t FieldLimit = 256;
 
+    // The first `kept` are this row's; the rest keep their memory for the next.
     std::vector<std::string> fields;
+    std::size_t kept = 0;
     // Per kept field: it was longer than FieldCap.
     std::vector<bool> overlong;
     // Every field of the row, kept or not.

@@ -161,7 +161,7 @@ int main(int argc, char* argv[])
 
     if (options.dryRun)
         return Print("dry run: nothing was written to " + Quoted(options.catalogue) + "\n", true);
-    const auto result = Importer::Commit(preview, catalogue);
+    const auto result = Importer::Append(preview, catalogue.DbFile);
     if (!result.Ok())
         return Fail("cannot add the books to " + Quoted(options.catalogue) + ": " +
                     Importer::Describe(result.status) + "; nothing was added");

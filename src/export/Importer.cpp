@@ -102,7 +102,7 @@ void ReadCsv(InputText& input, RowSink& sink, ImportPreview& preview)
     // Where each field's column is in a row, -1 for a field with no column.
     std::array<int, 10> columnOf;
     columnOf.fill(-1);
-    for (std::size_t column = 0; column < row.fields.size(); ++column) {
+    for (std::size_t column = 0; column < row.kept; ++column) {
         const std::string name = utf8(row.fields[column]);
         const int field = ImportColumns::FieldOf(name);
         if (field < 0) {
@@ -242,12 +242,12 @@ ImportPreview Importer::Preview(const std::string& path, ImportFormat format,
     return preview;
 }
 
-catalogue::AppendResult Importer::Commit(const ImportPreview& preview, index::Catalogue& catalogue,
-                                         const std::function<void(std::size_t)>& progress)
+namespace {
+
+// Puts book `i` of the preview into the store's working record.
+std::function<void(std::size_t, catalogue::Kniha&)> Filler(const ImportPreview& preview)
 {
-    if (preview.failed)
-        return {catalogue::AppendStatus::NotOpen, 0};
-    const auto fill = [&](std::size_t i, catalogue::Kniha& book) {
+    return [&preview](std::size_t i, catalogue::Kniha& book) {
         const ImportedBook& from = preview.books[i];
         book.SetAutor(from.autor);
         book.SetNazov(from.nazov);
@@ -260,7 +260,26 @@ catalogue::AppendResult Importer::Commit(const ImportPreview& preview, index::Ca
         book.SetKluce(from.kluce);
         book.SetAnotacia(from.anotacia);
     };
-    return catalogue.AddBooks(preview.books.size(), fill, progress);
+}
+
+} // namespace
+
+catalogue::AppendResult Importer::Commit(const ImportPreview& preview, index::Catalogue& catalogue,
+                                         const std::function<void(std::size_t)>& progress)
+{
+    if (preview.failed)
+        return {catalogue::AppendStatus::NotOpen, 0};
+    return catalogue.AddBooks(preview.books.size(), Filler(preview), progress);
+}
+
+catalogue::AppendResult Importer::Append(const ImportPreview& preview,
+                                         catalogue::CatalogueFile& file,
+                                         const std::function<void(std::size_t)>& progress)
+{
+    if (preview.failed)
+        return {catalogue::AppendStatus::NotOpen, 0};
+    std::vector<std::uint32_t> offsets;
+    return file.AppendRecords(preview.books.size(), Filler(preview), offsets, progress);
 }
 
 std::string Importer::Describe(const SkippedRow& row)

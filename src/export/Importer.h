@@ -33,6 +33,13 @@ public:
     static catalogue::AppendResult Commit(const ImportPreview& preview, index::Catalogue& catalogue,
                                           const std::function<void(std::size_t)>& progress = {});
 
+    // The same append for a caller that closes the catalogue right after
+    // (knihy-import): the books are written as Commit writes them, but
+    // linked into no index, which spares the sort.
+    static catalogue::AppendResult Append(const ImportPreview& preview,
+                                          catalogue::CatalogueFile& file,
+                                          const std::function<void(std::size_t)>& progress = {});
+
     // A row left out, in words: "line 7: Rok vydania is not a whole number: '19x0'".
     static std::string Describe(const SkippedRow& row);
     // Why an append failed, in words.

@@ -7,7 +7,9 @@
 #include "platform/Cp1250.h"
 #include "ui/CategoryNames.h"
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -32,6 +34,35 @@ std::string CharacterName(char32_t c)
     return text;
 }
 
+// The Windows-1250 byte of every character the code page has, by its code
+// point (all lie below U+2200); -1 for the others. Made once from the
+// code page's own table.
+class Cp1250Bytes
+{
+public:
+    Cp1250Bytes()
+    {
+        bytes_.fill(-1);
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            const char16_t unit = platform::Cp1250::ToUnicode(static_cast<unsigned char>(byte));
+            unsigned char back = 0;
+            if (unit < bytes_.size() && platform::Cp1250::FromUnicode(unit, back) && back == byte)
+                bytes_[unit] = static_cast<std::int16_t>(byte);
+        }
+    }
+
+    int Of(char32_t c) const noexcept { return c < bytes_.size() ? bytes_[c] : -1; }
+
+private:
+    std::array<std::int16_t, 0x2200> bytes_;
+};
+
+const Cp1250Bytes& Cp1250Table()
+{
+    static const Cp1250Bytes table;
+    return table;
+}
+
 // The Windows-1250 bytes of a text field.
 std::optional<SkippedRow> Text(const RowChecker::Value& value, int field, bool multiLine,
                                std::string& out)
@@ -42,40 +73,42 @@ std::optional<SkippedRow> Text(const RowChecker::Value& value, int field, bool m
     const std::size_t limit = NewBookLimits::Text[static_cast<std::size_t>(field)];
     if (value.overlong)
         return Problem(Reason::TooLong, field);
-    std::optional<SkippedRow> problem;
+    const Cp1250Bytes& table = Cp1250Table();
+    const std::string_view text = value.text;
     bool afterCr = false;
-    Utf8Text::ForEach(value.text, [&](char32_t c) {
-        if (problem)
-            return;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            // Printable ASCII, the most of every text, as it is.
+            out.push_back(static_cast<char>(c));
+            afterCr = false;
+            ++i;
+            continue;
+        }
+        const int length = Utf8Text::SequenceLength(text.substr(i));
+        c = length > 0 ? Utf8Text::Decode(text.data() + i, length) : char32_t{0xFFFD};
+        i += length > 0 ? static_cast<std::size_t>(length) : 1;
         if (c == '\n' || c == '\r') {
-            if (!multiLine) {
-                problem = Problem(Reason::LineBreak, field);
-                return;
-            }
+            if (!multiLine)
+                return Problem(Reason::LineBreak, field);
             // CR LF, a lone CR and a lone LF are each one line break.
             if (!(c == '\n' && afterCr))
                 out += "\r\n";
             afterCr = c == '\r';
-            return;
+            continue;
         }
         afterCr = false;
-        if (c < 0x20 || c == 0x7F) {
-            if (!(multiLine && c == '\t')) {
-                problem = Problem(Reason::ControlCharacter, field, CharacterName(c));
-                return;
-            }
-        }
-        unsigned char byte = 0;
-        if (c > 0xFFFF || !platform::Cp1250::FromUnicode(static_cast<char16_t>(c), byte)) {
+        if ((c < 0x20 || c == 0x7F) && !(multiLine && c == '\t'))
+            return Problem(Reason::ControlCharacter, field, CharacterName(c));
+        const int byte = table.Of(c);
+        if (byte < 0) {
             std::string shown;
             Utf8Text::Append(shown, c);
-            problem = Problem(Reason::NotCp1250, field, shown + " (" + CharacterName(c) + ")");
-            return;
+            return Problem(Reason::NotCp1250, field, shown + " (" + CharacterName(c) + ")");
         }
         out.push_back(static_cast<char>(byte));
-    });
-    if (problem)
-        return problem;
+    }
     if (out.size() > limit) {
         SkippedRow row = Problem(Reason::TooLong, field);
         row.count = out.size();
