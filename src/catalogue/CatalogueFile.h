@@ -99,6 +99,8 @@ public:
     OpenStatus OpenReadOnly(const std::string& path, std::error_code& error);
     bool IsOpen() const noexcept { return file_.IsOpen(); }
     std::uint64_t Size() const noexcept { return size_; }
+    // The path the file was opened by.
+    const std::string& Path() const noexcept { return path_; }
 
     // Follows the records in file order, from the first one after the header,
     // each length word leading to the next record, until the end of the file,
@@ -150,6 +152,14 @@ public:
                                std::vector<std::uint32_t>& offsets,
                                const std::function<void(std::size_t)>& progress = {},
                                std::size_t* failed = nullptr);
+
+    // Hands the file's bytes, from its header up to the size this object
+    // knows (what it read at the open and has appended since), to `write`
+    // in blocks, in order: a consistent copy of the catalogue while no append
+    // runs, even while other programs append nothing but read. Stops at the
+    // first error of `write` and returns it, or the read's error; an error
+    // too when the file is shorter than this object knows (it was cut).
+    std::error_code CopyTo(const std::function<std::error_code(std::string_view)>& write) const;
 
     // False when the file ends in a record whose length word no scan could
     // get past (negative, or longer than any record this program writes);
