@@ -75,7 +75,7 @@ std::string Report(const ImportOptions& options, const ImportPreview& preview)
     if (!preview.unknownColumns.empty()) {
         text += "columns ignored:";
         for (const std::string& name : preview.unknownColumns)
-            text += " " + Quoted(name);
+            text += " " + Quoted(Importer::Printable(name));
         text += "\n";
     }
     return text;

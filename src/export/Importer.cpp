@@ -11,6 +11,7 @@
 #include "RowChecker.h"
 
 #include <array>
+#include <cstdio>
 #include <optional>
 
 namespace knihy::exporting {
@@ -19,6 +20,13 @@ namespace {
 std::string Quoted(const std::string& text)
 {
     return "'" + text + "'";
+}
+
+// A text of the file in quotes, safe to show: no longer than 60 bytes, and
+// its control characters (a terminal's escapes among them) written as \xNN.
+std::string Shown(std::string_view text)
+{
+    return Quoted(Importer::Printable(text));
 }
 
 std::string Caption(int field)
@@ -113,8 +121,8 @@ void ReadCsv(InputText& input, RowSink& sink, ImportPreview& preview)
         if (at >= 0) {
             preview.failed = true;
             preview.message = "the header names the field " + Caption(field) +
-                              " twice: " + Quoted(utf8(row.fields[static_cast<std::size_t>(at)])) +
-                              " and " + Quoted(name);
+                              " twice: " + Shown(utf8(row.fields[static_cast<std::size_t>(at)])) +
+                              " and " + Shown(name);
             return;
         }
         at = static_cast<int>(column);
@@ -282,6 +290,31 @@ catalogue::AppendResult Importer::Append(const ImportPreview& preview,
     return file.AppendRecords(preview.books.size(), Filler(preview), offsets, progress);
 }
 
+std::string Importer::Printable(std::string_view text)
+{
+    constexpr std::size_t Longest = 60;
+    std::string shown;
+    for (std::size_t i = 0; i < text.size() && i < Longest; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown.push_back(static_cast<char>(byte));
+        }
+    }
+    if (text.size() > Longest) {
+        // Not inside a UTF-8 sequence.
+        while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80)
+            shown.pop_back();
+        if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0)
+            shown.pop_back();
+        shown += "...";
+    }
+    return shown;
+}
+
 std::string Importer::Describe(const SkippedRow& row)
 {
     using Reason = SkippedRow::Reason;
@@ -311,11 +344,11 @@ std::string Importer::Describe(const SkippedRow& row)
     case Reason::NotCp1250:
         return text + field + " holds " + row.detail + ", which the catalogue cannot store";
     case Reason::NotANumber:
-        return text + field + " is not a whole number: " + Quoted(row.detail);
+        return text + field + " is not a whole number: " + Shown(row.detail);
     case Reason::OutOfRange:
-        return text + field + " is too large to be stored exactly: " + Quoted(row.detail);
+        return text + field + " is too large to be stored exactly: " + Shown(row.detail);
     case Reason::UnknownName:
-        return text + field + " " + Quoted(row.detail) + " is not one the program knows";
+        return text + field + " " + Shown(row.detail) + " is not one the program knows";
     case Reason::WrongType:
         return text + field + " has a value of the wrong kind";
     }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace knihy::exporting {
 
@@ -42,6 +43,10 @@ public:
 
     // A row left out, in words: "line 7: Rok vydania is not a whole number: '19x0'".
     static std::string Describe(const SkippedRow& row);
+    // A text of an imported file as a report may show it: cut after 60
+    // bytes, its control characters written as \xNN.
+    static std::string Printable(std::string_view text);
+
     // Why an append failed, in words.
     static std::string Describe(catalogue::AppendStatus status);
 };

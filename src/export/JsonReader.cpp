@@ -18,6 +18,8 @@ int HexValue(int c) noexcept
     return -1;
 }
 
+constexpr std::size_t MaxDepth = 512;
+
 bool IsDigit(int c) noexcept
 {
     return c >= '0' && c <= '9';
@@ -188,6 +190,9 @@ bool JsonReader::SkipContainer()
         }
         Next();
         if (c == '[' || c == '{') {
+            // Deeper than any book needs, and than memory should follow.
+            if (closers.size() == MaxDepth)
+                return Fail("arrays or objects nested too deep");
             closers.push_back(c == '[' ? ']' : '}');
         } else if (c == ']' || c == '}') {
             if (closers.empty() || closers.back() != c)

@@ -191,6 +191,18 @@ TEST_F(ImportTest, TakesTheValuesThePageTakes)
     EXPECT_EQ(preview.books[1].podoblast, 0);
 }
 
+// What a report shows of a file's text cannot steer a terminal, nor run on.
+TEST_F(ImportTest, ReportsShowTheFilesTextSafely)
+{
+    const ImportPreview preview =
+        Preview(Header + "A,T,,\x1B[2J,,,,,,\r\n" + "A,T,,,,," + std::string(500, 'x') + ",,,\r\n");
+    ASSERT_EQ(preview.skipped.size(), 2U);
+    EXPECT_EQ(Importer::Describe(preview.skipped[0]),
+              "line 2: Rok vydania is not a whole number: '\\x1B[2J'");
+    EXPECT_EQ(Importer::Describe(preview.skipped[1]),
+              "line 3: Oblasť '" + std::string(60, 'x') + "...' is not one the program knows");
+}
+
 // A file that is not a list of books at all adds nothing.
 TEST_F(ImportTest, RefusesFilesWithoutAUsableHeader)
 {
@@ -206,6 +218,8 @@ TEST_F(ImportTest, RefusesFilesWithoutAUsableHeader)
         {"[{\"autor\": \"A\", \"nazov\": \"T\"}] x", ImportFormat::Json},
         {"[{\"autor\": \"A\", \"nazov\": \"T", ImportFormat::Json},
         {"[{\"autor\": \"\xE1\", \"nazov\": \"T\"}]", ImportFormat::Json},
+        {"[{\"isbn\": " + std::string(100000, '[') + std::string(100000, ']') + "}]",
+         ImportFormat::Json},
     };
     for (const auto& [bytes, format] : files) {
         const ImportPreview preview = Preview(bytes, format);
