@@ -38,8 +38,12 @@ std::string Caption(int field)
 class RowSink
 {
 public:
-    RowSink(ImportPreview& preview, index::Catalogue& catalogue, bool allowDuplicates)
-        : preview_(preview), filter_(catalogue.DbFile), allowDuplicates_(allowDuplicates)
+    using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+    RowSink(ImportPreview& preview, index::Catalogue& catalogue, bool allowDuplicates,
+            const InputText& input, const Progress& progress)
+        : preview_(preview), filter_(catalogue.DbFile), allowDuplicates_(allowDuplicates),
+          input_(input), progress_(progress)
     {
         if (!allowDuplicates_) {
             for (std::int32_t k = 0; k < catalogue.Count(); ++k)
@@ -49,6 +53,7 @@ public:
 
     void Skip(SkippedRow row)
     {
+        Counted();
         ++preview_.skippedCount;
         if (preview_.skipped.size() < ImportPreview::MaxListed)
             preview_.skipped.push_back(std::move(row));
@@ -56,6 +61,7 @@ public:
 
     void Row(const RowChecker::Values& values, std::uint64_t line)
     {
+        Counted();
         ImportedBook book;
         book.line = line;
         if (std::optional<SkippedRow> problem = RowChecker::Check(values, book)) {
@@ -80,10 +86,26 @@ public:
             preview_.unknownColumns.push_back(name);
     }
 
+    void Finish()
+    {
+        if (progress_)
+            progress_(input_.Size(), input_.Size());
+    }
+
 private:
+    // Often enough for a progress bar, seldom enough to cost nothing.
+    void Counted()
+    {
+        if (progress_ && ++rows_ % 4096 == 0)
+            progress_(input_.Offset(), input_.Size());
+    }
+
     ImportPreview& preview_;
     DuplicateFilter filter_;
     bool allowDuplicates_;
+    const InputText& input_;
+    const Progress& progress_;
+    std::uint64_t rows_ = 0;
 };
 
 ImportPreview Failed(std::string message)
@@ -230,18 +252,21 @@ void ReadJson(InputText& input, RowSink& sink, ImportPreview& preview)
 
 } // namespace
 
-ImportPreview Importer::Preview(const std::string& path, ImportFormat format,
-                                index::Catalogue& catalogue, bool allowDuplicates)
+ImportPreview
+Importer::Preview(const std::string& path, ImportFormat format, index::Catalogue& catalogue,
+                  bool allowDuplicates,
+                  const std::function<void(std::uint64_t done, std::uint64_t total)>& progress)
 {
     InputText input;
     if (const std::error_code error = input.Open(path))
         return Failed("cannot open " + Quoted(path) + ": " + error.message());
     ImportPreview preview;
-    RowSink sink(preview, catalogue, allowDuplicates);
+    RowSink sink(preview, catalogue, allowDuplicates, input, progress);
     if (format == ImportFormat::Json)
         ReadJson(input, sink, preview);
     else
         ReadCsv(input, sink, preview);
+    sink.Finish();
     if (preview.failed) {
         preview.books.clear();
         preview.books.shrink_to_fit();

@@ -6,6 +6,7 @@
 #include "index/Catalogue.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,12 @@ public:
 
     // Reads `path` as `format` and checks its rows against `catalogue`, which
     // is loaded (duplicates are looked for among its books unless
-    // `allowDuplicates`). Writes nothing.
-    static ImportPreview Preview(const std::string& path, ImportFormat format,
-                                 index::Catalogue& catalogue, bool allowDuplicates);
+    // `allowDuplicates`). Writes nothing. `progress`, when given, hears now
+    // and then how many of the file's bytes have been read, and of how many.
+    static ImportPreview
+    Preview(const std::string& path, ImportFormat format, index::Catalogue& catalogue,
+            bool allowDuplicates,
+            const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
 
     // Appends the preview's books to `catalogue` in one go and links them
     // into its index with one sort. All or nothing: on any failure the file

@@ -35,6 +35,8 @@ std::error_code InputText::Open(const std::string& path)
     error_ = file_.OpenReadOnly(path);
     if (error_)
         return error_;
+    const std::int64_t size = file_.Size();
+    size_ = size < 0 ? 0 : static_cast<std::uint64_t>(size);
     Restart(0);
     const bool bom = Get() == 0xEF && Get() == 0xBB && Get() == 0xBF;
     if (bom) {

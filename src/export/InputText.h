@@ -40,6 +40,10 @@ public:
     }
     const std::error_code& Error() const noexcept { return error_; }
 
+    // How many bytes of the file have been read, and its size.
+    std::uint64_t Offset() const noexcept { return offset_ - filled_ + position_; }
+    std::uint64_t Size() const noexcept { return size_; }
+
 private:
     bool Fill();
     // Reads the file from `offset` again.
@@ -50,6 +54,7 @@ private:
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
     std::uint64_t offset_ = 0;
+    std::uint64_t size_ = 0;
     Encoding encoding_ = Encoding::Utf8;
     std::error_code error_;
 };

@@ -274,6 +274,16 @@ TEST_F(ImportTest, SkipsDuplicatesOfStoredBooksAndEarlierRows)
                                       "A,T,P,1,2,3,Beletria,Próza,k,b\r\n"
                                       "A,T,P,1,2,4,Beletria,Próza,k,a\r\n";
     ImportPreview first = Preview(rows);
+    // The window's progress bar hears the whole file read.
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    Importer::Preview(dir.File("in.csv"), ImportFormat::Csv, catalogue, false,
+                      [&](std::uint64_t d, std::uint64_t t) {
+                          done = d;
+                          total = t;
+                      });
+    EXPECT_EQ(total, rows.size());
+    EXPECT_EQ(done, total);
     EXPECT_EQ(first.books.size(), 3U);
     EXPECT_EQ(first.duplicates, 1U);
     EXPECT_EQ(Preview(rows, ImportFormat::Csv, true).books.size(), 4U);
