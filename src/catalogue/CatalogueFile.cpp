@@ -422,13 +422,14 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
 {
     if (!file_.IsOpen())
         return {AppendStatus::NotOpen, 0};
+    // Nothing to add writes nothing, and so cannot fail.
+    if (count == 0)
+        return {AppendStatus::Ok, 0};
     if (!Unchanged())
         return {AppendStatus::FileChanged, 0};
     const PathEnd pathEnd = End();
     if (!pathEnd.appendable)
         return {AppendStatus::DamagedTail, 0};
-    if (count == 0)
-        return {AppendStatus::Ok, static_cast<std::uint32_t>(pathEnd.appendAt)};
 
     // The records go out in chunks of about this size, one write each.
     constexpr std::size_t ChunkSize = std::size_t{1} << 20;

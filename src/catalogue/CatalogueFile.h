@@ -146,7 +146,7 @@ public:
     // write or sync, a changed file) the file is cut back to its size before
     // the call, `offsets` is left as it was, and `failed` (when given) names
     // the book that did not fit. `progress`, when given, hears how many
-    // books have been written, now and then.
+    // books have been written, now and then. No books is Ok, with offset 0.
     AppendResult AppendRecords(std::size_t count,
                                const std::function<void(std::size_t, Kniha&)>& fill,
                                std::vector<std::uint32_t>& offsets,
