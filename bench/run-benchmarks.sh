@@ -61,6 +61,9 @@ step "Index benchmarks (100,000 books)"
 "${sk[@]}" "$bin/knihy-bench-index" --catalogue="$work/k100k.dtb" --keys="$work/k100k.keys" \
     --benchmark_out="$work/index.json" --benchmark_out_format=json
 
+time_v=()
+if [ -x /usr/bin/time ]; then time_v=(/usr/bin/time -v); fi
+
 have_hyperfine=0
 if command -v hyperfine >/dev/null; then
     have_hyperfine=1
@@ -78,11 +81,37 @@ if command -v hyperfine >/dev/null; then
     fi
 fi
 
+# knihy-import of the same 100,000 books, as knihy-export wrote them, into a
+# catalogue made anew for every run; beside the export above. The larger file
+# holds the same rows ten times: the same books added, 900,000 rows skipped
+# as duplicates, so its peak memory shows whether memory grows with the file
+# beyond the books added.
+have_import=0
+if [ -x "$build/src/export/knihy-import" ] && [ -x "$build/src/export/knihy-export" ]; then
+    have_import=1
+    step "knihy-import of 100,000 books"
+    "${sk[@]}" "$build/src/export/knihy-export" --output "$work/k100k.csv" "$work/k100k.dtb"
+    {
+        cat "$work/k100k.csv"
+        for _ in 1 2 3 4 5 6 7 8 9; do tail -n +2 "$work/k100k.csv"; done
+    } >"$work/k100k-x10.csv"
+    ls -l "$work/k100k.csv" "$work/k100k-x10.csv"
+    if [ "$have_hyperfine" = 1 ]; then
+        "${sk[@]}" hyperfine -N --warmup 1 --runs 10 --export-json "$work/import.json" \
+            --prepare "rm -f $work/import.dtb" \
+            "$build/src/export/knihy-import $work/k100k.csv $work/import.dtb"
+    fi
+    for file in k100k k100k-x10; do
+        rm -f "$work/import.dtb"
+        "${sk[@]}" "${time_v[@]}" "$build/src/export/knihy-import" "$work/$file.csv" "$work/import.dtb" \
+            >"$work/import-$file.txt" 2>&1 || true
+        grep -E "books to add|added|Maximum resident|Elapsed" "$work/import-$file.txt" || true
+    done
+fi
+
 step "Peak memory of a load (knihy-load-peak)"
 # The 1,000,000-book load runs on a 1 MiB stack, an eighth of the usual one:
 # the sort's nesting must stay shallow whatever the order of the records.
-time_v=()
-if [ -x /usr/bin/time ]; then time_v=(/usr/bin/time -v); fi
 "${sk[@]}" "${time_v[@]}" "$bin/knihy-load-peak" "$work/k100k.dtb" >"$work/peak-100k.txt" 2>&1 || true
 (ulimit -s 1024 && "${sk[@]}" "${time_v[@]}" "$bin/knihy-load-peak" "$work/k1m.dtb") >"$work/peak-1m.txt" 2>&1 || true
 cat "$work/peak-100k.txt" "$work/peak-1m.txt"
@@ -176,6 +205,21 @@ if [ "$have_hyperfine" = 1 ] && [ -f "$work/export-csv.json" ]; then
         export_ms="$(hf "$work/export-$format.json")"
         row "knihy-export --format $format, all books" "$(ms "$export_ms")" "cat program $(ms "$cat_ms")" \
             "$(ratio "$export_ms" "$cat_ms")" "-" ""
+    done
+fi
+if [ "$have_import" = 1 ]; then
+    if [ "$have_hyperfine" = 1 ]; then
+        import_ms="$(hf "$work/import.json")"
+        export_ms="$(hf "$work/export-csv.json")"
+        row "knihy-import of the CSV, 100,000 books" "$(ms "$import_ms")" \
+            "knihy-export csv $(ms "$export_ms")" "$(ratio "$import_ms" "$export_ms")" "< 2 s" \
+            "$(verdict "$(awk -v a="$import_ms" 'BEGIN{print a < 2000}')")"
+    fi
+    for file in k100k k100k-x10; do
+        rss="$(awk -F': ' '/Maximum resident/ { print $2 }' "$work/import-$file.txt")"
+        row "  peak resident, $file.csv" "$(mib "${rss:-0}")" \
+            "$(grep -o '[0-9]* books* added' "$work/import-$file.txt"), $(grep -o '[0-9]* duplicates* skipped' "$work/import-$file.txt")" \
+            "" "" ""
     done
 fi
 row "  record reads of the load" "$(count "$(bm "$index" BM_Load reads)")" "" "" "" ""

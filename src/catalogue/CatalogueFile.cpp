@@ -492,3 +492,132 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
 }
 
 } // namespace knihy::catalogue
+
+namespace knihy::catalogue {
+
+AppendResult CatalogueFile::AppendRecords(std::size_t count,
+                                          const std::function<void(std::size_t, Kniha&)>& fill,
+                                          std::vector<std::uint32_t>& offsets,
+                                          const std::function<void(std::size_t)>& progress,
+                                          std::size_t* failed)
+{
+    if (!file_.IsOpen())
+        return {AppendStatus::NotOpen, 0};
+    // Nothing to add writes nothing, and so cannot fail.
+    if (count == 0)
+        return {AppendStatus::Ok, 0};
+    if (!Unchanged())
+        return {AppendStatus::FileChanged, 0};
+    const PathEnd pathEnd = End();
+    if (!pathEnd.appendable)
+        return {AppendStatus::DamagedTail, 0};
+
+    // The records go out in chunks of about this size, one write each.
+    constexpr std::size_t ChunkSize = std::size_t{1} << 20;
+    std::vector<unsigned char> chunk;
+    chunk.reserve(ChunkSize + 2 * BufferSize);
+
+    // An interrupted last record is completed first, as a single append does.
+    const auto padding = static_cast<std::uint32_t>(pathEnd.appendAt - size_);
+    for (std::uint32_t i = 0; i < padding; ++i)
+        chunk.push_back(size_ + i < pathEnd.tail + 4 ? 0x00 : 0xFF);
+
+    const std::uint64_t before = size_;
+    const std::size_t known = offsets.size();
+    std::uint64_t written = before;
+    std::uint64_t end = pathEnd.appendAt;
+    AppendStatus status = AppendStatus::Ok;
+    Kniha book;
+    std::array<unsigned char, BufferSize> record = {};
+    // Writes what the chunk holds; false, with `status` set, when it fails.
+    const auto flush = [&]() {
+        if (chunk.empty())
+            return true;
+        if (file_.WriteAt(chunk.data(), chunk.size(), written) !=
+            static_cast<std::int64_t>(chunk.size())) {
+            status = AppendStatus::WriteFailed;
+            return false;
+        }
+        written += chunk.size();
+        chunk.clear();
+        return true;
+    };
+
+    offsets.reserve(known + count);
+    for (std::size_t i = 0; i < count && status == AppendStatus::Ok; ++i) {
+        fill(i, book);
+        std::uint32_t payload = 0;
+        const AppendStatus fits = RecordCodec::Measure(book, payload);
+        if (fits != AppendStatus::Ok) {
+            status = fits;
+            if (failed != nullptr)
+                *failed = i;
+            break;
+        }
+        if (end + 4 + payload - 1 > MaxOffset) {
+            status = AppendStatus::FileTooLarge;
+            break;
+        }
+        const std::uint32_t size = RecordCodec::Encode(book, record.data());
+        chunk.insert(chunk.end(), record.begin(), record.begin() + size);
+        offsets.push_back(static_cast<std::uint32_t>(end));
+        end += size;
+        if (chunk.size() >= ChunkSize) {
+            if (!flush())
+                break;
+            if (progress)
+                progress(i + 1);
+        }
+    }
+    if (status == AppendStatus::Ok)
+        flush();
+    if (status == AppendStatus::Ok && file_.DataSync() != std::error_code{})
+        status = AppendStatus::SyncFailed;
+    // Once written the records must be readable.
+    if (status == AppendStatus::Ok && !view_.Cover(file_.Descriptor(), end))
+        status = AppendStatus::WriteFailed;
+    if (status != AppendStatus::Ok) {
+        // A failed write may have left some of its bytes behind.
+        if (written != before || status == AppendStatus::WriteFailed ||
+            status == AppendStatus::SyncFailed)
+            (void)file_.Truncate(before);
+        offsets.resize(known);
+        return {status, 0};
+    }
+    if (progress)
+        progress(count);
+    size_ = end;
+    end_ = PathEnd{end, true};
+    return {AppendStatus::Ok, offsets[known]};
+}
+
+} // namespace knihy::catalogue
+
+namespace knihy::catalogue {
+
+std::error_code
+CatalogueFile::CopyTo(const std::function<std::error_code(std::string_view)>& write) const
+{
+    if (!file_.IsOpen())
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    // Read through the descriptor, not the view: a file cut under the
+    // program must give an error here, not zeros.
+    std::vector<char> block(std::size_t{1} << 20);
+    std::uint64_t done = 0;
+    while (done < size_) {
+        const std::uint64_t wanted = std::min<std::uint64_t>(block.size(), size_ - done);
+        const std::int64_t read = file_.ReadAt(block.data(), wanted, done);
+        if (read < 0)
+            return {errno, std::generic_category()};
+        if (read == 0)
+            return std::make_error_code(std::errc::io_error);
+        const std::error_code error =
+            write(std::string_view(block.data(), static_cast<std::size_t>(read)));
+        if (error)
+            return error;
+        done += static_cast<std::uint64_t>(read);
+    }
+    return {};
+}
+
+} // namespace knihy::catalogue

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace knihy::catalogue {
 
@@ -139,6 +140,8 @@ public:
     OpenStatus OpenReadOnly(const std::string& path, std::error_code& error);
     bool IsOpen() const noexcept { return file_.IsOpen(); }
     std::uint64_t Size() const noexcept { return size_; }
+    // The path the file was opened by.
+    const std::string& Path() const noexcept { return path_; }
 
     // Follows the records in file order, from the first one after the header,
     // each length word leading to the next record, until the end of the file,
@@ -209,6 +212,27 @@ public:
     // that `held` tells what the file holds. Never writes through the view.
     StatusWriteResult WriteStatus(std::uint32_t offset, const Kniha& book, RecordStatus from,
                                   RecordStatus to);
+    // Appends `count` books in one go, in order: `fill` puts book i into the
+    // record it is handed, the records are written one after another and
+    // made durable by one sync, and `offsets` gets the offset of each. All or
+    // nothing: on any failure (a book that does not fit a record, a failed
+    // write or sync, a changed file) the file is cut back to its size before
+    // the call, `offsets` is left as it was, and `failed` (when given) names
+    // the book that did not fit. `progress`, when given, hears how many
+    // books have been written, now and then. No books is Ok, with offset 0.
+    AppendResult AppendRecords(std::size_t count,
+                               const std::function<void(std::size_t, Kniha&)>& fill,
+                               std::vector<std::uint32_t>& offsets,
+                               const std::function<void(std::size_t)>& progress = {},
+                               std::size_t* failed = nullptr);
+
+    // Hands the file's bytes, from its header up to the size this object
+    // knows (what it read at the open and has appended since), to `write`
+    // in blocks, in order: a consistent copy of the catalogue while no append
+    // runs, even while other programs append nothing but read. Stops at the
+    // first error of `write` and returns it, or the read's error; an error
+    // too when the file is shorter than this object knows (it was cut).
+    std::error_code CopyTo(const std::function<std::error_code(std::string_view)>& write) const;
 
     // False when the file ends in a record whose length word no scan could
     // get past (negative, or longer than any record this program writes);

@@ -51,8 +51,9 @@ std::unique_ptr<BookWriter> MakeWriter(const ExportOptions& options, TextBuffer&
 
 } // namespace
 
-Exporter::Outcome Exporter::Run(const ExportOptions& options, const std::string& date,
-                                const std::string& isoDate)
+Exporter::Outcome
+Exporter::Run(const ExportOptions& options, const std::string& date, const std::string& isoDate,
+              const std::function<void(std::uint64_t done, std::uint64_t total)>& progress)
 {
     index::Catalogue catalogue;
     catalogue.SortBy(options.sortColumn);
@@ -102,6 +103,9 @@ Exporter::Outcome Exporter::Run(const ExportOptions& options, const std::string&
             if (output.Write(buffer.View()))
                 break;
             buffer.Clear();
+            if (progress)
+                progress(static_cast<std::uint64_t>(position) + 1,
+                         static_cast<std::uint64_t>(catalogue.Count()));
         }
     }
     writer->End();
@@ -109,6 +113,9 @@ Exporter::Outcome Exporter::Run(const ExportOptions& options, const std::string&
     error = output.Commit();
     if (error)
         return Failure("cannot write " + outputName + ": " + error.message());
+    if (progress)
+        progress(static_cast<std::uint64_t>(catalogue.Count()),
+                 static_cast<std::uint64_t>(catalogue.Count()));
     return {};
 }
 

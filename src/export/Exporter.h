@@ -3,6 +3,8 @@
 
 #include "ExportOptions.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace knihy::exporting {
@@ -24,9 +26,12 @@ public:
 
     Exporter() = delete;
 
-    // `date` and `isoDate` are the day the HTML page names.
-    static Outcome Run(const ExportOptions& options, const std::string& date,
-                       const std::string& isoDate);
+    // `date` and `isoDate` are the day the HTML page names. `progress`, when
+    // given, hears now and then how many of the books have been written, and
+    // of how many (for the window's progress window).
+    static Outcome
+    Run(const ExportOptions& options, const std::string& date, const std::string& isoDate,
+        const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
 };
 
 } // namespace knihy::exporting

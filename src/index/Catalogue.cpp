@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace knihy::index {
 
@@ -174,6 +175,18 @@ ChangeResult Catalogue::Restore(const catalogue::RemovedRecord& record,
     const std::int32_t position = Index.PositionOf(record.offset);
     Index.CurrentNode = Index.Entry(position);
     return {write, position};
+}
+
+catalogue::AppendResult
+Catalogue::AddBooks(std::size_t count,
+                    const std::function<void(std::size_t, catalogue::Kniha&)>& fill,
+                    const std::function<void(std::size_t)>& progress)
+{
+    std::vector<std::uint32_t> offsets;
+    const catalogue::AppendResult result = DbFile.AppendRecords(count, fill, offsets, progress);
+    if (result.Ok())
+        Index.InsertOffsets(offsets);
+    return result;
 }
 
 bool Catalogue::SortBy(index::SortColumn column)

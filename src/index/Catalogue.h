@@ -88,6 +88,13 @@ public:
     // the list, -1 when it is not listed. A record whose status is Live
     // is refused, so that no book is listed twice.
     ChangeResult Restore(const catalogue::RemovedRecord& record, const catalogue::Kniha& chosen);
+    // Appends `count` books in one go (CatalogueFile::AppendRecords: `fill`
+    // puts book i into the record it is handed) and links them all into the
+    // index with one sort. On any failure the file is as before and nothing
+    // is indexed.
+    catalogue::AppendResult
+    AddBooks(std::size_t count, const std::function<void(std::size_t, catalogue::Kniha&)>& fill,
+             const std::function<void(std::size_t)>& progress = {});
 
     // A click on the header of `column`: false, and nothing at all happens,
     // when it is already the sort column; otherwise the catalogue is sorted by

@@ -75,6 +75,24 @@ std::int32_t RecordIndex::PositionOf(std::uint32_t offset) const noexcept
     return -1;
 }
 
+void RecordIndex::InsertOffsets(const std::vector<std::uint32_t>& offsets)
+{
+    if (offsets.empty())
+        return;
+    OrderList.reserve(OrderList.size() + offsets.size());
+    // Linked as the load links them, then sorted once.
+    const bool loaded = Loaded;
+    Loaded = false;
+    for (const std::uint32_t offset : offsets) {
+        CurrentNode = NewNode();
+        CurrentNode->Offset = offset;
+        InsertNode(CurrentNode);
+    }
+    Loaded = loaded;
+    if (Count() > 1)
+        sorter_.SortRange(0, Count() - 1);
+}
+
 std::int32_t RecordIndex::RingIndexOf(const KnihaNode* start,
                                       const KnihaNode* target) const noexcept
 {

@@ -43,6 +43,10 @@ public:
     // The position of the node holding `offset`, found by going through
     // the order list; -1 when no node holds it.
     std::int32_t PositionOf(std::uint32_t offset) const noexcept;
+    // Links one new node for each of `offsets` at the tail of the ring, in
+    // order, and sorts the whole catalogue once: a batch of new books costs
+    // one sort, not one a book.
+    void InsertOffsets(const std::vector<std::uint32_t>& offsets);
 
     // Steps along Next from `start` to `target`, which must be in the ring;
     // 0 when they are the same node, -1 if `target` is not reached in a round.

@@ -267,6 +267,12 @@ TEST(TornLastRecord, ThatNoScanCouldGetPastRefusesAppendsAndKeepsTheFile)
         Kniha book;
         knihy::test::Fill(book, Added);
         EXPECT_EQ(file.AppendRecord(book).status, AppendStatus::DamagedTail);
+        const auto fill = [&](std::size_t, Kniha& into) { knihy::test::Fill(into, Added); };
+        std::vector<std::uint32_t> offsets;
+        EXPECT_EQ(file.AppendRecords(2, fill, offsets).status, AppendStatus::DamagedTail);
+        // An import that found nothing to add is no failure.
+        EXPECT_TRUE(file.AppendRecords(0, fill, offsets).Ok());
+        EXPECT_TRUE(offsets.empty());
         EXPECT_EQ(ReadBytes(path), bytes);
         // What can be read still reads.
         EXPECT_EQ(file.ReadRecord(book, 5), 5U);

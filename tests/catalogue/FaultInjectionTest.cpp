@@ -224,6 +224,103 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     StatusWriteStatus::SyncFailed, RecordStatus::Deleted}));
 
+// A batch of books large enough to go out in several writes fails in the
+// middle, at its write or at its one sync: the file keeps every byte it had
+// and no offset is handed out; the same batch then lands whole.
+struct BatchFault
+{
+    const char* name;
+    std::function<void()> inject;
+    AppendStatus status;
+};
+
+void PrintTo(const BatchFault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+class FailedBatch : public testing::TestWithParam<BatchFault>
+{
+protected:
+    void TearDown() override { InjectedFaults::Clear(); }
+};
+
+TEST_P(FailedBatch, LeavesTheFileAsItWas)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File("Knihy.dtb");
+    knihy::test::WriteCatalogue(path, {First});
+    const std::string bytes = ReadBytes(path);
+    // About 3 MB: three full chunks and a last one.
+    constexpr std::size_t Count = 12000;
+    const auto fill = [](std::size_t i, Kniha& book) {
+        knihy::test::Fill(book, Added);
+        book.SetAnotacia(std::string(200, 'a') + std::to_string(i));
+    };
+    std::vector<std::uint32_t> offsets = {7};
+    {
+        CatalogueFile file;
+        ASSERT_EQ(file.Open(path), OpenStatus::Ok);
+        GetParam().inject();
+        EXPECT_EQ(file.AppendRecords(Count, fill, offsets).status, GetParam().status);
+        EXPECT_EQ(InjectedFaults::Pending(), 0U) << "a fault was not reached";
+        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_EQ(offsets, std::vector<std::uint32_t>{7});
+
+        ASSERT_TRUE(file.AppendRecords(Count, fill, offsets).Ok());
+        ASSERT_EQ(offsets.size(), Count + 1);
+    }
+    CatalogueFile restarted;
+    ASSERT_EQ(restarted.Open(path), OpenStatus::Ok);
+    std::vector<std::uint32_t> expected = {5};
+    expected.insert(expected.end(), offsets.begin() + 1, offsets.end());
+    EXPECT_EQ(Offsets(restarted), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedBatch,
+    testing::Values(BatchFault{"FirstWriteFails",
+                               [] { InjectedFaults::Fail(Call::Pwrite, ENOSPC); },
+                               AppendStatus::WriteFailed},
+                    BatchFault{"ThirdWriteFails",
+                               [] {
+                                   InjectedFaults::ShortWrite(std::size_t{1} << 30);
+                                   InjectedFaults::ShortWrite(std::size_t{1} << 30);
+                                   InjectedFaults::Fail(Call::Pwrite, ENOSPC);
+                               },
+                               AppendStatus::WriteFailed},
+                    BatchFault{"SecondWriteStopsShort",
+                               [] {
+                                   InjectedFaults::ShortWrite(std::size_t{1} << 30);
+                                   InjectedFaults::ShortWrite(1000);
+                                   InjectedFaults::ShortWrite(0);
+                               },
+                               AppendStatus::WriteFailed},
+                    BatchFault{"SyncFails", [] { InjectedFaults::Fail(Call::Fdatasync, EIO); },
+                               AppendStatus::SyncFailed}));
+
+// A book that does not fit a record stops the whole batch before it is
+// written, however many books before it did fit.
+TEST(FailedBatch, WithABookTooLargeWritesNothing)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File("Knihy.dtb");
+    knihy::test::WriteCatalogue(path, {First});
+    const std::string bytes = ReadBytes(path);
+    CatalogueFile file;
+    ASSERT_EQ(file.Open(path), OpenStatus::Ok);
+    std::vector<std::uint32_t> offsets;
+    std::size_t failed = 0;
+    const auto fill = [](std::size_t i, Kniha& book) {
+        knihy::test::Fill(book, Added);
+        book.SetAnotacia(std::string(i == 9000 ? 600 : 100, 'a'));
+    };
+    EXPECT_EQ(file.AppendRecords(10000, fill, offsets, {}, &failed).status, AppendStatus::TooLarge);
+    EXPECT_EQ(failed, 9000U);
+    EXPECT_TRUE(offsets.empty());
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
+
 struct OpenFault
 {
     const char* name;

@@ -32,6 +32,30 @@ TEST_F(CatalogueTest, AFailedOpenLeavesALoadedEmptyCatalogue)
     EXPECT_EQ(catalogue.Index.GetRingHead(), nullptr);
 }
 
+// A batch lands in its sorted places, and a batch with a book that does not
+// fit a record adds none of them.
+TEST_F(CatalogueTest, AddedBooksAreLinkedInOrderAllOrNone)
+{
+    Load({Book("Mak"), Book("Eva")});
+    const std::vector<std::string> batch = {"Zoe", "Ada", "Ivo"};
+    const auto fill = [&](std::size_t i, knihy::catalogue::Kniha& book) {
+        knihy::test::Fill(book, Book(batch[i]));
+    };
+    std::size_t heard = 0;
+    ASSERT_TRUE(
+        catalogue.AddBooks(batch.size(), fill, [&](std::size_t done) { heard = done; }).Ok());
+    EXPECT_EQ(heard, batch.size());
+    EXPECT_EQ(Authors(), (std::vector<std::string>{"Ada", "Eva", "Ivo", "Mak", "Zoe"}));
+    EXPECT_EQ(RingOffsets(), ListOffsets());
+
+    const auto tooLarge = [&](std::size_t i, knihy::catalogue::Kniha& book) {
+        knihy::test::Fill(book, Book(i == 1 ? std::string(600, 'x') : "Bob"));
+    };
+    EXPECT_EQ(catalogue.AddBooks(2, tooLarge).status, knihy::catalogue::AppendStatus::TooLarge);
+    EXPECT_EQ(catalogue.Count(), 5);
+    EXPECT_EQ(RingOffsets(), ListOffsets());
+}
+
 TEST(CatalogueRestart, AddedBooksAreFoundByTheNextStartInOrder)
 {
     knihy::test::TemporaryDirectory dir;

@@ -37,7 +37,7 @@ EMPTY_CATALOGUE = b"KNIHY"
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 # The commands a user runs, each with its manual page.
-COMMANDS = ("knihy", "knihy-launcher", "knihy-export")
+COMMANDS = ("knihy", "knihy-launcher", "knihy-export", "knihy-import")
 EXECUTABLES = {f"bin/{command}" for command in COMMANDS}
 # Relative to the installation prefix; nothing else may be installed.
 INSTALLED_FILES = sorted(
@@ -216,11 +216,12 @@ def check_tree(prefix, version, expected=INSTALLED_FILES):
             expect(mode & 0o111 == 0, f"{name} is executable ({mode:o})")
             expect(mode & 0o444 == 0o444, f"{name} is not readable by everyone ({mode:o})")
 
-    # The export program gives the project's version (its manual page is
-    # checked with the others').
-    answer = run(os.path.join(prefix, "bin", "knihy-export"), "--version").splitlines()[0]
-    expect(answer == f"knihy-export (Databáza kníh) {version}",
-           f"knihy-export --version says {answer!r}")
+    # The export and import programs give the project's version (their
+    # manual pages are checked with the others').
+    for program in ("knihy-export", "knihy-import"):
+        answer = run(os.path.join(prefix, "bin", program), "--version").splitlines()[0]
+        expect(answer == f"{program} (Databáza kníh) {version}",
+               f"{program} --version says {answer!r}")
 
     desktop = os.path.join(prefix, "share/applications", f"{APP_ID}.desktop")
     print(run("desktop-file-validate", desktop).strip() or f"desktop-file-validate {desktop}: ok")

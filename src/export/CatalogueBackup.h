@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "catalogue/CatalogueFile.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <system_error>
+
+namespace knihy::exporting {
+
+// A backup of the open catalogue: a copy of its bytes, up to the size the
+// program knows, written as an export's output file is (OutputFile: under a
+// temporary name beside the target, synced, renamed over it), then the
+// directory synced, so that the copy is whole and durable once this reports
+// success, and an old backup of the same name stays as it was on any
+// failure. It lives beside the export for that output file; it works while
+// the program holds the catalogue, since it reads through the program's own
+// open file.
+class CatalogueBackup final
+{
+public:
+    CatalogueBackup() = delete;
+
+    // The default name of a backup made on a day: "Knihy-RRRR-MM-DD.dtb".
+    static std::string DefaultName(int year, int month, int day);
+
+    // Copies `file` to `target`. `progress`, when given, hears how many of
+    // the bytes have been copied, and of how many.
+    static std::error_code
+    Write(const catalogue::CatalogueFile& file, const std::string& target,
+          const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
+};
+
+} // namespace knihy::exporting

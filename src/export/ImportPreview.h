@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ImportedBook.h"
+#include "SkippedRow.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace knihy::exporting {
+
+enum class ImportFormat
+{
+    Csv,
+    Json
+};
+
+// What an import of a file would do, before anything is written: the books
+// it would add, the rows it leaves out and why, the rows skipped as
+// duplicates, and the columns it does not know. When the file as a whole
+// cannot be imported (it cannot be read, has no header naming the author
+// and the title, names a field twice, is not JSON), `failed` is set,
+// `message` says why and no book is accepted.
+struct ImportPreview
+{
+    // Only the first MaxListed rows left out are kept; all are counted.
+    static constexpr std::size_t MaxListed = 1000;
+
+    bool failed = false;
+    std::string message;
+
+    std::vector<ImportedBook> books;
+    std::vector<SkippedRow> skipped;
+    std::uint64_t skippedCount = 0;
+    std::uint64_t duplicates = 0;
+    // The header's names (or JSON members' names) of no field, in UTF-8, in
+    // the order first met.
+    std::vector<std::string> unknownColumns;
+};
+
+} // namespace knihy::exporting
