@@ -7,8 +7,8 @@
 //
 // Adding books writes to the catalogue: that benchmark works on a copy of it.
 
+#include "Catalogue.h"
 #include "CatalogueGenerator.h"
-#include "index/Catalogue.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 // resident memory after the load split into anonymous memory and the mapped
 // data file (RssAnon, RssFile). Exits with 1 when the load fails.
 
-#include "index/Catalogue.h"
+#include "Catalogue.h"
 
 #include <chrono>
 #include <cstdio>

@@ -8,11 +8,11 @@
 // book exactly or leaves it alone, the scan lists exactly the records that
 // hold a book, and every sort leaves the books in order.
 
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/Kniha.h"
-#include "index/BookReader.h"
-#include "index/Catalogue.h"
-#include "index/SortComparers.h"
+#include "BookReader.h"
+#include "Catalogue.h"
+#include "CatalogueFile.h"
+#include "Kniha.h"
+#include "SortComparers.h"
 
 #include <algorithm>
 #include <cstddef>

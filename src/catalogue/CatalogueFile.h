@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "FileMapping.h"
 #include "Kniha.h"
-#include "platform/FileMapping.h"
-#include "platform/PosixFile.h"
+#include "PosixFile.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CsvWriter.h"
 
+#include "CategoryNames.h"
 #include "Cp1250Utf8.h"
 #include "ExportFields.h"
-#include "catalogue/WholePrice.h"
-#include "ui/CategoryNames.h"
+#include "WholePrice.h"
 
 #include <charconv>
 
@@ -76,7 +76,7 @@ void CsvWriter::Number(std::int32_t value)
 
 void CsvWriter::Book(const catalogue::Kniha& book)
 {
-    using ui::CategoryNames;
+    using catalogue::CategoryNames;
     Cp1250Field(book.GetAutor());
     out_.Append(',');
     Cp1250Field(book.GetNazov());

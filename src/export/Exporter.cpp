@@ -2,12 +2,12 @@
 #include "Exporter.h"
 
 #include "BookWriter.h"
+#include "Catalogue.h"
 #include "CsvWriter.h"
 #include "HtmlWriter.h"
 #include "JsonWriter.h"
 #include "OutputFile.h"
 #include "TextBuffer.h"
-#include "index/Catalogue.h"
 
 #include <memory>
 #include <sys/stat.h>

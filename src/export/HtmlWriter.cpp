@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HtmlWriter.h"
 
+#include "CategoryNames.h"
 #include "Cp1250Utf8.h"
 #include "ExportFields.h"
-#include "catalogue/WholePrice.h"
-#include "ui/CategoryNames.h"
+#include "WholePrice.h"
 
 #include <charconv>
 #include <cstring>
@@ -149,7 +149,9 @@ void HtmlWriter::Begin()
     Utf8Text(heading_.catalogueName);
     out_.Append("</h1>\n<p class=\"about\">Zoradené podľa stĺpca „");
     const auto column = static_cast<std::size_t>(heading_.sortColumn);
-    Utf8Text(column < ExportFields::SortCaptions.size() ? ExportFields::SortCaptions[column] : "");
+    Utf8Text(column < catalogue::FieldCaptions::ListColumns.size()
+                 ? catalogue::FieldCaptions::ListColumns[column]
+                 : "");
     out_.Append("“, stav k <time datetime=\"");
     Utf8Text(heading_.isoDate);
     out_.Append("\">");
@@ -181,7 +183,7 @@ void HtmlWriter::NumberCell(std::int32_t value, std::string_view unit)
 
 void HtmlWriter::Book(const catalogue::Kniha& book)
 {
-    using ui::CategoryNames;
+    using catalogue::CategoryNames;
     out_.Append("<tr>");
     Cell(book.GetAutor());
     Cell(book.GetNazov());

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JsonWriter.h"
 
+#include "CategoryNames.h"
 #include "Cp1250Utf8.h"
 #include "ExportFields.h"
-#include "catalogue/WholePrice.h"
-#include "ui/CategoryNames.h"
+#include "WholePrice.h"
 
 #include <charconv>
 
@@ -113,7 +113,7 @@ void JsonWriter::Number(std::int32_t value)
 
 void JsonWriter::Book(const catalogue::Kniha& book)
 {
-    using ui::CategoryNames;
+    using catalogue::CategoryNames;
     out_.Append(empty_ ? "\n" : ",\n");
     empty_ = false;
     const auto& fields = ExportFields::All;

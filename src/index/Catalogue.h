@@ -2,12 +2,12 @@
 #pragma once
 
 #include "BookReader.h"
+#include "CatalogueFile.h"
+#include "Kniha.h"
+#include "LocaleCollator.h"
 #include "RecordIndex.h"
 #include "RecordSearch.h"
 #include "SortColumn.h"
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/Kniha.h"
-#include "platform/LocaleCollator.h"
 
 #include <cstdint>
 #include <functional>

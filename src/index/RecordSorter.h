@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CatalogueFile.h"
 #include "KnihaNode.h"
+#include "LocaleCollator.h"
 #include "SortColumn.h"
 #include "SortComparers.h"
-#include "catalogue/CatalogueFile.h"
-#include "platform/LocaleCollator.h"
 
 #include <cstdint>
 #include <vector>

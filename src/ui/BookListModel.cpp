@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BookListModel.h"
 
+#include "Catalogue.h"
+#include "CategoryNames.h"
 #include "StoredText.h"
-#include "index/Catalogue.h"
 
 namespace knihy::ui {
 namespace {
@@ -11,9 +12,8 @@ constexpr int CachedRows = 256;
 
 } // namespace
 
-BookListModel::BookListModel(index::Catalogue& books, NameOfCode subAreaName, QObject* parent)
-    : QAbstractTableModel(parent), books_(books), subAreaName_(std::move(subAreaName)),
-      rowTexts_(CachedRows)
+BookListModel::BookListModel(index::Catalogue& books, QObject* parent)
+    : QAbstractTableModel(parent), books_(books), rowTexts_(CachedRows)
 {}
 
 void BookListModel::Rebuild(int rows)
@@ -100,7 +100,8 @@ const BookListModel::RowTexts& BookListModel::Row(int row) const
         (*texts)[0] = StoredText::Decode(book_.GetAutor());
         (*texts)[1] = StoredText::Decode(book_.GetNazov());
         (*texts)[2] = StoredText::Decode(book_.GetVydavatel());
-        (*texts)[3] = subAreaName_(book_.GetPodoblast());
+        (*texts)[3] =
+            QString::fromUtf8(catalogue::CategoryNames::SubAreaName(book_.GetPodoblast()));
         (*texts)[4] = QString::number(book_.GetRok());
     }
     rowTexts_.insert(row, texts);

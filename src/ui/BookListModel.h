@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "catalogue/Kniha.h"
+#include "FieldCaptions.h"
+#include "Kniha.h"
 
 #include <QAbstractTableModel>
 #include <QCache>
@@ -9,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 namespace knihy::index {
 class Catalogue;
@@ -36,20 +36,17 @@ public:
 
     static constexpr int ColumnCount = 5;
     static constexpr std::array<Column, ColumnCount> Columns = {{
-        {"Autor", 100, Qt::AlignLeft},
-        {"Názov", 180, Qt::AlignLeft},
-        {"Vydavateľstvo", 81, Qt::AlignLeft},
-        {"Oblasť", 100, Qt::AlignLeft}, // shows the sub-area
-        {"Rok vydania", 72, Qt::AlignRight},
+        {catalogue::FieldCaptions::ListColumns[0], 100, Qt::AlignLeft},
+        {catalogue::FieldCaptions::ListColumns[1], 180, Qt::AlignLeft},
+        {catalogue::FieldCaptions::ListColumns[2], 81, Qt::AlignLeft},
+        {catalogue::FieldCaptions::ListColumns[3], 100, Qt::AlignLeft}, // shows the sub-area
+        {catalogue::FieldCaptions::ListColumns[4], 72, Qt::AlignRight},
     }};
 
     // Header data of this role is true for the column the rows are sorted by.
     static constexpr int SortedColumnRole = Qt::UserRole + 1;
 
-    // The name shown for a sub-area code.
-    using NameOfCode = std::function<QString(std::int8_t code)>;
-
-    BookListModel(index::Catalogue& books, NameOfCode subAreaName, QObject* parent = nullptr);
+    explicit BookListModel(index::Catalogue& books, QObject* parent = nullptr);
 
     // Makes the list `rows` long and forgets every row read so far.
     void Rebuild(int rows);
@@ -72,7 +69,6 @@ private:
     const RowTexts& Row(int row) const;
 
     index::Catalogue& books_;
-    NameOfCode subAreaName_;
     int rows_ = 0;
     bool held_ = false;
     // The record a row is read into: painting never disturbs the working

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "catalogue/CatalogueFile.h"
-#include "index/Catalogue.h"
+#include "Catalogue.h"
+#include "CatalogueFile.h"
 
 #include <QWidget>
 

@@ -2,14 +2,16 @@
 #include "NewBookInput.h"
 
 #include "CategoryNames.h"
+#include "Kniha.h"
 #include "StoredText.h"
-#include "catalogue/Kniha.h"
-#include "platform/StrToIntDef.h"
+#include "StrToIntDef.h"
 
 #include <cstdint>
 #include <string>
 
 namespace knihy::ui {
+
+using catalogue::CategoryNames;
 
 bool NewBookInput::IsNumber(const QString& text)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TFormFind.h"
 
+#include "FieldCaptions.h"
 #include "FocusTint.h"
 #include "FormBuilder.h"
 
@@ -28,8 +29,7 @@ constexpr int ClientHeight = 177;
 constexpr int NoLimit = 32767;
 
 // The radio items; an item's index is the field the search looks into.
-constexpr std::array<const char*, 5> FieldItems = {"Autor", "Názov", "Vydavateľstvo",
-                                                   "Kľučové slová", "Anotácia"};
+constexpr const auto& FieldItems = catalogue::FieldCaptions::SearchFields;
 
 } // namespace
 

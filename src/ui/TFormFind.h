@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "index/SearchField.h"
+#include "SearchField.h"
 
 #include <QDialog>
 

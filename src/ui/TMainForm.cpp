@@ -6,6 +6,7 @@
 #include "BookListView.h"
 #include "CategoryNames.h"
 #include "DetailTextAccessible.h"
+#include "FieldLimits.h"
 #include "FocusTint.h"
 #include "FormBuilder.h"
 #include "LoadWindow.h"
@@ -18,7 +19,7 @@
 #include "SystemBeep.h"
 #include "TFormFind.h"
 #include "TabSheet.h"
-#include "catalogue/WholePrice.h"
+#include "WholePrice.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -61,6 +62,8 @@ TMainForm* MainForm = nullptr;
 namespace {
 
 using catalogue::AppendStatus;
+using catalogue::CategoryNames;
+using catalogue::FieldLimits;
 using catalogue::OpenStatus;
 
 using Box = FormBuilder::Box;
@@ -78,12 +81,14 @@ const char* const ErrorCaption = "Chyba";
 
 QString AppendFailureText(AppendStatus status)
 {
+    const QString file = QString::fromUtf8(catalogue::CatalogueFile::DefaultName);
     QString reason;
     bool tryAgain = false;
     switch (status) {
     case AppendStatus::DamagedTail:
-        reason = QStringLiteral("súbor Knihy.dtb je na konci poškodený a nová kniha by sa pri "
-                                "ďalšom spustení programu stratila");
+        reason = QStringLiteral("súbor ") + file +
+                 QStringLiteral(" je na konci poškodený a nová kniha by sa pri ďalšom spustení "
+                                "programu stratila");
         break;
     case AppendStatus::TooLarge:
         reason = QStringLiteral("texty knihy sú spolu príliš dlhé");
@@ -92,20 +97,23 @@ QString AppendFailureText(AppendStatus status)
         reason = QStringLiteral("text obsahuje znak, ktorý databáza nedokáže uložiť");
         break;
     case AppendStatus::FileTooLarge:
-        reason = QStringLiteral("súbor Knihy.dtb dosiahol najväčšiu možnú veľkosť");
+        reason =
+            QStringLiteral("súbor ") + file + QStringLiteral(" dosiahol najväčšiu možnú veľkosť");
         break;
     case AppendStatus::NotOpen:
         reason = QStringLiteral("databáza nie je otvorená");
         break;
     case AppendStatus::FileChanged:
-        reason = QStringLiteral("súbor Knihy.dtb medzitým zmenil, nahradil alebo zmazal iný "
-                                "program. Aby ste videli, čo súbor teraz obsahuje, ukončite "
-                                "program a spustite ho znova");
+        reason = QStringLiteral("súbor ") + file +
+                 QStringLiteral(" medzitým zmenil, nahradil alebo zmazal iný program. Aby ste "
+                                "videli, čo súbor teraz obsahuje, ukončite program a spustite "
+                                "ho znova");
         break;
     case AppendStatus::WriteFailed:
     case AppendStatus::SyncFailed:
     case AppendStatus::Ok:
-        reason = QStringLiteral("zápis do súboru Knihy.dtb zlyhal (napríklad je plný disk)");
+        reason = QStringLiteral("zápis do súboru ") + file +
+                 QStringLiteral(" zlyhal (napríklad je plný disk)");
         tryAgain = true;
         break;
     }
@@ -203,8 +211,7 @@ void TMainForm::CreateListPage()
     ListViewZoznam = new BookListView(page);
     ListViewZoznam->setObjectName(QStringLiteral("ListViewZoznam"));
     FormBuilder::Place(ListViewZoznam, {0, 8, 553, 137});
-    ListModel = new BookListModel(
-        books_, [this](std::int8_t code) { return SubAreaName(code); }, this);
+    ListModel = new BookListModel(books_, this);
     ListViewZoznam->setModel(ListModel);
     QHeaderView* columns = ListViewZoznam->header();
     columns->setMinimumSectionSize(1);
@@ -275,17 +282,17 @@ void TMainForm::CreateNewBookPage()
 {
     QWidget* page = TabSheetNova;
 
-    EditAutor = FormBuilder::NewEdit(page, "EditAutor", 40);
-    EditNazov = FormBuilder::NewEdit(page, "EditNazov", 60);
-    EditVydavatel = FormBuilder::NewEdit(page, "EditVydavatel", 40);
-    EditRok = FormBuilder::NewEdit(page, "EditRok", 4);
-    EditStrany = FormBuilder::NewEdit(page, "EditStrany", 4);
-    EditCena = FormBuilder::NewEdit(page, "EditCena", 5);
+    EditAutor = FormBuilder::NewEdit(page, "EditAutor", FieldLimits::Autor);
+    EditNazov = FormBuilder::NewEdit(page, "EditNazov", FieldLimits::Nazov);
+    EditVydavatel = FormBuilder::NewEdit(page, "EditVydavatel", FieldLimits::Vydavatel);
+    EditRok = FormBuilder::NewEdit(page, "EditRok", FieldLimits::Rok);
+    EditStrany = FormBuilder::NewEdit(page, "EditStrany", FieldLimits::Strany);
+    EditCena = FormBuilder::NewEdit(page, "EditCena", FieldLimits::Cena);
     ComboBoxOblast = FormBuilder::NewPickList(page, "ComboBoxOblast", CategoryNames::AreaItems);
     ComboBoxPodoblast =
         FormBuilder::NewPickList(page, "ComboBoxPodoblast", CategoryNames::SubAreaItems);
-    MemoKluce = FormBuilder::NewMemo(page, "MemoKluce", 65);
-    MemoAnotacia = FormBuilder::NewMemo(page, "MemoAnotacia", 280);
+    MemoKluce = FormBuilder::NewMemo(page, "MemoKluce", FieldLimits::Kluce);
+    MemoAnotacia = FormBuilder::NewMemo(page, "MemoAnotacia", FieldLimits::Anotacia);
     ButtonPridat = new QPushButton(QStringLiteral("Pridať"), page);
     ButtonPridat->setObjectName(QStringLiteral("ButtonPridat"));
     ButtonZrusit = new QPushButton(QStringLiteral("Zrušiť"), page);
@@ -739,21 +746,12 @@ void TMainForm::ListViewZoznamKeyUp()
 
 QString TMainForm::AreaName(std::int8_t code) const
 {
-    if (code == 0)
-        return QString::fromUtf8(CategoryNames::Unspecified);
-    if (code < 0 || code >= ComboBoxOblast->count())
-        return QString();
-    return ComboBoxOblast->itemText(code);
+    return QString::fromUtf8(CategoryNames::AreaName(code));
 }
 
 QString TMainForm::SubAreaName(std::int8_t code) const
 {
-    const int item = CategoryNames::SubAreaItemOfCode(code);
-    if (item == 0)
-        return QString::fromUtf8(CategoryNames::Unspecified);
-    if (item < 0 || item >= ComboBoxPodoblast->count())
-        return QString();
-    return ComboBoxPodoblast->itemText(item);
+    return QString::fromUtf8(CategoryNames::SubAreaName(code));
 }
 
 void TMainForm::showEvent(QShowEvent* event)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Catalogue.h"
+#include "CatalogueFile.h"
 #include "PageControlWidget.h"
-#include "catalogue/CatalogueFile.h"
-#include "index/Catalogue.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -4,9 +4,9 @@
 // append leaves the file exactly as it was and the next one lands where it
 // would have, and a new file whose header cannot be made durable is refused.
 
+#include "CatalogueFile.h"
 #include "InjectedFaults.h"
 #include "TestCatalogue.h"
-#include "catalogue/CatalogueFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "CategoryNames.h"
+#include "Cp1250Utf8.h"
+#include "CsvWriter.h"
+#include "HtmlWriter.h"
+#include "JsonWriter.h"
 #include "TestCatalogue.h"
-#include "export/Cp1250Utf8.h"
-#include "export/CsvWriter.h"
-#include "export/HtmlWriter.h"
-#include "export/JsonWriter.h"
-#include "export/TextBuffer.h"
-#include "ui/CategoryNames.h"
+#include "TextBuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using knihy::catalogue::CategoryNames;
 using knihy::catalogue::Kniha;
 using knihy::exporting::Cp1250Utf8;
 using knihy::exporting::CsvWriter;
@@ -19,7 +20,6 @@ using knihy::exporting::HtmlWriter;
 using knihy::exporting::JsonWriter;
 using knihy::exporting::TextBuffer;
 using knihy::test::BookFields;
-using knihy::ui::CategoryNames;
 
 namespace {
 

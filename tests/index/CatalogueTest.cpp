@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "index/Catalogue.h"
+#include "Catalogue.h"
 
 #include "IndexFixture.h"
 

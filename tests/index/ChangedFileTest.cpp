@@ -5,8 +5,8 @@
 // without a crash, vanished records reading as damaged ones, and the next
 // book is refused without a byte written anywhere.
 
+#include "Catalogue.h"
 #include "IndexFixture.h"
-#include "index/Catalogue.h"
 
 #include <gtest/gtest.h>
 

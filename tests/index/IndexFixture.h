@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Catalogue.h"
+#include "LocaleCollator.h"
 #include "TestCatalogue.h"
-#include "index/Catalogue.h"
-#include "platform/LocaleCollator.h"
 
 #include <gtest/gtest.h>
 

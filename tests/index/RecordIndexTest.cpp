@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "index/RecordIndex.h"
+#include "RecordIndex.h"
 
 #include "IndexFixture.h"
 

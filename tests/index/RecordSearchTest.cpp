@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "index/RecordSearch.h"
+#include "RecordSearch.h"
 
 #include "IndexFixture.h"
 

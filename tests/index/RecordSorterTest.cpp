@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "index/RecordSorter.h"
+#include "RecordSorter.h"
 
 #include "IndexFixture.h"
 

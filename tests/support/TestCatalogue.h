@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/Kniha.h"
+#include "CatalogueFile.h"
+#include "Kniha.h"
 
 #include <cstdint>
 #include <filesystem>

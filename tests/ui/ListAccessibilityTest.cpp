@@ -10,11 +10,11 @@
 // tests of events run when this program runs on an AT-SPI bus (see
 // CMakeLists.txt) and are skipped otherwise.
 
+#include "BookListAccessible.h"
+#include "BookListCellAccessible.h"
+#include "BookListView.h"
+#include "TMainForm.h"
 #include "UiTestSupport.h"
-#include "ui/BookListAccessible.h"
-#include "ui/BookListCellAccessible.h"
-#include "ui/BookListView.h"
-#include "ui/TMainForm.h"
 
 #include <QAccessible>
 #include <QHeaderView>

@@ -3,12 +3,12 @@
 // focused book, header clicks, clicks and key releases, and that the list
 // reads only the rows it shows.
 
+#include "BookListView.h"
+#include "Kniha.h"
+#include "StoredText.h"
+#include "TMainForm.h"
+#include "TabSheet.h"
 #include "UiTestSupport.h"
-#include "catalogue/Kniha.h"
-#include "ui/BookListView.h"
-#include "ui/StoredText.h"
-#include "ui/TMainForm.h"
-#include "ui/TabSheet.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -3,13 +3,13 @@
 // completeness check behind "Pridať", the fields' limits and character set,
 // adding a book and cancelling, and an append the store refuses.
 
+#include "BookListView.h"
+#include "Kniha.h"
+#include "MemoEdit.h"
+#include "MessageBox.h"
+#include "StoredText.h"
+#include "TMainForm.h"
 #include "UiTestSupport.h"
-#include "catalogue/Kniha.h"
-#include "ui/BookListView.h"
-#include "ui/MemoEdit.h"
-#include "ui/MessageBox.h"
-#include "ui/StoredText.h"
-#include "ui/TMainForm.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -7,16 +7,16 @@
 // the sort arrow; and the focused field's tint stays readable with a light or
 // a dark palette.
 
+#include "BookCategories.h"
+#include "BookListHeader.h"
+#include "BookListView.h"
+#include "FocusTint.h"
+#include "FormBuilder.h"
+#include "MemoEdit.h"
+#include "TFormFind.h"
+#include "TMainForm.h"
+#include "TabSheet.h"
 #include "UiTestSupport.h"
-#include "catalogue/BookCategories.h"
-#include "ui/BookListHeader.h"
-#include "ui/BookListView.h"
-#include "ui/FocusTint.h"
-#include "ui/FormBuilder.h"
-#include "ui/MemoEdit.h"
-#include "ui/TFormFind.h"
-#include "ui/TMainForm.h"
-#include "ui/TabSheet.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "catalogue/BookCategories.h"
+#include "BookCategories.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-namespace knihy::ui {
+namespace knihy::catalogue {
 
-// What the area and sub-area codes are called: the item texts of the
-// new-book page's two drop-down lists, in UTF-8, and the name shown for code
-// 0. An area code is its item's index; a sub-area code is 0 for the empty
-// first item and runs on from the first sub-area code for the others, so the
-// sub-areas are in alphabetical order of their names.
+// What the area and sub-area codes are called, in UTF-8: the item texts of
+// the new-book page's two drop-down lists, and the name shown for code 0.
+// The window and knihy-export both name codes from here. An area code is its
+// item's index; a sub-area code is 0 for the empty first item and runs on
+// from the first sub-area code for the others, so the sub-areas are in
+// alphabetical order of their names.
 class CategoryNames final
 {
 public:
@@ -44,9 +45,7 @@ public:
     }
 
     // The names a code is shown by: Unspecified for 0, the item's text for a
-    // code with an item, and an empty text for any other code. The window
-    // reads them from its drop-down lists; knihy-export, which has none,
-    // from here.
+    // code with an item, and an empty text for any other code.
     static constexpr const char* AreaName(int code) noexcept
     {
         if (code == 0)
@@ -64,12 +63,12 @@ public:
     }
 
 private:
-    static constexpr int SubAreaItemOffset = catalogue::BookCategories::FirstSubAreaCode - 1;
+    static constexpr int SubAreaItemOffset = BookCategories::FirstSubAreaCode - 1;
 
     // One item for every code, and one empty item for code 0.
-    static_assert(AreaItems.size() == catalogue::BookCategories::LastAreaCode + 1);
-    static_assert(SubAreaItems.size() == catalogue::BookCategories::LastSubAreaCode -
-                                             catalogue::BookCategories::FirstSubAreaCode + 2);
+    static_assert(AreaItems.size() == BookCategories::LastAreaCode + 1);
+    static_assert(SubAreaItems.size() ==
+                  BookCategories::LastSubAreaCode - BookCategories::FirstSubAreaCode + 2);
 };
 
-} // namespace knihy::ui
+} // namespace knihy::catalogue

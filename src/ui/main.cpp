@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/Application.h"
-#include "ui/TFormFind.h"
-#include "ui/TMainForm.h"
+#include "Application.h"
+#include "TFormFind.h"
+#include "TMainForm.h"
 
 #include <QString>
 
