@@ -5,7 +5,7 @@
 
 #include "CatalogueGenerator.h"
 
-#include "Catalogue.h"
+#include "BookShelf.h"
 #include "CatalogueFile.h"
 #include "CatalogueWriter.h"
 #include "Cp1250.h"
@@ -216,16 +216,16 @@ TEST(GeneratedCatalogueTest, LoadsEveryBookDecodableAndSorted)
     }
 
     platform::LocaleCollator slovak("sk");
-    index::Catalogue catalogue(slovak);
+    index::BookShelf catalogue(slovak);
     ASSERT_EQ(catalogue.Load(path), OpenStatus::Ok);
     ASSERT_EQ(catalogue.Count(), 1000);
-    EXPECT_TRUE(catalogue.DbFile.AcceptsAppends());
+    EXPECT_TRUE(catalogue.File().AcceptsAppends());
 
     Kniha previous;
     Kniha book;
     for (std::int32_t k = 0; k < catalogue.Count(); ++k) {
-        const std::uint32_t offset = catalogue.Index.Entry(k)->Offset;
-        ASSERT_EQ(catalogue.DbFile.ReadRecord(book, offset), offset) << "position " << k;
+        const std::uint32_t offset = catalogue.Index().Entry(k)->Offset;
+        ASSERT_EQ(catalogue.File().ReadRecord(book, offset), offset) << "position " << k;
         if (k > 0) {
             EXPECT_LE(index::CompareBooks(index::SortColumn::Autor, slovak, previous, book), 0)
                 << "position " << k;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Exporter.h"
 
+#include "BookShelf.h"
 #include "BookWriter.h"
-#include "Catalogue.h"
 #include "CsvWriter.h"
 #include "HtmlWriter.h"
 #include "JsonWriter.h"
@@ -54,7 +54,7 @@ std::unique_ptr<BookWriter> MakeWriter(const ExportOptions& options, TextBuffer&
 Exporter::Outcome Exporter::Run(const ExportOptions& options, const std::string& date,
                                 const std::string& isoDate)
 {
-    index::Catalogue catalogue;
+    index::BookShelf catalogue;
     catalogue.SortBy(options.sortColumn);
     std::error_code error;
     switch (catalogue.LoadReadOnly(options.catalogue, error)) {
@@ -93,9 +93,9 @@ Exporter::Outcome Exporter::Run(const ExportOptions& options, const std::string&
     TextBuffer buffer;
     const std::unique_ptr<BookWriter> writer = MakeWriter(options, buffer, date, isoDate);
     writer->Begin();
-    catalogue::Kniha& book = catalogue.CurrentBook;
+    catalogue::Kniha book;
     for (std::int32_t position = 0; position < catalogue.Count(); ++position) {
-        if (catalogue.DbFile.ReadRecord(book, catalogue.Index.Entry(position)->Offset) == 0)
+        if (!catalogue.ReadAt(book, position))
             continue;
         writer->Book(book);
         if (buffer.Size() >= FlushSize) {

@@ -53,7 +53,14 @@ public:
         return OrderList[static_cast<std::size_t>(k)];
     }
     bool IsLoaded() const noexcept { return Loaded; }
-    KnihaNode* CurrentNode = nullptr;
+
+    // Sorts the order-list entries lo to hi (inclusive) by the sort column
+    // (see RecordSorter). Does nothing while the index is loading.
+    void SortRange(std::int32_t lo, std::int32_t hi)
+    {
+        if (Loaded)
+            sorter_.SortRange(OrderList, lo, hi);
+    }
 
     RecordSorter& Sorter() noexcept { return sorter_; }
     const RecordSorter& Sorter() const noexcept { return sorter_; }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BookListModel.h"
 
-#include "Catalogue.h"
+#include "BookShelf.h"
 #include "CategoryNames.h"
 #include "StoredText.h"
 
@@ -12,7 +12,7 @@ constexpr int CachedRows = 256;
 
 } // namespace
 
-BookListModel::BookListModel(index::Catalogue& books, QObject* parent)
+BookListModel::BookListModel(index::BookShelf& books, QObject* parent)
     : QAbstractTableModel(parent), books_(books), rowTexts_(CachedRows)
 {}
 
@@ -65,13 +65,13 @@ QVariant BookListModel::headerData(int section, Qt::Orientation orientation, int
             .arg(section + 1);
     case Qt::AccessibleDescriptionRole: {
         // What the arrow and the tooltip tell a sighted user.
-        const QString sorted = section == static_cast<int>(books_.SortColumn())
+        const QString sorted = section == static_cast<int>(books_.SortedBy())
                                    ? QStringLiteral("Zoradené vzostupne. ")
                                    : QString();
         return sorted + headerData(section, orientation, Qt::ToolTipRole).toString();
     }
     case SortedColumnRole:
-        return section == static_cast<int>(books_.SortColumn());
+        return section == static_cast<int>(books_.SortedBy());
     default:
         return {};
     }
@@ -96,7 +96,7 @@ const BookListModel::RowTexts& BookListModel::Row(int row) const
     auto* texts = new RowTexts;
     // A row past the catalogue's end (never made by the list page) stays blank.
     if (row < books_.Count()) {
-        books_.ReadEntry(book_, row);
+        books_.ReadAt(book_, row);
         (*texts)[0] = StoredText::Decode(book_.GetAutor());
         (*texts)[1] = StoredText::Decode(book_.GetNazov());
         (*texts)[2] = StoredText::Decode(book_.GetVydavatel());

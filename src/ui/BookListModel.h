@@ -12,7 +12,7 @@
 #include <cstdint>
 
 namespace knihy::index {
-class Catalogue;
+class BookShelf;
 }
 
 namespace knihy::ui {
@@ -46,7 +46,7 @@ public:
     // Header data of this role is true for the column the rows are sorted by.
     static constexpr int SortedColumnRole = Qt::UserRole + 1;
 
-    explicit BookListModel(index::Catalogue& books, QObject* parent = nullptr);
+    explicit BookListModel(index::BookShelf& books, QObject* parent = nullptr);
 
     // Makes the list `rows` long and forgets every row read so far.
     void Rebuild(int rows);
@@ -68,7 +68,7 @@ private:
 
     const RowTexts& Row(int row) const;
 
-    index::Catalogue& books_;
+    index::BookShelf& books_;
     int rows_ = 0;
     bool held_ = false;
     // The record a row is read into: painting never disturbs the working

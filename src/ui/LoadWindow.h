@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Catalogue.h"
+#include "BookShelf.h"
 #include "CatalogueFile.h"
 
 #include <QWidget>

@@ -551,14 +551,15 @@ void TMainForm::ButtonPridatClick()
 {
     // The fields take only what the code page holds, so this cannot fail
     // unless that guard has been bypassed; then nothing is stored.
-    if (!NewBook().CopyTo(books_.CurrentBook)) {
+    catalogue::Kniha book;
+    if (!NewBook().CopyTo(book)) {
         MessageBox::Error(this, QString::fromUtf8(ErrorCaption),
                           AppendFailureText(AppendStatus::InvalidText));
         return;
     }
 
     catalogue::AppendResult result;
-    RunOnCatalogue([this, &result] { result = books_.AddCurrentBook(); });
+    RunOnCatalogue([this, &book, &result] { result = books_.Add(book); });
     if (!result.Ok()) {
         // Nothing was stored or listed: the page stays open with the input.
         MessageBox::Error(this, QString::fromUtf8(ErrorCaption), AppendFailureText(result.status));
@@ -643,19 +644,19 @@ void TMainForm::AttachFindDialog(TFormFind& dialog)
 
 void TMainForm::SearchFieldChosen(index::SearchField field)
 {
-    books_.Search.SearchField = field;
+    searchField_ = field;
 }
 
 void TMainForm::FindNext(const QString& text, index::SearchField field)
 {
-    books_.Search.SearchField = field;
+    searchField_ = field;
     std::string bytes;
     StoredText::Encode(text, bytes);
 
     const QModelIndexList selected = ListViewZoznam->selectionModel()->selectedRows();
     const int from = (selected.isEmpty() ? -1 : selected.first().row()) + 1;
 
-    const std::int32_t found = books_.FindFrom(bytes, from);
+    const std::int32_t found = books_.FindFrom(searchField_, bytes, from);
     if (found < 0) {
         SystemBeep::Simple();
         return;
@@ -728,7 +729,7 @@ void TMainForm::ListViewZoznamClick()
         return;
     }
     // The focused book, which need not be the selected one.
-    catalogue::Kniha& book = books_.CurrentBook;
+    catalogue::Kniha book;
     books_.ReadAt(book, focused.row());
     StaticTextStrany->setText(QString::number(book.GetStrany()));
     StaticTextCena->setText(QString::number(catalogue::WholePrice(book.GetCena())) +

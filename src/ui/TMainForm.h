@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Catalogue.h"
+#include "BookShelf.h"
 #include "CatalogueFile.h"
 #include "PageControlWidget.h"
 
@@ -55,7 +55,7 @@ public:
 
     // How the start-up load ended.
     catalogue::OpenStatus LoadStatus() const noexcept { return loadStatus_; }
-    index::Catalogue& Books() noexcept { return books_; }
+    index::BookShelf& Books() noexcept { return books_; }
 
     // The window's state while it runs.
     enum class Mode
@@ -170,6 +170,8 @@ public:
     // wrapping around, is selected, focused and shown; with none, a beep.
     void FindNext(const QString& text, index::SearchField field);
     void SearchFieldChosen(index::SearchField field);
+    // The field the last find looked into, or the dialog chose since.
+    index::SearchField ChosenSearchField() const noexcept { return searchField_; }
     // The find dialog has closed: browsing again.
     void FindDialogClosed();
 
@@ -198,7 +200,7 @@ private:
     bool ListHasSelection() const;
     bool IsInputControl(const QObject* object) const;
 
-    index::Catalogue books_;
+    index::BookShelf books_;
     catalogue::OpenStatus loadStatus_ = catalogue::OpenStatus::Ok;
     QString dataFilePath_;
     bool centred_ = false;
@@ -209,6 +211,7 @@ private:
     // eight fields of the new-book page and the four short details.
     std::vector<std::pair<QLabel*, QWidget*>> besideCaptions_;
     Mode mode_ = Mode::Browsing;
+    index::SearchField searchField_ = index::SearchField::Autor;
 };
 
 // The one main window, from its construction to its destruction.

@@ -17,7 +17,7 @@ class RecordIndexTest : public IndexFixture
 TEST_F(RecordIndexTest, AnEmptyCatalogueHasNoHeadAndNoNodes)
 {
     Load({});
-    auto& index = catalogue.Index;
+    auto& index = catalogue.Index();
     EXPECT_EQ(index.GetRingHead(), nullptr);
     EXPECT_EQ(index.Count(), 0);
     for (int position : {0, 1, 100})
@@ -27,19 +27,19 @@ TEST_F(RecordIndexTest, AnEmptyCatalogueHasNoHeadAndNoNodes)
 TEST_F(RecordIndexTest, TheFirstNodeIsItsOwnNeighbourAndNeedsNoSort)
 {
     Load({Book("A")});
-    const KnihaNode* head = catalogue.Index.GetRingHead();
+    const KnihaNode* head = catalogue.Index().GetRingHead();
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->Prev, head);
     EXPECT_EQ(head->Next, head);
-    EXPECT_EQ(catalogue.Index.Entry(0), head);
+    EXPECT_EQ(catalogue.Index().Entry(0), head);
     EXPECT_EQ(Reads(), 0U);
 }
 
 TEST_F(RecordIndexTest, TwoNodesAreEachOthersNeighbours)
 {
     Load({Book("A"), Book("B")});
-    const KnihaNode* head = catalogue.Index.GetRingHead();
-    const KnihaNode* second = catalogue.Index.Entry(1);
+    const KnihaNode* head = catalogue.Index().GetRingHead();
+    const KnihaNode* second = catalogue.Index().Entry(1);
     EXPECT_EQ(head->Next, second);
     EXPECT_EQ(head->Prev, second);
     EXPECT_EQ(second->Next, head);
@@ -49,7 +49,7 @@ TEST_F(RecordIndexTest, TwoNodesAreEachOthersNeighbours)
 TEST_F(RecordIndexTest, WalksTurnPositionsIntoNodesAndBack)
 {
     Load({Book("A"), Book("B"), Book("C"), Book("D")});
-    auto& index = catalogue.Index;
+    auto& index = catalogue.Index();
     KnihaNode* head = index.GetRingHead();
     const std::int32_t n = index.Count();
     EXPECT_EQ(index.RingNodeAt(head, n - 1), head->Prev);
@@ -69,16 +69,16 @@ TEST_F(RecordIndexTest, WalksTurnPositionsIntoNodesAndBack)
 TEST_F(RecordIndexTest, LoadingLinksFileOrderWithoutReadingARecord)
 {
     offsets = knihy::test::WriteCatalogue(path, {Book("D"), Book("C"), Book("B"), Book("A")});
-    ASSERT_EQ(catalogue.DbFile.Open(path), knihy::catalogue::OpenStatus::Ok);
-    catalogue.DbFile.Scan(
-        [this](std::uint32_t offset) { catalogue.Index.AddLoadedOffset(offset); });
+    ASSERT_EQ(catalogue.File().Open(path), knihy::catalogue::OpenStatus::Ok);
+    catalogue.File().Scan(
+        [this](std::uint32_t offset) { catalogue.Index().AddLoadedOffset(offset); });
     EXPECT_EQ(Reads(), 0U);
     EXPECT_EQ(RingOffsets(), offsets);
     EXPECT_EQ(ListOffsets(), offsets);
-    EXPECT_EQ(catalogue.Index.CurrentNode, catalogue.Index.Entry(3));
+    EXPECT_EQ(catalogue.Index().GetRingHead()->Prev, catalogue.Index().Entry(3));
 
-    catalogue.Index.FinishLoad();
-    EXPECT_TRUE(catalogue.Index.IsLoaded());
+    catalogue.Index().FinishLoad();
+    EXPECT_TRUE(catalogue.Index().IsLoaded());
     EXPECT_GT(Reads(), 0U);
     EXPECT_EQ(Authors(), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_EQ(RingOffsets(), ListOffsets());
@@ -87,13 +87,12 @@ TEST_F(RecordIndexTest, LoadingLinksFileOrderWithoutReadingARecord)
 TEST_F(RecordIndexTest, AnAddedBookGetsTheLastNodeAndItsRecordTheSortedPlace)
 {
     Load({Book("B"), Book("D")});
-    knihy::test::Fill(catalogue.CurrentBook, Book("C"));
-    const auto result = catalogue.AddCurrentBook();
+    const auto result = knihy::test::AddBook(catalogue, Book("C"));
     ASSERT_TRUE(result.Ok());
 
-    const KnihaNode* node = catalogue.Index.CurrentNode;
-    EXPECT_EQ(catalogue.Index.Entry(2), node);
-    EXPECT_EQ(catalogue.Index.GetRingHead()->Prev, node);
+    const KnihaNode* node = catalogue.Index().Entry(catalogue.Count() - 1);
+    EXPECT_EQ(catalogue.Index().Entry(2), node);
+    EXPECT_EQ(catalogue.Index().GetRingHead()->Prev, node);
     EXPECT_EQ(Authors(), (std::vector<std::string>{"B", "C", "D"}));
     EXPECT_EQ(RingOffsets(), ListOffsets());
 }
@@ -105,8 +104,7 @@ TEST_F(RecordIndexTest, AFailedAppendIndexesNothing)
                                       knihy::test::LE32(9000));
     ASSERT_EQ(catalogue.Load(path), knihy::catalogue::OpenStatus::Ok);
     ASSERT_EQ(catalogue.Count(), 1);
-    knihy::test::Fill(catalogue.CurrentBook, Book("C"));
-    EXPECT_FALSE(catalogue.AddCurrentBook().Ok());
+    EXPECT_FALSE(knihy::test::AddBook(catalogue, Book("C")).Ok());
     EXPECT_EQ(catalogue.Count(), 1);
 }
 
@@ -114,7 +112,7 @@ TEST_F(RecordIndexTest, MemoryStaysWithinFortyBytesABook)
 {
     std::vector<knihy::test::BookFields> books(20000, Book("A"));
     Load(books);
-    EXPECT_LE(catalogue.Index.MemoryUsed(), 40U * books.size());
+    EXPECT_LE(catalogue.Index().MemoryUsed(), 40U * books.size());
 }
 
 } // namespace

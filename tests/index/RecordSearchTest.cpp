@@ -29,8 +29,7 @@ protected:
 
     std::int32_t Find(const std::string& text, std::int32_t from, Field field = Autor)
     {
-        catalogue.Search.SearchField = field;
-        return catalogue.FindFrom(text, from);
+        return catalogue.FindFrom(field, text, from);
     }
 };
 

@@ -295,7 +295,7 @@ void FrameTest::statesFollowCommandsAndShortcuts()
     // The list page's own actions still work while finding.
     QTest::mouseClick(form.ListViewZoznam->header()->viewport(), Qt::LeftButton, {},
                       QPoint(form.ListViewZoznam->header()->sectionViewportPosition(1) + 10, 5));
-    QCOMPARE(form.Books().SortColumn(), knihy::index::SortColumn::Nazov);
+    QCOMPARE(form.Books().SortedBy(), knihy::index::SortColumn::Nazov);
     CHECK_STATE(form, State::Finding, find);
 
     find.close();

@@ -571,7 +571,7 @@ void NewBookPageTest::storedCodesAndNumbers()
     QCOMPARE(form.Books().Count(), 6);
 
     catalogue::Kniha stored;
-    QCOMPARE(form.Books().DbFile.ReadRecord(stored, end), end);
+    QCOMPARE(form.Books().File().ReadRecord(stored, end), end);
     QCOMPARE(int(stored.GetOblast()), area);
     QCOMPARE(int(stored.GetPodoblast()), subArea);
     QCOMPARE(stored.GetRok(), storedYear);
@@ -659,7 +659,7 @@ void NewBookPageTest::failedAppendKeepsPageOpen()
         form_.reset();
         directory_->WriteBytes(directory_->Bytes() + LE32(0x7FFFFFF0) + QByteArray("\0ab", 3));
         form_ = OpenMainForm();
-        QVERIFY(!form_->Books().DbFile.AcceptsAppends());
+        QVERIFY(!form_->Books().File().AcceptsAppends());
     }
     TMainForm& form = *form_;
     const QByteArray before = directory_->Bytes();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Catalogue.h"
+#include "BookShelf.h"
 
 #include "IndexFixture.h"
 
@@ -11,25 +11,25 @@ using knihy::test::IndexFixture;
 
 namespace {
 
-class CatalogueTest : public IndexFixture
+class BookShelfTest : public IndexFixture
 {};
 
-TEST_F(CatalogueTest, LoadingSortsOnceByAuthor)
+TEST_F(BookShelfTest, LoadingSortsOnceByAuthor)
 {
     Load({Book("Mak"), Book("Ada"), Book("Zoe"), Book("Eva")});
-    EXPECT_TRUE(catalogue.Index.IsLoaded());
-    EXPECT_EQ(catalogue.SortColumn(), knihy::index::SortColumn::Autor);
+    EXPECT_TRUE(catalogue.Index().IsLoaded());
+    EXPECT_EQ(catalogue.SortedBy(), knihy::index::SortColumn::Autor);
     EXPECT_EQ(Authors(), (std::vector<std::string>{"Ada", "Eva", "Mak", "Zoe"}));
     EXPECT_EQ(RingOffsets(), ListOffsets());
 }
 
-TEST_F(CatalogueTest, AFailedOpenLeavesALoadedEmptyCatalogue)
+TEST_F(BookShelfTest, AFailedOpenLeavesALoadedEmptyCatalogue)
 {
     knihy::test::WriteBytes(path, "knihy");
     EXPECT_EQ(catalogue.Load(path), OpenStatus::BadHeader);
-    EXPECT_TRUE(catalogue.Index.IsLoaded());
+    EXPECT_TRUE(catalogue.Index().IsLoaded());
     EXPECT_EQ(catalogue.Count(), 0);
-    EXPECT_EQ(catalogue.Index.GetRingHead(), nullptr);
+    EXPECT_EQ(catalogue.Index().GetRingHead(), nullptr);
 }
 
 TEST(CatalogueRestart, AddedBooksAreFoundByTheNextStartInOrder)
@@ -38,14 +38,12 @@ TEST(CatalogueRestart, AddedBooksAreFoundByTheNextStartInOrder)
     const std::string path = dir.File("Knihy.dtb");
     knihy::test::WriteCatalogue(path, {Book("Mak")});
     {
-        knihy::index::Catalogue catalogue(knihy::test::Slovak());
+        knihy::index::BookShelf catalogue(knihy::test::Slovak());
         ASSERT_EQ(catalogue.Load(path), OpenStatus::Ok);
-        knihy::test::Fill(catalogue.CurrentBook, Book("Ada"));
-        ASSERT_TRUE(catalogue.AddCurrentBook().Ok());
-        knihy::test::Fill(catalogue.CurrentBook, Book("Bob", "T", -3));
-        ASSERT_TRUE(catalogue.AddCurrentBook().Ok());
+        ASSERT_TRUE(knihy::test::AddBook(catalogue, Book("Ada")).Ok());
+        ASSERT_TRUE(knihy::test::AddBook(catalogue, Book("Bob", "T", -3)).Ok());
     }
-    knihy::index::Catalogue restarted(knihy::test::Slovak());
+    knihy::index::BookShelf restarted(knihy::test::Slovak());
     ASSERT_EQ(restarted.Load(path), OpenStatus::Ok);
     ASSERT_EQ(restarted.Count(), 3);
     knihy::catalogue::Kniha book;
