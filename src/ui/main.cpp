@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Application.h"
-#include "TFormFind.h"
-#include "TMainForm.h"
+#include "support/Application.h"
+#include "windows/TFormFind.h"
+#include "windows/TMainForm.h"
 
 #include <QString>
 

@@ -3,11 +3,11 @@
 // the field choice, find-next with its wrap-around and beep, and how opening
 // and closing it moves the main window's menu items.
 
-#include "BookListView.h"
-#include "SystemBeep.h"
-#include "TFormFind.h"
-#include "TMainForm.h"
 #include "UiTestSupport.h"
+#include "support/SystemBeep.h"
+#include "widgets/BookListView.h"
+#include "windows/TFormFind.h"
+#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QAction>

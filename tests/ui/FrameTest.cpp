@@ -3,12 +3,12 @@
 // with their menu items and page tabs, the shortcuts that act in every window
 // of the program, "O programe" and the ways of ending the program.
 
-#include "BookListView.h"
-#include "MemoEdit.h"
-#include "MessageBox.h"
-#include "TMainForm.h"
-#include "TabSheet.h"
 #include "UiTestSupport.h"
+#include "widgets/BookListView.h"
+#include "widgets/MemoEdit.h"
+#include "widgets/TabSheet.h"
+#include "windows/MessageBox.h"
+#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -10,11 +10,11 @@
 // tests of events run when this program runs on an AT-SPI bus (see
 // CMakeLists.txt) and are skipped otherwise.
 
-#include "BookListAccessible.h"
-#include "BookListCellAccessible.h"
-#include "BookListView.h"
-#include "TMainForm.h"
 #include "UiTestSupport.h"
+#include "accessibility/BookListAccessible.h"
+#include "accessibility/BookListCellAccessible.h"
+#include "widgets/BookListView.h"
+#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QHeaderView>

@@ -3,12 +3,12 @@
 // focused book, header clicks, clicks and key releases, and that the list
 // reads only the rows it shows.
 
-#include "BookListView.h"
 #include "Kniha.h"
-#include "StoredText.h"
-#include "TMainForm.h"
-#include "TabSheet.h"
 #include "UiTestSupport.h"
+#include "support/StoredText.h"
+#include "widgets/BookListView.h"
+#include "widgets/TabSheet.h"
+#include "windows/TMainForm.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

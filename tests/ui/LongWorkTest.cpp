@@ -3,13 +3,13 @@
 // runs off the GUI thread with the window painted, the wait cursor shown
 // after a while, and no input reaching the window meanwhile.
 
-#include "LongWork.h"
+#include "support/LongWork.h"
 
-#include "BookListView.h"
-#include "LoadWindow.h"
-#include "TMainForm.h"
-#include "TabSheet.h"
 #include "UiTestSupport.h"
+#include "widgets/BookListView.h"
+#include "widgets/TabSheet.h"
+#include "windows/LoadWindow.h"
+#include "windows/TMainForm.h"
 
 #include <QApplication>
 #include <QLabel>

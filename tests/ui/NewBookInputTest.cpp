@@ -2,7 +2,7 @@
 // The new-book page's input apart from its widgets: when it is a complete
 // book, and the book it becomes.
 
-#include "NewBookInput.h"
+#include "support/NewBookInput.h"
 
 #include "Kniha.h"
 

@@ -3,13 +3,13 @@
 // completeness check behind "Pridať", the fields' limits and character set,
 // adding a book and cancelling, and an append the store refuses.
 
-#include "BookListView.h"
 #include "Kniha.h"
-#include "MemoEdit.h"
-#include "MessageBox.h"
-#include "StoredText.h"
-#include "TMainForm.h"
 #include "UiTestSupport.h"
+#include "support/StoredText.h"
+#include "widgets/BookListView.h"
+#include "widgets/MemoEdit.h"
+#include "windows/MessageBox.h"
+#include "windows/TMainForm.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

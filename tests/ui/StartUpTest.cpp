@@ -3,11 +3,11 @@
 // store failures that end the program before the user can work, the message
 // boxes, and exceptions escaping an event handler.
 
-#include "BookListView.h"
 #include "CatalogueFile.h"
-#include "MessageBox.h"
-#include "TMainForm.h"
 #include "UiTestSupport.h"
+#include "widgets/BookListView.h"
+#include "windows/MessageBox.h"
+#include "windows/TMainForm.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -8,15 +8,15 @@
 // a dark palette.
 
 #include "BookCategories.h"
-#include "BookListHeader.h"
-#include "BookListView.h"
-#include "FocusTint.h"
-#include "FormBuilder.h"
-#include "MemoEdit.h"
-#include "TFormFind.h"
-#include "TMainForm.h"
-#include "TabSheet.h"
 #include "UiTestSupport.h"
+#include "support/FocusTint.h"
+#include "support/FormBuilder.h"
+#include "widgets/BookListHeader.h"
+#include "widgets/BookListView.h"
+#include "widgets/MemoEdit.h"
+#include "widgets/TabSheet.h"
+#include "windows/TFormFind.h"
+#include "windows/TMainForm.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UiTestSupport.h"
 
-#include "BookListView.h"
 #include "CatalogueFile.h"
 #include "Kniha.h"
-#include "StoredText.h"
-#include "TMainForm.h"
+#include "support/StoredText.h"
+#include "widgets/BookListView.h"
+#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QApplication>

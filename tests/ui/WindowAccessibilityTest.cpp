@@ -3,9 +3,9 @@
 // become enabled or disabled. Qt hands accessibility events on only while an
 // accessibility bridge is active, so this runs on an AT-SPI bus.
 
-#include "MemoEdit.h"
-#include "TMainForm.h"
 #include "UiTestSupport.h"
+#include "widgets/MemoEdit.h"
+#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QAction>

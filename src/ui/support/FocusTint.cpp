@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FocusTint.h"
+#include "support/FocusTint.h"
 
 #include <QColor>
 #include <QComboBox>

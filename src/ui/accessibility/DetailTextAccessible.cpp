@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DetailTextAccessible.h"
+#include "accessibility/DetailTextAccessible.h"
 
 #include <QLabel>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BookListModel.h"
+#include "widgets/BookListModel.h"
 
 #include "BookShelf.h"
 #include "CategoryNames.h"
-#include "StoredText.h"
+#include "support/StoredText.h"
 
 namespace knihy::ui {
 namespace {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BookListCellAccessible.h"
+#include "accessibility/BookListCellAccessible.h"
 
-#include "BookListAccessible.h"
-#include "BookListView.h"
+#include "accessibility/BookListAccessible.h"
+#include "widgets/BookListView.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PageTabsAccessible.h"
+#include "accessibility/PageTabsAccessible.h"
 
-#include "PageControlWidget.h"
-#include "PageTabAccessible.h"
+#include "accessibility/PageTabAccessible.h"
+#include "widgets/PageControlWidget.h"
 
 #include <QTabBar>
 

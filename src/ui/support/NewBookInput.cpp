@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NewBookInput.h"
+#include "support/NewBookInput.h"
 
 #include "CategoryNames.h"
 #include "Kniha.h"
-#include "StoredText.h"
 #include "StrToIntDef.h"
+#include "support/StoredText.h"
 
 #include <cstdint>
 #include <string>

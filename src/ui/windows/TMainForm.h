@@ -3,7 +3,7 @@
 
 #include "BookShelf.h"
 #include "CatalogueFile.h"
-#include "PageControlWidget.h"
+#include "widgets/PageControlWidget.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StoredText.h"
+#include "support/StoredText.h"
 
 #include "Cp1250.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EnabledStateAnnouncer.h"
+#include "accessibility/EnabledStateAnnouncer.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TFormFind.h"
+#include "windows/TFormFind.h"
 
 #include "FieldCaptions.h"
-#include "FocusTint.h"
-#include "FormBuilder.h"
+#include "support/FocusTint.h"
+#include "support/FormBuilder.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BookListAccessible.h"
+#include "accessibility/BookListAccessible.h"
 
-#include "BookListCellAccessible.h"
-#include "BookListView.h"
+#include "accessibility/BookListCellAccessible.h"
+#include "widgets/BookListView.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

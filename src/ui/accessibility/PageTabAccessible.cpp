@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PageTabAccessible.h"
+#include "accessibility/PageTabAccessible.h"
 
 #include <QTabBar>
 #include <QWidget>

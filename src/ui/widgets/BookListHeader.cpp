@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BookListHeader.h"
+#include "widgets/BookListHeader.h"
 
 #include <QPainter>
 #include <QPalette>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FormBuilder.h"
+#include "support/FormBuilder.h"
 
-#include "Cp1250Validator.h"
-#include "MemoEdit.h"
+#include "support/Cp1250Validator.h"
+#include "widgets/MemoEdit.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BookListView.h"
+#include "widgets/BookListView.h"
 
-#include "BookListAccessible.h"
-#include "BookListModel.h"
+#include "accessibility/BookListAccessible.h"
+#include "widgets/BookListModel.h"
 
 #include <QAccessible>
 #include <QFocusEvent>

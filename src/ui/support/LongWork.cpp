@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LongWork.h"
+#include "support/LongWork.h"
 
 #include <QApplication>
 #include <QCursor>

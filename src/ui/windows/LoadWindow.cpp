@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LoadWindow.h"
+#include "windows/LoadWindow.h"
 
-#include "Application.h"
-#include "BookIcon.h"
-#include "LongWork.h"
+#include "support/Application.h"
+#include "support/LongWork.h"
+#include "widgets/BookIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

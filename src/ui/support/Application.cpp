@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Application.h"
+#include "support/Application.h"
 
-#include "BookIcon.h"
-#include "EnabledStateAnnouncer.h"
-#include "MessageBox.h"
+#include "accessibility/EnabledStateAnnouncer.h"
+#include "widgets/BookIcon.h"
+#include "windows/MessageBox.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SystemBeep.h"
+#include "support/SystemBeep.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TabSheet.h"
+#include "widgets/TabSheet.h"
 
 #include <QShowEvent>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PageControlWidget.h"
+#include "widgets/PageControlWidget.h"
 
-#include "PageTabsAccessible.h"
+#include "accessibility/PageTabsAccessible.h"
 
 #include <QTabBar>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MemoEdit.h"
+#include "widgets/MemoEdit.h"
 
-#include "Cp1250Validator.h"
+#include "support/Cp1250Validator.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
