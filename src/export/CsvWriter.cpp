@@ -6,8 +6,6 @@
 #include "ExportFields.h"
 #include "WholePrice.h"
 
-#include <charconv>
-
 namespace knihy::exporting {
 namespace {
 
@@ -68,12 +66,6 @@ void CsvWriter::Utf8Field(std::string_view text)
     out_.Commit(out);
 }
 
-void CsvWriter::Number(std::int32_t value)
-{
-    char* out = out_.Reserve(16);
-    out_.Commit(std::to_chars(out, out + 16, value).ptr);
-}
-
 void CsvWriter::Book(const catalogue::Kniha& book)
 {
     using catalogue::CategoryNames;
@@ -83,11 +75,11 @@ void CsvWriter::Book(const catalogue::Kniha& book)
     out_.Append(',');
     Cp1250Field(book.GetVydavatel());
     out_.Append(',');
-    Number(book.GetRok());
+    out_.AppendNumber(book.GetRok());
     out_.Append(',');
-    Number(book.GetStrany());
+    out_.AppendNumber(book.GetStrany());
     out_.Append(',');
-    Number(catalogue::WholePrice(book.GetCena()));
+    out_.AppendNumber(catalogue::WholePrice(book.GetCena()));
     out_.Append(',');
     Utf8Field(CategoryNames::AreaName(book.GetOblast()));
     out_.Append(',');

@@ -6,7 +6,6 @@
 #include "ExportFields.h"
 #include "WholePrice.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace knihy::exporting {
@@ -175,8 +174,7 @@ void HtmlWriter::Cell(std::string_view bytes)
 void HtmlWriter::NumberCell(std::int32_t value, std::string_view unit)
 {
     out_.Append("<td class=\"number\">");
-    char* out = out_.Reserve(16);
-    out_.Commit(std::to_chars(out, out + 16, value).ptr);
+    out_.AppendNumber(value);
     out_.Append(unit);
     out_.Append("</td>");
 }

@@ -6,8 +6,6 @@
 #include "ExportFields.h"
 #include "WholePrice.h"
 
-#include <charconv>
-
 namespace knihy::exporting {
 namespace {
 
@@ -105,12 +103,6 @@ void JsonWriter::Key(std::string_view key, bool first)
     out_.Append("\": ");
 }
 
-void JsonWriter::Number(std::int32_t value)
-{
-    char* out = out_.Reserve(16);
-    out_.Commit(std::to_chars(out, out + 16, value).ptr);
-}
-
 void JsonWriter::Book(const catalogue::Kniha& book)
 {
     using catalogue::CategoryNames;
@@ -124,11 +116,11 @@ void JsonWriter::Book(const catalogue::Kniha& book)
     Key(fields[2].key);
     Cp1250String(book.GetVydavatel());
     Key(fields[3].key);
-    Number(book.GetRok());
+    out_.AppendNumber(book.GetRok());
     Key(fields[4].key);
-    Number(book.GetStrany());
+    out_.AppendNumber(book.GetStrany());
     Key(fields[5].key);
-    Number(catalogue::WholePrice(book.GetCena()));
+    out_.AppendNumber(catalogue::WholePrice(book.GetCena()));
     Key(fields[6].key);
     Utf8String(CategoryNames::AreaName(book.GetOblast()));
     Key(fields[7].key);

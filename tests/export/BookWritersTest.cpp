@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,17 @@ TEST(Cp1250Utf8, ConvertsTheCodePage)
     };
     for (const Escape& c : cases)
         EXPECT_EQ(Cp1250Utf8::Convert(c.in), c.out) << c.in;
+}
+
+TEST(TextBuffer, WritesNumbersWholeUpToTheirWidest)
+{
+    TextBuffer buffer;
+    for (const std::int32_t value : {0, -1, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()}) {
+        buffer.AppendNumber(value);
+        buffer.Append(',');
+    }
+    EXPECT_EQ(buffer.View(), "0,-1,-2147483648,2147483647,");
 }
 
 TEST(CsvWriter, QuotesAFieldOnlyWhenItHoldsACommaAQuoteOrALineBreak)
