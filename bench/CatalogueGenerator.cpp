@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueGenerator.h"
 
-#include "platform/Cp1250.h"
+#include "Cp1250.h"
+#include "FieldLimits.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -240,7 +241,7 @@ void CatalogueGenerator::MakeAutor(std::string& out)
         std::string name = Pick(female ? femaleSurnames_ : maleSurnames_);
         name += ", ";
         name += Pick(female ? femaleFirst_ : maleFirst_);
-        if (!AppendWithin(out, " - ", name, MaxAutor))
+        if (!AppendWithin(out, " - ", name, catalogue::FieldLimits::Autor))
             break;
     }
 }
@@ -254,10 +255,10 @@ void CatalogueGenerator::MakeNazov(std::string& out)
         piece_ = Pick(titleHeads_);
         piece_[0] =
             static_cast<char>(platform::Cp1250::ToLower(static_cast<unsigned char>(piece_[0])));
-        AppendWithin(out, " a ", piece_, MaxNazov);
+        AppendWithin(out, " a ", piece_, catalogue::FieldLimits::Nazov);
     }
     if (Chance(10))
-        AppendWithin(out, ", ", Pick(seriesParts_), MaxNazov);
+        AppendWithin(out, ", ", Pick(seriesParts_), catalogue::FieldLimits::Nazov);
 }
 
 void CatalogueGenerator::MakeKluce(std::string& out)
@@ -265,7 +266,7 @@ void CatalogueGenerator::MakeKluce(std::string& out)
     out.clear();
     const std::uint32_t wanted = 1 + Below(7);
     for (std::uint32_t k = 0; k < wanted; ++k)
-        AppendWithin(out, ", ", Pick(keywords_), MaxKluce);
+        AppendWithin(out, ", ", Pick(keywords_), catalogue::FieldLimits::Kluce);
 }
 
 void CatalogueGenerator::MakeAnotacia(std::string& out)
@@ -273,7 +274,7 @@ void CatalogueGenerator::MakeAnotacia(std::string& out)
     // Sentences until a length drawn for this book is reached; one annotation
     // in five is typed as paragraphs, with CR LF between its sentences.
     out.clear();
-    const std::size_t target = 170 + Below(MaxAnotacia - 170 + 1);
+    const std::size_t target = 170 + Below(catalogue::FieldLimits::Anotacia - 170 + 1);
     const std::string_view separator = Chance(20) ? "\r\n" : " ";
     for (int sentences = 0; sentences < 8; ++sentences) {
         if (Chance(20)) {
@@ -287,7 +288,7 @@ void CatalogueGenerator::MakeAnotacia(std::string& out)
         }
         if (out.size() + piece_.size() > target && !out.empty())
             break;
-        if (!AppendWithin(out, separator, piece_, MaxAnotacia))
+        if (!AppendWithin(out, separator, piece_, catalogue::FieldLimits::Anotacia))
             break;
     }
 }

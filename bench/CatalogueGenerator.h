@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "catalogue/Kniha.h"
+#include "Kniha.h"
 
 #include <cstdint>
 #include <string>
@@ -13,17 +13,11 @@ namespace knihy::bench {
 // keywords and annotations in Windows-1250, with years, pages, prices and the
 // area and sub-area codes. The sequence of books depends only on the seed,
 // on every compiler and library: the generator uses its own random numbers.
-// Texts stay within the limits of the new-book page (40, 60, 40, 65 and 280
-// bytes); some annotations hold CR LF line breaks.
+// Texts stay within the limits of the new-book page (FieldLimits); some
+// annotations hold CR LF line breaks.
 class CatalogueGenerator final
 {
 public:
-    static constexpr std::size_t MaxAutor = 40;
-    static constexpr std::size_t MaxNazov = 60;
-    static constexpr std::size_t MaxVydavatel = 40;
-    static constexpr std::size_t MaxKluce = 65;
-    static constexpr std::size_t MaxAnotacia = 280;
-
     explicit CatalogueGenerator(std::uint64_t seed);
 
     // Fills every field of `book` with the next book of the sequence.

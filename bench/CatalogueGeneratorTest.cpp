@@ -5,13 +5,14 @@
 
 #include "CatalogueGenerator.h"
 
+#include "BookShelf.h"
+#include "CatalogueFile.h"
 #include "CatalogueWriter.h"
+#include "Cp1250.h"
+#include "FieldLimits.h"
+#include "Kniha.h"
+#include "SortComparers.h"
 #include "TestCatalogue.h"
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/Kniha.h"
-#include "index/Catalogue.h"
-#include "index/SortComparers.h"
-#include "platform/Cp1250.h"
 
 #include <gtest/gtest.h>
 
@@ -143,11 +144,11 @@ TEST(CatalogueGeneratorTest, BooksLookLikeACatalogueAndKeepThePageLimits)
         EXPECT_FALSE(book.GetVydavatel().empty());
         EXPECT_FALSE(book.GetKluce().empty());
         EXPECT_FALSE(book.GetAnotacia().empty());
-        EXPECT_LE(book.GetAutor().size(), CatalogueGenerator::MaxAutor);
-        EXPECT_LE(book.GetNazov().size(), CatalogueGenerator::MaxNazov);
-        EXPECT_LE(book.GetVydavatel().size(), CatalogueGenerator::MaxVydavatel);
-        EXPECT_LE(book.GetKluce().size(), CatalogueGenerator::MaxKluce);
-        EXPECT_LE(book.GetAnotacia().size(), CatalogueGenerator::MaxAnotacia);
+        EXPECT_LE(book.GetAutor().size(), catalogue::FieldLimits::Autor);
+        EXPECT_LE(book.GetNazov().size(), catalogue::FieldLimits::Nazov);
+        EXPECT_LE(book.GetVydavatel().size(), catalogue::FieldLimits::Vydavatel);
+        EXPECT_LE(book.GetKluce().size(), catalogue::FieldLimits::Kluce);
+        EXPECT_LE(book.GetAnotacia().size(), catalogue::FieldLimits::Anotacia);
         EXPECT_GE(book.GetRok(), 1900);
         EXPECT_LE(book.GetRok(), 2024);
         EXPECT_GT(book.GetStrany(), 0);
@@ -215,16 +216,16 @@ TEST(GeneratedCatalogueTest, LoadsEveryBookDecodableAndSorted)
     }
 
     platform::LocaleCollator slovak("sk");
-    index::Catalogue catalogue(slovak);
+    index::BookShelf catalogue(slovak);
     ASSERT_EQ(catalogue.Load(path), OpenStatus::Ok);
     ASSERT_EQ(catalogue.Count(), 1000);
-    EXPECT_TRUE(catalogue.DbFile.AcceptsAppends());
+    EXPECT_TRUE(catalogue.File().AcceptsAppends());
 
     Kniha previous;
     Kniha book;
     for (std::int32_t k = 0; k < catalogue.Count(); ++k) {
-        const std::uint32_t offset = catalogue.Index.Entry(k)->Offset;
-        ASSERT_EQ(catalogue.DbFile.ReadRecord(book, offset), offset) << "position " << k;
+        const std::uint32_t offset = catalogue.Index().Entry(k)->Offset;
+        ASSERT_EQ(catalogue.File().ReadRecord(book, offset), offset) << "position " << k;
         if (k > 0) {
             EXPECT_LE(index::CompareBooks(index::SortColumn::Autor, slovak, previous, book), 0)
                 << "position " << k;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueWriter.h"
 
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/RecordCodec.h"
+#include "CatalogueFile.h"
+#include "RecordCodec.h"
 
 namespace knihy::bench {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "catalogue/Kniha.h"
+#include "Kniha.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,11 +8,11 @@
 // --through-append stores every book with CatalogueFile::AppendRecord (one
 // durable append each, slow) instead of the buffered writer.
 
+#include "CatalogueFile.h"
 #include "CatalogueGenerator.h"
 #include "CatalogueWriter.h"
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/Kniha.h"
-#include "platform/Cp1250.h"
+#include "Cp1250.h"
+#include "Kniha.h"
 
 #include <charconv>
 #include <cstdint>

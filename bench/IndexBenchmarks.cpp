@@ -8,8 +8,8 @@
 // Adding, deleting and restoring books write to the catalogue: those
 // benchmarks work on a copy of it.
 
+#include "BookShelf.h"
 #include "CatalogueGenerator.h"
-#include "index/Catalogue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +26,7 @@
 namespace {
 
 using knihy::catalogue::OpenStatus;
-using knihy::index::Catalogue;
+using knihy::index::BookShelf;
 
 std::string CataloguePath;
 std::string KeysPath;
@@ -34,9 +34,9 @@ std::string KeysPath;
 constexpr const char* SortLocale = "sk_SK.UTF-8";
 constexpr const char* ColumnNames[] = {"autor", "nazov", "vydavatel", "podoblast", "rok"};
 
-std::unique_ptr<Catalogue> LoadCatalogue(const std::string& path, benchmark::State& state)
+std::unique_ptr<BookShelf> LoadCatalogue(const std::string& path, benchmark::State& state)
 {
-    auto catalogue = std::make_unique<Catalogue>();
+    auto catalogue = std::make_unique<BookShelf>();
     if (catalogue->Load(path) != OpenStatus::Ok || catalogue->Count() == 0) {
         state.SkipWithError("the catalogue cannot be loaded");
         return nullptr;
@@ -56,22 +56,22 @@ void PerBook(benchmark::State& state, std::int32_t books)
 // The start-up load: open, scan, one node per record, one sort by author.
 void BM_Load(benchmark::State& state)
 {
-    std::unique_ptr<Catalogue> catalogue;
+    std::unique_ptr<BookShelf> catalogue;
     std::int32_t books = 0;
     double reads = 0;
     double bytesPerBook = 0;
     for (auto _ : state) {
         state.PauseTiming();
         catalogue.reset();
-        catalogue = std::make_unique<Catalogue>();
+        catalogue = std::make_unique<BookShelf>();
         state.ResumeTiming();
         if (catalogue->Load(CataloguePath) != OpenStatus::Ok) {
             state.SkipWithError("the catalogue cannot be loaded");
             return;
         }
         books = catalogue->Count();
-        reads = static_cast<double>(catalogue->DbFile.ReadCount());
-        bytesPerBook = static_cast<double>(catalogue->Index.MemoryUsed()) / books;
+        reads = static_cast<double>(catalogue->File().ReadCount());
+        bytesPerBook = static_cast<double>(catalogue->Index().MemoryUsed()) / books;
     }
     state.counters["books"] = books;
     state.counters["reads"] = reads;
@@ -86,17 +86,17 @@ void BM_Resort(benchmark::State& state)
     const auto column = static_cast<std::int32_t>(state.range(0));
     state.SetLabel(ColumnNames[column]);
     const std::int32_t from = column == 0 ? 1 : 0;
-    std::unique_ptr<Catalogue> catalogue = LoadCatalogue(CataloguePath, state);
+    std::unique_ptr<BookShelf> catalogue = LoadCatalogue(CataloguePath, state);
     if (!catalogue)
         return;
     double reads = 0;
     for (auto _ : state) {
         state.PauseTiming();
         catalogue->SortBy(static_cast<knihy::index::SortColumn>(from));
-        const std::uint64_t before = catalogue->DbFile.ReadCount();
+        const std::uint64_t before = catalogue->File().ReadCount();
         state.ResumeTiming();
         catalogue->SortBy(static_cast<knihy::index::SortColumn>(column));
-        reads = static_cast<double>(catalogue->DbFile.ReadCount() - before);
+        reads = static_cast<double>(catalogue->File().ReadCount() - before);
     }
     state.counters["reads"] = reads;
 }
@@ -116,26 +116,27 @@ void BM_AddOneBook(benchmark::State& state)
         return;
     }
     {
-        std::unique_ptr<Catalogue> catalogue = LoadCatalogue(copy, state);
+        std::unique_ptr<BookShelf> catalogue = LoadCatalogue(copy, state);
         if (catalogue) {
             // Books the catalogue does not hold yet: another seed than the generated ones.
             knihy::bench::CatalogueGenerator generator(0xB00C);
             double reads = 0;
+            knihy::catalogue::Kniha book;
             for (auto _ : state) {
                 state.PauseTiming();
-                generator.Next(catalogue->CurrentBook);
-                const std::uint64_t before = catalogue->DbFile.ReadCount();
+                generator.Next(book);
+                const std::uint64_t before = catalogue->File().ReadCount();
                 state.ResumeTiming();
-                if (!catalogue->AddCurrentBook().Ok()) {
+                if (!catalogue->Add(book).Ok()) {
                     state.SkipWithError("the book could not be added");
                     break;
                 }
-                reads = static_cast<double>(catalogue->DbFile.ReadCount() - before);
+                reads = static_cast<double>(catalogue->File().ReadCount() - before);
             }
             state.counters["reads"] = reads;
             state.counters["books"] = catalogue->Count();
             state.counters["index_bytes_per_book"] =
-                static_cast<double>(catalogue->Index.MemoryUsed()) / catalogue->Count();
+                static_cast<double>(catalogue->Index().MemoryUsed()) / catalogue->Count();
         }
     }
     std::filesystem::remove(copy, error);
@@ -177,7 +178,7 @@ void BM_DeleteOneBook(benchmark::State& state)
         state.SkipWithError("the catalogue cannot be copied");
         return;
     }
-    std::unique_ptr<Catalogue> catalogue = LoadCatalogue(copy.Path(), state);
+    std::unique_ptr<BookShelf> catalogue = LoadCatalogue(copy.Path(), state);
     if (!catalogue)
         return;
     knihy::catalogue::Kniha chosen;
@@ -187,14 +188,14 @@ void BM_DeleteOneBook(benchmark::State& state)
         state.PauseTiming();
         const auto position = static_cast<std::int32_t>(
             (++step * 2654435761U) % static_cast<std::uint64_t>(catalogue->Count()));
-        catalogue->ReadEntry(chosen, position);
-        const std::uint64_t before = catalogue->DbFile.ReadCount();
+        catalogue->ReadAt(chosen, position);
+        const std::uint64_t before = catalogue->File().ReadCount();
         state.ResumeTiming();
         if (!catalogue->DeleteAt(position, chosen).Ok()) {
             state.SkipWithError("the book could not be deleted");
             break;
         }
-        reads = static_cast<double>(catalogue->DbFile.ReadCount() - before);
+        reads = static_cast<double>(catalogue->File().ReadCount() - before);
     }
     state.counters["reads"] = reads;
     state.counters["books"] = catalogue->Count();
@@ -210,7 +211,7 @@ void BM_RestoreOneBook(benchmark::State& state)
         state.SkipWithError("the catalogue cannot be copied");
         return;
     }
-    std::unique_ptr<Catalogue> catalogue = LoadCatalogue(copy.Path(), state);
+    std::unique_ptr<BookShelf> catalogue = LoadCatalogue(copy.Path(), state);
     if (!catalogue)
         return;
     knihy::catalogue::Kniha chosen;
@@ -218,19 +219,19 @@ void BM_RestoreOneBook(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const std::int32_t position = catalogue->Count() / 2;
-        catalogue->ReadEntry(chosen, position);
-        const std::uint32_t offset = catalogue->Index.Entry(position)->Offset;
+        catalogue->ReadAt(chosen, position);
+        const std::uint32_t offset = catalogue->Index().Entry(position)->Offset;
         if (!catalogue->DeleteAt(position, chosen).Ok()) {
             state.SkipWithError("the book could not be deleted");
             break;
         }
-        const std::uint64_t before = catalogue->DbFile.ReadCount();
+        const std::uint64_t before = catalogue->File().ReadCount();
         state.ResumeTiming();
         if (!catalogue->Restore({offset, knihy::catalogue::RecordStatus::Deleted}, chosen).Ok()) {
             state.SkipWithError("the book could not be restored");
             break;
         }
-        reads = static_cast<double>(catalogue->DbFile.ReadCount() - before);
+        reads = static_cast<double>(catalogue->File().ReadCount() - before);
     }
     state.counters["reads"] = reads;
     state.counters["books"] = catalogue->Count();
@@ -243,13 +244,13 @@ void BM_FindNoMatch(benchmark::State& state)
 {
     const auto field = static_cast<std::int32_t>(state.range(0));
     state.SetLabel(field == 0 ? "autor" : "anotacia");
-    std::unique_ptr<Catalogue> catalogue = LoadCatalogue(CataloguePath, state);
+    std::unique_ptr<BookShelf> catalogue = LoadCatalogue(CataloguePath, state);
     if (!catalogue)
         return;
-    catalogue->Search.SearchField = static_cast<knihy::index::SearchField>(field);
+    const auto searchField = static_cast<knihy::index::SearchField>(field);
     std::int32_t found = 0;
     for (auto _ : state) {
-        found = catalogue->FindFrom("xyzzy", 0);
+        found = catalogue->FindFrom(searchField, "xyzzy", 0);
         benchmark::DoNotOptimize(found);
     }
     if (found != -1)

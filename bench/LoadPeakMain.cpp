@@ -9,7 +9,7 @@
 // resident memory after the load split into anonymous memory and the mapped
 // data file (RssAnon, RssFile). Exits with 1 when the load fails.
 
-#include "index/Catalogue.h"
+#include "BookShelf.h"
 
 #include <chrono>
 #include <cstdio>
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
-    knihy::index::Catalogue catalogue;
+    knihy::index::BookShelf catalogue;
     if (catalogue.Load(argv[1]) != knihy::catalogue::OpenStatus::Ok) {
         std::fprintf(stderr, "knihy-load-peak: %s cannot be loaded\n", argv[1]);
         return 1;
@@ -48,9 +48,9 @@ int main(int argc, char** argv)
     const int books = catalogue.Count();
     std::printf("books: %d\n", books);
     std::printf("load_seconds: %.3f\n", took.count());
-    std::printf("reads: %llu\n", static_cast<unsigned long long>(catalogue.DbFile.ReadCount()));
+    std::printf("reads: %llu\n", static_cast<unsigned long long>(catalogue.File().ReadCount()));
     std::printf("index_bytes_per_book: %.2f\n",
-                books > 0 ? static_cast<double>(catalogue.Index.MemoryUsed()) / books : 0.0);
+                books > 0 ? static_cast<double>(catalogue.Index().MemoryUsed()) / books : 0.0);
     PrintStatusLines();
     return 0;
 }

@@ -4,8 +4,8 @@
 //
 //   knihy-bench-store --catalogue=PATH [Google Benchmark flags]
 
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/Kniha.h"
+#include "CatalogueFile.h"
+#include "Kniha.h"
 
 #include <benchmark/benchmark.h>
 

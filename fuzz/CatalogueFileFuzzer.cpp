@@ -8,11 +8,11 @@
 // book exactly or leaves it alone, the scan lists exactly the records that
 // hold a book, and every sort leaves the books in order.
 
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/Kniha.h"
-#include "index/BookReader.h"
-#include "index/Catalogue.h"
-#include "index/SortComparers.h"
+#include "BookReader.h"
+#include "BookShelf.h"
+#include "CatalogueFile.h"
+#include "Kniha.h"
+#include "SortComparers.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -304,14 +304,14 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
 void ExerciseIndex(const std::vector<std::uint32_t>& stored, std::string_view input)
 {
     static knihy::platform::LocaleCollator collator("sk");
-    knihy::index::Catalogue catalogue(collator);
+    knihy::index::BookShelf catalogue(collator);
     Require(catalogue.Load(DataFile()) == OpenStatus::Ok, "a file that opened once opens again");
     Require(catalogue.Count() == static_cast<std::int32_t>(stored.size()),
             "the load indexes every record the scan finds");
 
     std::vector<std::uint32_t> sortedOffsets(stored);
     std::sort(sortedOffsets.begin(), sortedOffsets.end());
-    knihy::index::BookReader reader(catalogue.DbFile);
+    knihy::index::BookReader reader(catalogue.File());
     Kniha left;
     Kniha right;
     using enum knihy::index::SortColumn;
@@ -319,12 +319,12 @@ void ExerciseIndex(const std::vector<std::uint32_t>& stored, std::string_view in
         catalogue.SortBy(column);
         std::vector<std::uint32_t> offsets;
         for (std::int32_t k = 0; k < catalogue.Count(); ++k)
-            offsets.push_back(catalogue.Index.Entry(k)->Offset);
+            offsets.push_back(catalogue.Index().Entry(k)->Offset);
         std::sort(offsets.begin(), offsets.end());
         Require(offsets == sortedOffsets, "a sort only exchanges offsets");
         for (std::int32_t k = 1; k < catalogue.Count(); ++k) {
-            reader.Read(left, catalogue.Index.Entry(k - 1)->Offset);
-            reader.Read(right, catalogue.Index.Entry(k)->Offset);
+            reader.Read(left, catalogue.Index().Entry(k - 1)->Offset);
+            reader.Read(right, catalogue.Index().Entry(k)->Offset);
             Require(knihy::index::CompareBooks(column, collator, left, right) <= 0,
                     "a sort leaves the books in order");
         }
@@ -332,11 +332,12 @@ void ExerciseIndex(const std::vector<std::uint32_t>& stored, std::string_view in
 
     const std::string needle(input.substr(0, 3));
     for (std::int32_t field = 0; field <= 5; ++field) {
-        catalogue.Search.SearchField = static_cast<knihy::index::SearchField>(field);
+        const auto searchField = static_cast<knihy::index::SearchField>(field);
         for (const std::int32_t from : {-1, 0, catalogue.Count() / 2, catalogue.Count()}) {
-            const std::int32_t found = catalogue.FindFrom(needle, from);
+            const std::int32_t found = catalogue.FindFrom(searchField, needle, from);
             Require(found >= -1 && found < catalogue.Count(), "a search answers a position or -1");
-            Require(catalogue.FindFrom("", from) == -1, "an empty text matches nothing");
+            Require(catalogue.FindFrom(searchField, "", from) == -1,
+                    "an empty text matches nothing");
         }
     }
 }

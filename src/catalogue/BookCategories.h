@@ -7,8 +7,8 @@ namespace knihy::catalogue {
 
 // The area and sub-area codes a book may carry: the one place their ranges
 // are written. Code 0 of either field is "not specified"; the areas are 1 to
-// 3 and the sub-areas 4 to 12. What each code is called is the window's
-// business.
+// 3 and the sub-areas 4 to 12. What each code is called is in
+// CategoryNames.
 class BookCategories final
 {
 public:

@@ -20,92 +20,11 @@ namespace {
 constexpr std::uint64_t MaxOffset = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t NegativeBit = 0x80000000U;
 
-std::uint32_t LoadLE32(const unsigned char* bytes) noexcept
-{
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-// Walks a payload field by field, refusing to step past its end.
-class PayloadReader
-{
-public:
-    PayloadReader(const unsigned char* bytes, std::uint32_t length) : bytes_(bytes), length_(length)
-    {}
-
-    [[gnu::always_inline]] bool Text(std::string_view& out) noexcept
-    {
-        if (position_ >= length_)
-            return false;
-        const void* end = std::memchr(bytes_ + position_, 0, length_ - position_);
-        if (end == nullptr)
-            return false;
-        const auto size = static_cast<std::uint32_t>(static_cast<const unsigned char*>(end) -
-                                                     (bytes_ + position_));
-        out = std::string_view(reinterpret_cast<const char*>(bytes_ + position_), size);
-        position_ += size + 1;
-        return true;
-    }
-
-    [[gnu::always_inline]] bool Int32(std::int32_t& out) noexcept
-    {
-        if (position_ > length_ || length_ - position_ < 4)
-            return false;
-        out = static_cast<std::int32_t>(LoadLE32(bytes_ + position_));
-        position_ += 4;
-        return true;
-    }
-
-    [[gnu::always_inline]] bool Int8(std::int8_t& out) noexcept
-    {
-        if (position_ >= length_)
-            return false;
-        out = static_cast<std::int8_t>(bytes_[position_]);
-        position_ += 1;
-        return true;
-    }
-
-    // The fields of a record this program wrote fill its payload exactly.
-    bool AtEnd() const noexcept { return position_ == length_; }
-
-private:
-    const unsigned char* bytes_;
-    std::uint32_t length_;
-    std::uint32_t position_ = 1; // past the status byte
-};
-
-// Decodes a payload into views of its bytes, with the codes clamped as a
-// book's setters clamp them: false, with `out` as it was, unless its status
-// byte is `status` and its fields fill it exactly, as every record this
-// program writes does. The one decode of the store: the scans, ReadRecord,
-// ViewRecord and the check before a status write all agree on which records
-// hold a book.
-[[gnu::always_inline]] inline bool DecodePayload(const unsigned char* payload, std::uint32_t length,
-                                                 RecordStatus status, RecordView& out) noexcept
-{
-    if (payload[0] != static_cast<unsigned char>(status))
-        return false;
-    PayloadReader reader(payload, length);
-    RecordView view;
-    if (!reader.Text(view.autor) || !reader.Text(view.nazov) || !reader.Text(view.vydavatel) ||
-        !reader.Int32(view.rok) || !reader.Int32(view.strany) || !reader.Int32(view.cena) ||
-        !reader.Int8(view.oblast) || !reader.Int8(view.podoblast) || !reader.Text(view.kluce) ||
-        !reader.Text(view.anotacia) || !reader.AtEnd())
-        return false;
-    // The codes as a book holds them: one its setters would not keep is 0.
-    if (!BookCategories::KeepsAreaCode(view.oblast))
-        view.oblast = 0;
-    if (!BookCategories::KeepsSubAreaCode(view.podoblast))
-        view.podoblast = 0;
-    out = view;
-    return true;
-}
-
 // Whether a payload holds a book with the status byte `status`.
 bool HoldsABook(const unsigned char* payload, std::uint32_t length, RecordStatus status) noexcept
 {
     RecordView unused;
-    return DecodePayload(payload, length, status, unused);
+    return RecordCodec::Decode(payload, length, unused, status);
 }
 
 // Whether a decoded record holds `book` as ReadRecord would read it into a Kniha.
@@ -261,7 +180,7 @@ bool CatalogueFile::Readable(std::uint64_t offset, std::uint64_t count) const no
 
 std::uint32_t CatalogueFile::LengthWordAt(std::uint64_t offset) const noexcept
 {
-    return LoadLE32(view_.Data() + offset);
+    return RecordCodec::LengthWord(view_.Data() + offset);
 }
 
 void CatalogueFile::Scan(const std::function<void(std::uint32_t)>& visit) const
@@ -301,7 +220,7 @@ CatalogueFile::PathEnd CatalogueFile::Walk(const Visit& visit) const
         if (at == nullptr)
             return {size_, false};
         std::memcpy(word.data(), at, present);
-        const std::uint32_t length = LoadLE32(word.data());
+        const std::uint32_t length = RecordCodec::LengthWord(word.data());
         if (length & NegativeBit)
             return {size_, false};
         const std::uint64_t next = position + 4 + length;
@@ -385,7 +304,7 @@ bool CatalogueFile::ViewRecordAs(std::uint32_t offset, RecordStatus status,
     // one after another as the decode walks the texts.
     for (std::uint32_t line = 64; line < length; line += 64)
         __builtin_prefetch(payload + line);
-    return DecodePayload(payload, length, status, out);
+    return RecordCodec::Decode(payload, length, out, status);
 }
 
 StatusWriteStatus CatalogueFile::CheckRecord(std::uint32_t offset, RecordStatus status,
@@ -399,14 +318,14 @@ StatusWriteStatus CatalogueFile::CheckRecord(std::uint32_t offset, RecordStatus 
     std::array<unsigned char, BufferSize> bytes = {};
     if (offset < HeaderSize || !Readable(offset, 4) || file_.ReadAt(bytes.data(), 4, offset) != 4)
         return StatusWriteStatus::NotFound;
-    const std::uint32_t length = LoadLE32(bytes.data());
+    const std::uint32_t length = RecordCodec::LengthWord(bytes.data());
     if (length < FixedPayload || length > MaxPayload ||
         !Readable(offset + std::uint64_t{4}, length) ||
         file_.ReadAt(bytes.data() + 4, length, offset + std::uint64_t{4}) !=
             static_cast<std::int64_t>(length))
         return StatusWriteStatus::NotFound;
     RecordView record;
-    if (!DecodePayload(bytes.data() + 4, length, status, record) || !HoldsBook(record, book))
+    if (!RecordCodec::Decode(bytes.data() + 4, length, record, status) || !HoldsBook(record, book))
         return StatusWriteStatus::NotFound;
     return StatusWriteStatus::Ok;
 }

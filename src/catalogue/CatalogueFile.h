@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "FileMapping.h"
 #include "Kniha.h"
+#include "PosixFile.h"
 #include "RecordStatus.h"
-#include "platform/FileMapping.h"
-#include "platform/PosixFile.h"
 
 #include <array>
 #include <cstdint>

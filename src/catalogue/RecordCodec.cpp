@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordCodec.h"
 
+#include "BookCategories.h"
 #include "WholePrice.h"
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace knihy::catalogue {
 namespace {
@@ -42,6 +44,54 @@ private:
     std::uint32_t position_ = 0;
 };
 
+// Walks a payload field by field, refusing to step past its end.
+class PayloadReader
+{
+public:
+    PayloadReader(const unsigned char* bytes, std::uint32_t length) : bytes_(bytes), length_(length)
+    {}
+
+    [[gnu::always_inline]] bool Text(std::string_view& out) noexcept
+    {
+        if (position_ >= length_)
+            return false;
+        const void* end = std::memchr(bytes_ + position_, 0, length_ - position_);
+        if (end == nullptr)
+            return false;
+        const auto size = static_cast<std::uint32_t>(static_cast<const unsigned char*>(end) -
+                                                     (bytes_ + position_));
+        out = std::string_view(reinterpret_cast<const char*>(bytes_ + position_), size);
+        position_ += size + 1;
+        return true;
+    }
+
+    [[gnu::always_inline]] bool Int32(std::int32_t& out) noexcept
+    {
+        if (position_ > length_ || length_ - position_ < 4)
+            return false;
+        out = static_cast<std::int32_t>(RecordCodec::LengthWord(bytes_ + position_));
+        position_ += 4;
+        return true;
+    }
+
+    [[gnu::always_inline]] bool Int8(std::int8_t& out) noexcept
+    {
+        if (position_ >= length_)
+            return false;
+        out = static_cast<std::int8_t>(bytes_[position_]);
+        position_ += 1;
+        return true;
+    }
+
+    // The fields of a record this program wrote fill its payload exactly.
+    bool AtEnd() const noexcept { return position_ == length_; }
+
+private:
+    const unsigned char* bytes_;
+    std::uint32_t length_;
+    std::uint32_t position_ = 1; // past the status byte
+};
+
 } // namespace
 
 AppendStatus RecordCodec::Measure(const Kniha& book, std::uint32_t& payload) noexcept
@@ -76,6 +126,27 @@ std::uint32_t RecordCodec::Encode(const Kniha& book, unsigned char* out) noexcep
     writer.Text(book.GetAnotacia());
     StoreLE32(out, writer.Position());
     return 4 + writer.Position();
+}
+
+bool RecordCodec::Decode(const unsigned char* payload, std::uint32_t length, RecordView& out,
+                         RecordStatus status) noexcept
+{
+    if (payload[0] != static_cast<unsigned char>(status))
+        return false;
+    PayloadReader reader(payload, length);
+    RecordView view;
+    if (!reader.Text(view.autor) || !reader.Text(view.nazov) || !reader.Text(view.vydavatel) ||
+        !reader.Int32(view.rok) || !reader.Int32(view.strany) || !reader.Int32(view.cena) ||
+        !reader.Int8(view.oblast) || !reader.Int8(view.podoblast) || !reader.Text(view.kluce) ||
+        !reader.Text(view.anotacia) || !reader.AtEnd())
+        return false;
+    // The codes as a book holds them: one its setters would not keep is 0.
+    if (!BookCategories::KeepsAreaCode(view.oblast))
+        view.oblast = 0;
+    if (!BookCategories::KeepsSubAreaCode(view.podoblast))
+        view.podoblast = 0;
+    out = view;
+    return true;
 }
 
 } // namespace knihy::catalogue

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Kniha.h"
 #include "TextBuffer.h"
-#include "catalogue/Kniha.h"
 
 namespace knihy::exporting {
 

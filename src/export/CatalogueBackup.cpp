@@ -2,7 +2,7 @@
 #include "CatalogueBackup.h"
 
 #include "OutputFile.h"
-#include "platform/PosixFile.h"
+#include "PosixFile.h"
 
 #include <cstdio>
 #include <sys/stat.h>

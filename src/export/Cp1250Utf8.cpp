@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Cp1250Utf8.h"
 
-#include "platform/Cp1250.h"
+#include "Cp1250.h"
 
 namespace knihy::exporting {
 namespace {

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CsvWriter.h"
 
+#include "CategoryNames.h"
 #include "Cp1250Utf8.h"
 #include "ExportFields.h"
-#include "catalogue/WholePrice.h"
-#include "ui/CategoryNames.h"
-
-#include <charconv>
+#include "WholePrice.h"
 
 namespace knihy::exporting {
 namespace {
@@ -68,26 +66,20 @@ void CsvWriter::Utf8Field(std::string_view text)
     out_.Commit(out);
 }
 
-void CsvWriter::Number(std::int32_t value)
-{
-    char* out = out_.Reserve(16);
-    out_.Commit(std::to_chars(out, out + 16, value).ptr);
-}
-
 void CsvWriter::Book(const catalogue::Kniha& book)
 {
-    using ui::CategoryNames;
+    using catalogue::CategoryNames;
     Cp1250Field(book.GetAutor());
     out_.Append(',');
     Cp1250Field(book.GetNazov());
     out_.Append(',');
     Cp1250Field(book.GetVydavatel());
     out_.Append(',');
-    Number(book.GetRok());
+    out_.AppendNumber(book.GetRok());
     out_.Append(',');
-    Number(book.GetStrany());
+    out_.AppendNumber(book.GetStrany());
     out_.Append(',');
-    Number(catalogue::WholePrice(book.GetCena()));
+    out_.AppendNumber(catalogue::WholePrice(book.GetCena()));
     out_.Append(',');
     Utf8Field(CategoryNames::AreaName(book.GetOblast()));
     out_.Append(',');

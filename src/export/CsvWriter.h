@@ -27,7 +27,6 @@ public:
     void Utf8Field(std::string_view text);
 
 private:
-    void Number(std::int32_t value);
 };
 
 } // namespace knihy::exporting

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CatalogueFile.h"
 #include "ImportedBook.h"
-#include "catalogue/CatalogueFile.h"
 
 #include <cstdint>
 #include <unordered_map>

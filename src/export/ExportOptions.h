@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "index/SortColumn.h"
+#include "CatalogueFile.h"
+#include "SortColumn.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,7 +26,7 @@ struct ExportOptions
     index::SortColumn sortColumn = index::SortColumn::Autor;
     // Standard output when empty.
     std::optional<std::string> output;
-    std::string catalogue = "Knihy.dtb";
+    std::string catalogue = knihy::catalogue::CatalogueFile::DefaultName;
 };
 
 } // namespace knihy::exporting

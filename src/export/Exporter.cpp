@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Exporter.h"
 
+#include "BookShelf.h"
 #include "BookWriter.h"
 #include "CsvWriter.h"
 #include "HtmlWriter.h"
 #include "JsonWriter.h"
 #include "OutputFile.h"
 #include "TextBuffer.h"
-#include "index/Catalogue.h"
 
 #include <memory>
 #include <sys/stat.h>
@@ -55,7 +55,7 @@ Exporter::Outcome
 Exporter::Run(const ExportOptions& options, const std::string& date, const std::string& isoDate,
               const std::function<void(std::uint64_t done, std::uint64_t total)>& progress)
 {
-    index::Catalogue catalogue;
+    index::BookShelf catalogue;
     catalogue.SortBy(options.sortColumn);
     std::error_code error;
     switch (catalogue.LoadReadOnly(options.catalogue, error)) {
@@ -94,9 +94,9 @@ Exporter::Run(const ExportOptions& options, const std::string& date, const std::
     TextBuffer buffer;
     const std::unique_ptr<BookWriter> writer = MakeWriter(options, buffer, date, isoDate);
     writer->Begin();
-    catalogue::Kniha& book = catalogue.CurrentBook;
+    catalogue::Kniha book;
     for (std::int32_t position = 0; position < catalogue.Count(); ++position) {
-        if (catalogue.DbFile.ReadRecord(book, catalogue.Index.Entry(position)->Offset) == 0)
+        if (!catalogue.ReadAt(book, position))
             continue;
         writer->Book(book);
         if (buffer.Size() >= FlushSize) {

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HtmlWriter.h"
 
+#include "CategoryNames.h"
 #include "Cp1250Utf8.h"
 #include "ExportFields.h"
-#include "catalogue/WholePrice.h"
-#include "ui/CategoryNames.h"
+#include "WholePrice.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace knihy::exporting {
@@ -149,7 +148,9 @@ void HtmlWriter::Begin()
     Utf8Text(heading_.catalogueName);
     out_.Append("</h1>\n<p class=\"about\">Zoradené podľa stĺpca „");
     const auto column = static_cast<std::size_t>(heading_.sortColumn);
-    Utf8Text(column < ExportFields::SortCaptions.size() ? ExportFields::SortCaptions[column] : "");
+    Utf8Text(column < catalogue::FieldCaptions::ListColumns.size()
+                 ? catalogue::FieldCaptions::ListColumns[column]
+                 : "");
     out_.Append("“, stav k <time datetime=\"");
     Utf8Text(heading_.isoDate);
     out_.Append("\">");
@@ -173,15 +174,14 @@ void HtmlWriter::Cell(std::string_view bytes)
 void HtmlWriter::NumberCell(std::int32_t value, std::string_view unit)
 {
     out_.Append("<td class=\"number\">");
-    char* out = out_.Reserve(16);
-    out_.Commit(std::to_chars(out, out + 16, value).ptr);
+    out_.AppendNumber(value);
     out_.Append(unit);
     out_.Append("</td>");
 }
 
 void HtmlWriter::Book(const catalogue::Kniha& book)
 {
-    using ui::CategoryNames;
+    using catalogue::CategoryNames;
     out_.Append("<tr>");
     Cell(book.GetAutor());
     Cell(book.GetNazov());

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "BookWriter.h"
-#include "index/SortColumn.h"
+#include "SortColumn.h"
 
 #include <cstdint>
 #include <string>

@@ -2,9 +2,9 @@
 // knihy-import: adds the books of a CSV or JSON file to a catalogue.
 // See ImportOptionParser::HelpText() and the manual page knihy-import(1).
 
+#include "BookShelf.h"
 #include "ImportOptionParser.h"
 #include "Importer.h"
-#include "index/Catalogue.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -83,7 +83,7 @@ std::string Report(const ImportOptions& options, const ImportPreview& preview)
 
 // Opens the catalogue the way the window does, with its lock, or for
 // reading only on a dry run; an empty message when it opened.
-std::string OpenCatalogue(const ImportOptions& options, knihy::index::Catalogue& catalogue)
+std::string OpenCatalogue(const ImportOptions& options, knihy::index::BookShelf& catalogue)
 {
     using knihy::catalogue::OpenStatus;
     const std::string name = Quoted(options.catalogue);
@@ -147,7 +147,7 @@ int main(int argc, char* argv[])
         return Fail("the file " + Quoted(options.input) +
                     " is the catalogue itself; nothing was added");
 
-    knihy::index::Catalogue catalogue;
+    knihy::index::BookShelf catalogue;
     const std::string problem = OpenCatalogue(options, catalogue);
     if (!problem.empty())
         return Fail(problem + "; nothing was added");
@@ -161,7 +161,7 @@ int main(int argc, char* argv[])
 
     if (options.dryRun)
         return Print("dry run: nothing was written to " + Quoted(options.catalogue) + "\n", true);
-    const auto result = Importer::Append(preview, catalogue.DbFile);
+    const auto result = Importer::Append(preview, catalogue.File());
     if (!result.Ok())
         return Fail("cannot add the books to " + Quoted(options.catalogue) + ": " +
                     Importer::Describe(result.status) + "; nothing was added");

@@ -40,14 +40,14 @@ class RowSink
 public:
     using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
-    RowSink(ImportPreview& preview, index::Catalogue& catalogue, bool allowDuplicates,
+    RowSink(ImportPreview& preview, index::BookShelf& catalogue, bool allowDuplicates,
             const InputText& input, const Progress& progress)
-        : preview_(preview), filter_(catalogue.DbFile), allowDuplicates_(allowDuplicates),
+        : preview_(preview), filter_(catalogue.File()), allowDuplicates_(allowDuplicates),
           input_(input), progress_(progress)
     {
         if (!allowDuplicates_) {
             for (std::int32_t k = 0; k < catalogue.Count(); ++k)
-                filter_.AddStored(catalogue.Index.Entry(k)->Offset);
+                filter_.AddStored(catalogue.Index().Entry(k)->Offset);
         }
     }
 
@@ -253,7 +253,7 @@ void ReadJson(InputText& input, RowSink& sink, ImportPreview& preview)
 } // namespace
 
 ImportPreview
-Importer::Preview(const std::string& path, ImportFormat format, index::Catalogue& catalogue,
+Importer::Preview(const std::string& path, ImportFormat format, index::BookShelf& catalogue,
                   bool allowDuplicates,
                   const std::function<void(std::uint64_t done, std::uint64_t total)>& progress)
 {
@@ -297,7 +297,7 @@ std::function<void(std::size_t, catalogue::Kniha&)> Filler(const ImportPreview& 
 
 } // namespace
 
-catalogue::AppendResult Importer::Commit(const ImportPreview& preview, index::Catalogue& catalogue,
+catalogue::AppendResult Importer::Commit(const ImportPreview& preview, index::BookShelf& catalogue,
                                          const std::function<void(std::size_t)>& progress)
 {
     if (preview.failed)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "BookShelf.h"
+#include "CatalogueFile.h"
 #include "ImportPreview.h"
-#include "catalogue/CatalogueFile.h"
-#include "index/Catalogue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,7 @@ public:
     // `allowDuplicates`). Writes nothing. `progress`, when given, hears now
     // and then how many of the file's bytes have been read, and of how many.
     static ImportPreview
-    Preview(const std::string& path, ImportFormat format, index::Catalogue& catalogue,
+    Preview(const std::string& path, ImportFormat format, index::BookShelf& catalogue,
             bool allowDuplicates,
             const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
 
@@ -35,7 +35,7 @@ public:
     // into its index with one sort. All or nothing: on any failure the file
     // is as it was and nothing is indexed. `progress` hears how many books
     // have been written, now and then.
-    static catalogue::AppendResult Commit(const ImportPreview& preview, index::Catalogue& catalogue,
+    static catalogue::AppendResult Commit(const ImportPreview& preview, index::BookShelf& catalogue,
                                           const std::function<void(std::size_t)>& progress = {});
 
     // The same append for a caller that closes the catalogue right after

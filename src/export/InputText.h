@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/PosixFile.h"
+#include "PosixFile.h"
 
 #include <cstdint>
 #include <string>

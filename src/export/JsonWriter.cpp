@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JsonWriter.h"
 
+#include "CategoryNames.h"
 #include "Cp1250Utf8.h"
 #include "ExportFields.h"
-#include "catalogue/WholePrice.h"
-#include "ui/CategoryNames.h"
-
-#include <charconv>
+#include "WholePrice.h"
 
 namespace knihy::exporting {
 namespace {
@@ -105,15 +103,9 @@ void JsonWriter::Key(std::string_view key, bool first)
     out_.Append("\": ");
 }
 
-void JsonWriter::Number(std::int32_t value)
-{
-    char* out = out_.Reserve(16);
-    out_.Commit(std::to_chars(out, out + 16, value).ptr);
-}
-
 void JsonWriter::Book(const catalogue::Kniha& book)
 {
-    using ui::CategoryNames;
+    using catalogue::CategoryNames;
     out_.Append(empty_ ? "\n" : ",\n");
     empty_ = false;
     const auto& fields = ExportFields::All;
@@ -124,11 +116,11 @@ void JsonWriter::Book(const catalogue::Kniha& book)
     Key(fields[2].key);
     Cp1250String(book.GetVydavatel());
     Key(fields[3].key);
-    Number(book.GetRok());
+    out_.AppendNumber(book.GetRok());
     Key(fields[4].key);
-    Number(book.GetStrany());
+    out_.AppendNumber(book.GetStrany());
     Key(fields[5].key);
-    Number(catalogue::WholePrice(book.GetCena()));
+    out_.AppendNumber(catalogue::WholePrice(book.GetCena()));
     Key(fields[6].key);
     Utf8String(CategoryNames::AreaName(book.GetOblast()));
     Key(fields[7].key);

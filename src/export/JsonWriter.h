@@ -26,7 +26,6 @@ public:
 
 private:
     void Key(std::string_view key, bool first = false);
-    void Number(std::int32_t value);
 
     bool empty_ = true;
 };

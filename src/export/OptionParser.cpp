@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OptionParser.h"
 
+#include "CatalogueFile.h"
+
 #include <array>
 #include <string_view>
 
@@ -164,9 +166,11 @@ OptionParser::Result OptionParser::Parse(const std::vector<std::string>& argumen
 
 std::string OptionParser::HelpText()
 {
-    return "Usage: knihy-export [OPTION]... [CATALOGUE]\n"
-           "Write every book of a catalogue of Databáza kníh as CSV, a printable HTML page\n"
-           "or JSON. CATALOGUE is Knihy.dtb in the current directory unless given; it is\n"
+    return std::string("Usage: knihy-export [OPTION]... [CATALOGUE]\n"
+                       "Write every book of a catalogue of Databáza kníh as CSV, a printable "
+                       "HTML page\nor JSON. CATALOGUE is ") +
+           catalogue::CatalogueFile::DefaultName +
+           " in the current directory unless given; it is\n"
            "only read, also while the program has it open.\n"
            "\n"
            "      --format=FORMAT   csv (the default), html or json\n"

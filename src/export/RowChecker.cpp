@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RowChecker.h"
 
-#include "NewBookLimits.h"
+#include "CategoryNames.h"
+#include "Cp1250.h"
+#include "FieldLimits.h"
 #include "Utf8Text.h"
-#include "catalogue/WholePrice.h"
-#include "platform/Cp1250.h"
-#include "ui/CategoryNames.h"
+#include "WholePrice.h"
 
 #include <array>
 #include <cstdint>
@@ -70,7 +70,18 @@ std::optional<SkippedRow> Text(const RowChecker::Value& value, int field, bool m
     out.clear();
     if (value.number || value.other)
         return Problem(Reason::WrongType, field);
-    const std::size_t limit = NewBookLimits::Text[static_cast<std::size_t>(field)];
+    // The lengths the new-book page lets each text field be typed to.
+    static constexpr std::array<std::size_t, 10> Limits = {catalogue::FieldLimits::Autor,
+                                                           catalogue::FieldLimits::Nazov,
+                                                           catalogue::FieldLimits::Vydavatel,
+                                                           0,
+                                                           0,
+                                                           0,
+                                                           0,
+                                                           0,
+                                                           catalogue::FieldLimits::Kluce,
+                                                           catalogue::FieldLimits::Anotacia};
+    const std::size_t limit = Limits[static_cast<std::size_t>(field)];
     if (value.overlong)
         return Problem(Reason::TooLong, field);
     const Cp1250Bytes& table = Cp1250Table();
@@ -159,7 +170,7 @@ std::optional<SkippedRow> Category(const RowChecker::Value& value, int field,
     item = 0;
     if (value.number || value.other)
         return Problem(Reason::WrongType, field);
-    if (value.text.empty() || value.text == ui::CategoryNames::Unspecified)
+    if (value.text.empty() || value.text == catalogue::CategoryNames::Unspecified)
         return std::nullopt;
     for (std::size_t i = 1; i < items.size(); ++i) {
         if (value.text == items[i]) {
@@ -196,12 +207,12 @@ std::optional<SkippedRow> RowChecker::Check(const Values& values, ImportedBook& 
     if (catalogue::WholePrice(static_cast<float>(book.cena)) != book.cena)
         return Problem(Reason::OutOfRange, 5, std::string(values[5].text));
     int item = 0;
-    if (auto problem = Category(values[6], 6, ui::CategoryNames::AreaItems, item))
+    if (auto problem = Category(values[6], 6, catalogue::CategoryNames::AreaItems, item))
         return problem;
     book.oblast = static_cast<std::int8_t>(item);
-    if (auto problem = Category(values[7], 7, ui::CategoryNames::SubAreaItems, item))
+    if (auto problem = Category(values[7], 7, catalogue::CategoryNames::SubAreaItems, item))
         return problem;
-    book.podoblast = ui::CategoryNames::SubAreaCodeOfItem(item);
+    book.podoblast = catalogue::CategoryNames::SubAreaCodeOfItem(item);
     if (auto problem = Text(values[8], 8, true, book.kluce))
         return problem;
     if (auto problem = Text(values[9], 9, true, book.anotacia))

@@ -12,7 +12,7 @@ namespace knihy::exporting {
 
 // Whether a row of an import is a book the new-book page could have added,
 // and that book. Nothing is cut, guessed or replaced: the author and the
-// title are given; every text keeps to the page's length (NewBookLimits) and
+// title are given; every text keeps to the page's length (FieldLimits) and
 // to Windows-1250, the one-line ones without line breaks and no text with
 // other control characters than a memo's tab; the year, pages and price are
 // whole numbers in the 32-bit range (empty is 0), the price one the store

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -43,11 +45,21 @@ public:
         Commit(at + 1);
     }
 
+    // A number in decimal, with a minus sign when negative.
+    void AppendNumber(std::int32_t value)
+    {
+        char* at = Reserve(MaxNumberSize);
+        Commit(std::to_chars(at, at + MaxNumberSize, value).ptr);
+    }
+
     std::string_view View() const noexcept { return {data_.get(), size_}; }
     std::size_t Size() const noexcept { return size_; }
     void Clear() noexcept { size_ = 0; }
 
 private:
+    // "-2147483648"
+    static constexpr std::size_t MaxNumberSize = 11;
+
     void Grow(std::size_t count);
 
     std::unique_ptr<char[]> data_;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/Kniha.h"
+#include "CatalogueFile.h"
+#include "Kniha.h"
 
 #include <cstdint>
 
@@ -17,10 +17,13 @@ class BookReader final
 public:
     explicit BookReader(catalogue::CatalogueFile& file) : file_(file) {}
 
-    void Read(catalogue::Kniha& target, std::uint32_t offset)
+    // False when the record does not hold a whole book.
+    bool Read(catalogue::Kniha& target, std::uint32_t offset)
     {
-        if (file_.ReadRecord(target, offset) == 0)
-            target.Clear();
+        if (file_.ReadRecord(target, offset) != 0)
+            return true;
+        target.Clear();
+        return false;
     }
 
     // See CatalogueFile::Prefetch: no read, only a hint.

@@ -6,14 +6,13 @@
 namespace knihy::index {
 
 RecordIndex::RecordIndex(catalogue::CatalogueFile& file, platform::LocaleCollator& collator)
-    : sorter_(OrderList, Loaded, file, collator)
+    : sorter_(file, collator)
 {}
 
 RecordIndex::~RecordIndex()
 {
     // The nodes are released with their blocks, then the order list with the
     // index; the data file is left alone.
-    CurrentNode = nullptr;
     RingHead = nullptr;
     OrderList.clear();
     pool_.Clear();
@@ -41,7 +40,7 @@ void RecordIndex::InsertNode(KnihaNode* node)
     node->Next = RingHead;
     RingHead->Prev = node;
     OrderList.push_back(node);
-    sorter_.SortRange(0, Count() - 1);
+    SortRange(0, Count() - 1);
 }
 
 bool RecordIndex::RemoveNode(std::int32_t position)
@@ -59,10 +58,6 @@ bool RecordIndex::RemoveNode(std::int32_t position)
             RingHead = node->Next;
     }
     pool_.Free(node);
-    if (OrderList.empty())
-        CurrentNode = nullptr;
-    else
-        CurrentNode = Entry(position < Count() ? position : Count() - 1);
     return true;
 }
 
@@ -84,13 +79,13 @@ void RecordIndex::InsertOffsets(const std::vector<std::uint32_t>& offsets)
     const bool loaded = Loaded;
     Loaded = false;
     for (const std::uint32_t offset : offsets) {
-        CurrentNode = NewNode();
-        CurrentNode->Offset = offset;
-        InsertNode(CurrentNode);
+        KnihaNode* node = NewNode();
+        node->Offset = offset;
+        InsertNode(node);
     }
     Loaded = loaded;
     if (Count() > 1)
-        sorter_.SortRange(0, Count() - 1);
+        SortRange(0, Count() - 1);
 }
 
 std::int32_t RecordIndex::RingIndexOf(const KnihaNode* start,
@@ -118,9 +113,9 @@ KnihaNode* RecordIndex::RingNodeAt(KnihaNode* start, std::int32_t position) cons
 
 void RecordIndex::AddLoadedOffset(std::uint32_t offset)
 {
-    CurrentNode = NewNode();
-    CurrentNode->Offset = offset;
-    InsertNode(CurrentNode);
+    KnihaNode* node = NewNode();
+    node->Offset = offset;
+    InsertNode(node);
 }
 
 void RecordIndex::FinishLoad()
@@ -128,7 +123,7 @@ void RecordIndex::FinishLoad()
     OrderList.shrink_to_fit();
     Loaded = true;
     if (Count() > 1)
-        sorter_.SortRange(0, Count() - 1);
+        SortRange(0, Count() - 1);
 }
 
 std::size_t RecordIndex::MemoryUsed() const noexcept

@@ -34,15 +34,14 @@ public:
 
     // Takes the node at `position` out of the ring and the order list, for a
     // book that is no longer listed; the others keep their order, and
-    // nothing is sorted or read. CurrentNode becomes the node now at
-    // `position`, or the one before it when the last was taken out (null
-    // when none is left). False, with nothing changed, for a position
+    // nothing is sorted or read. False, with nothing changed, for a position
     // outside 0 to count - 1.
     bool RemoveNode(std::int32_t position);
 
     // The position of the node holding `offset`, found by going through
     // the order list; -1 when no node holds it.
     std::int32_t PositionOf(std::uint32_t offset) const noexcept;
+
     // Links one new node for each of `offsets` at the tail of the ring, in
     // order, and sorts the whole catalogue once: a batch of new books costs
     // one sort, not one a book.
@@ -70,7 +69,14 @@ public:
         return OrderList[static_cast<std::size_t>(k)];
     }
     bool IsLoaded() const noexcept { return Loaded; }
-    KnihaNode* CurrentNode = nullptr;
+
+    // Sorts the order-list entries lo to hi (inclusive) by the sort column
+    // (see RecordSorter). Does nothing while the index is loading.
+    void SortRange(std::int32_t lo, std::int32_t hi)
+    {
+        if (Loaded)
+            sorter_.SortRange(OrderList, lo, hi);
+    }
 
     RecordSorter& Sorter() noexcept { return sorter_; }
     const RecordSorter& Sorter() const noexcept { return sorter_; }

@@ -1,28 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordSearch.h"
 
-#include "platform/Cp1250.h"
+#include "Cp1250.h"
 
 namespace knihy::index {
 
-const std::string* RecordSearch::FieldText() const noexcept
+const std::string* RecordSearch::FieldText(SearchField field) const noexcept
 {
-    switch (SearchField) {
-    case index::SearchField::Autor:
+    switch (field) {
+    case SearchField::Autor:
         return &ProbeBook.GetAutor();
-    case index::SearchField::Nazov:
+    case SearchField::Nazov:
         return &ProbeBook.GetNazov();
-    case index::SearchField::Vydavatel:
+    case SearchField::Vydavatel:
         return &ProbeBook.GetVydavatel();
-    case index::SearchField::Kluce:
+    case SearchField::Kluce:
         return &ProbeBook.GetKluce();
-    case index::SearchField::Anotacia:
+    case SearchField::Anotacia:
         return &ProbeBook.GetAnotacia();
     }
     return nullptr;
 }
 
-std::int32_t RecordSearch::FindFrom(std::string_view text, std::int32_t from)
+std::int32_t RecordSearch::FindFrom(SearchField field, std::string_view text, std::int32_t from)
 {
     KnihaNode* head = index_.GetRingHead();
     if (head == nullptr)
@@ -39,9 +39,9 @@ std::int32_t RecordSearch::FindFrom(std::string_view text, std::int32_t from)
         // Ask for the next book's record while this one is searched: a hint, not a read.
         reader_.Prefetch(node->Next->Offset);
         reader_.Read(ProbeBook, node->Offset);
-        const std::string* field = FieldText();
-        if (field != nullptr && !needle_.empty()) {
-            haystack_.assign(*field);
+        const std::string* fieldText = FieldText(field);
+        if (fieldText != nullptr && !needle_.empty()) {
+            haystack_.assign(*fieldText);
             platform::Cp1250::ToLower(haystack_.data(), haystack_.size());
             if (std::string_view(haystack_).find(needle_) != std::string_view::npos)
                 return index_.RingIndexOf(head, node);

@@ -16,25 +16,22 @@ namespace knihy::index {
 class RecordSearch final
 {
 public:
-    RecordSearch(RecordIndex& index, BookReader& reader, catalogue::Kniha& probeBook)
-        : index_(index), reader_(reader), ProbeBook(probeBook)
-    {}
+    RecordSearch(RecordIndex& index, BookReader& reader) : index_(index), reader_(reader) {}
 
     // The position, counted from RingHead, of the first book from `from` on
-    // whose SearchField field contains `text` ignoring letter case; -1 when
-    // none does. A `from` outside 0 to count - 1 starts at the head. An empty
-    // text matches nothing. `text` is Windows-1250 bytes.
-    std::int32_t FindFrom(std::string_view text, std::int32_t from);
-
-    // A value that names no field selects none, and then nothing matches.
-    index::SearchField SearchField = index::SearchField::Autor;
+    // whose `field` contains `text` ignoring letter case; -1 when none does. A
+    // `from` outside 0 to count - 1 starts at the head. An empty text matches
+    // nothing, and so does a value that names no field. `text` is
+    // Windows-1250 bytes.
+    std::int32_t FindFrom(SearchField field, std::string_view text, std::int32_t from);
 
 private:
-    const std::string* FieldText() const noexcept;
+    const std::string* FieldText(SearchField field) const noexcept;
 
     RecordIndex& index_;
     BookReader& reader_;
-    catalogue::Kniha& ProbeBook;
+    // The book being looked into.
+    catalogue::Kniha ProbeBook;
     std::string needle_;
     std::string haystack_;
 };

@@ -78,9 +78,8 @@ private:
     unsigned busy_ = 0;
 };
 
-RecordSorter::RecordSorter(const std::vector<KnihaNode*>& orderList, const bool& loaded,
-                           catalogue::CatalogueFile& file, platform::LocaleCollator& collator)
-    : OrderList(orderList), Loaded(loaded), file_(file), collator_(collator)
+RecordSorter::RecordSorter(catalogue::CatalogueFile& file, platform::LocaleCollator& collator)
+    : file_(file), collator_(collator)
 {}
 
 unsigned RecordSorter::CoresAvailable() noexcept
@@ -98,16 +97,16 @@ void RecordSorter::Read(Worker& worker, catalogue::RecordView& target,
     // A record the file declines or cannot decode sorts as a book with empty
     // texts and zero numbers, as it reads everywhere else.
     ++worker.reads;
-    if (!file_.ViewRecord(OrderList[static_cast<std::size_t>(entry)]->Offset, target))
+    if (!file_.ViewRecord(entries_[entry]->Offset, target))
         target = catalogue::RecordView{};
 }
 
-void RecordSorter::SortRange(std::int32_t lo, std::int32_t hi)
+void RecordSorter::SortRange(const std::vector<KnihaNode*>& entries, std::int32_t lo,
+                             std::int32_t hi)
 {
-    if (!Loaded)
-        return;
-    const PivotComparer compare = PivotComparers[static_cast<std::size_t>(SortColumn)];
-    Worker first{collator_, compare, GetSortColumn(), {}, {}, {}, 0};
+    entries_ = entries.data();
+    const PivotComparer compare = PivotComparers[static_cast<std::size_t>(column_)];
+    Worker first{collator_, compare, Column(), {}, {}, {}, 0};
 
     const auto span = static_cast<std::int64_t>(hi) - lo + 1;
     const unsigned wanted = static_cast<unsigned>(
@@ -131,8 +130,8 @@ void RecordSorter::SortRange(std::int32_t lo, std::int32_t hi)
     std::vector<std::thread> threads;
     for (unsigned k = 1; k < wanted; ++k) {
         collators.push_back(collator_.Clone());
-        helpers.push_back(std::make_unique<Worker>(
-            Worker{*collators.back(), compare, GetSortColumn(), {}, {}, {}, 0}));
+        helpers.push_back(
+            std::make_unique<Worker>(Worker{*collators.back(), compare, Column(), {}, {}, {}, 0}));
         try {
             threads.emplace_back(work, std::ref(*helpers.back()));
         } catch (const std::system_error&) {
@@ -191,8 +190,7 @@ void RecordSorter::SortPart(Worker& worker, std::int32_t lo, std::int32_t hi, Sh
                     break;
             }
             if (i <= j) {
-                std::swap(OrderList[static_cast<std::size_t>(i)]->Offset,
-                          OrderList[static_cast<std::size_t>(j)]->Offset);
+                std::swap(entries_[i]->Offset, entries_[j]->Offset);
                 ++i;
                 --j;
             }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CatalogueFile.h"
 #include "KnihaNode.h"
+#include "LocaleCollator.h"
 #include "SortColumn.h"
 #include "SortComparers.h"
-#include "catalogue/CatalogueFile.h"
-#include "platform/LocaleCollator.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,25 +25,21 @@ namespace knihy::index {
 class RecordSorter final
 {
 public:
-    RecordSorter(const std::vector<KnihaNode*>& orderList, const bool& loaded,
-                 catalogue::CatalogueFile& file, platform::LocaleCollator& collator);
+    RecordSorter(catalogue::CatalogueFile& file, platform::LocaleCollator& collator);
 
-    // Sorts the order-list entries lo to hi (inclusive) by the comparator of
-    // SortColumn: a quicksort around the middle entry's record, read once per
-    // partition, with each candidate read and compared with it. Does nothing
-    // while the index is loading. Returns when the whole range is sorted.
-    void SortRange(std::int32_t lo, std::int32_t hi);
+    // Sorts `entries` lo to hi (inclusive) by the comparator of the sort
+    // column: a quicksort around the middle entry's record, read once per
+    // partition, with each candidate read and compared with it. Returns when
+    // the whole range is sorted.
+    void SortRange(const std::vector<KnihaNode*>& entries, std::int32_t lo, std::int32_t hi);
 
-    index::SortColumn GetSortColumn() const noexcept
-    {
-        return static_cast<index::SortColumn>(SortColumn);
-    }
+    SortColumn Column() const noexcept { return static_cast<SortColumn>(column_); }
     // A value that names no column is ignored.
-    void SetSortColumn(index::SortColumn column) noexcept
+    void SetColumn(SortColumn column) noexcept
     {
         const auto value = static_cast<std::int32_t>(column);
         if (value >= 0 && value < SortColumnCount)
-            SortColumn = value;
+            column_ = value;
     }
 
     // How many threads a sort may use, the calling one included; 1 sorts on
@@ -65,16 +61,13 @@ private:
 
     void SortPart(Worker& worker, std::int32_t lo, std::int32_t hi, SharedRanges* shared);
     void Read(Worker& worker, catalogue::RecordView& target, std::int32_t entry) const noexcept;
-    void Prefetch(std::int32_t entry) const noexcept
-    {
-        file_.Prefetch(OrderList[static_cast<std::size_t>(entry)]->Offset);
-    }
+    void Prefetch(std::int32_t entry) const noexcept { file_.Prefetch(entries_[entry]->Offset); }
 
-    const std::vector<KnihaNode*>& OrderList;
-    const bool& Loaded;
     catalogue::CatalogueFile& file_;
     platform::LocaleCollator& collator_;
-    std::int32_t SortColumn = 0;
+    std::int32_t column_ = 0;
+    // The entries of the sort under way.
+    KnihaNode* const* entries_ = nullptr;
     unsigned threads_ = CoresAvailable();
 };
 

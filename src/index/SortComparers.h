@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CatalogueFile.h"
+#include "Kniha.h"
+#include "LocaleCollator.h"
 #include "SortColumn.h"
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/Kniha.h"
-#include "platform/LocaleCollator.h"
 
 #include <array>
 #include <cstdint>

@@ -6,8 +6,8 @@
 // record that never finished, as a power loss during a write leaves it; the
 // next process must complete it so that it never lists.
 
+#include "CatalogueFile.h"
 #include "TestCatalogue.h"
-#include "catalogue/CatalogueFile.h"
 
 #include <gtest/gtest.h>
 

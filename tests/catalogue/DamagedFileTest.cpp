@@ -4,8 +4,8 @@
 // the program, make it read outside the bytes the file holds, be listed as a
 // book, or hide books before or after it, including books added later.
 
+#include "CatalogueFile.h"
 #include "TestCatalogue.h"
-#include "catalogue/CatalogueFile.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 // which one the file holds), and a new file whose header cannot be made
 // durable is refused.
 
+#include "CatalogueFile.h"
 #include "InjectedFaults.h"
 #include "TestCatalogue.h"
-#include "catalogue/CatalogueFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // record, and only after the store has made sure that the record at the
 // offset is the one meant. Nothing else in the file ever changes.
 
+#include "CatalogueFile.h"
 #include "TestCatalogue.h"
-#include "catalogue/CatalogueFile.h"
 
 #include <gtest/gtest.h>
 

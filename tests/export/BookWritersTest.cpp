@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "CategoryNames.h"
+#include "Cp1250Utf8.h"
+#include "CsvWriter.h"
+#include "HtmlWriter.h"
+#include "JsonWriter.h"
 #include "TestCatalogue.h"
-#include "export/Cp1250Utf8.h"
-#include "export/CsvWriter.h"
-#include "export/HtmlWriter.h"
-#include "export/JsonWriter.h"
-#include "export/TextBuffer.h"
-#include "ui/CategoryNames.h"
+#include "TextBuffer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
+using knihy::catalogue::CategoryNames;
 using knihy::catalogue::Kniha;
 using knihy::exporting::Cp1250Utf8;
 using knihy::exporting::CsvWriter;
@@ -19,7 +22,6 @@ using knihy::exporting::HtmlWriter;
 using knihy::exporting::JsonWriter;
 using knihy::exporting::TextBuffer;
 using knihy::test::BookFields;
-using knihy::ui::CategoryNames;
 
 namespace {
 
@@ -58,6 +60,17 @@ TEST(Cp1250Utf8, ConvertsTheCodePage)
     };
     for (const Escape& c : cases)
         EXPECT_EQ(Cp1250Utf8::Convert(c.in), c.out) << c.in;
+}
+
+TEST(TextBuffer, WritesNumbersWholeUpToTheirWidest)
+{
+    TextBuffer buffer;
+    for (const std::int32_t value : {0, -1, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()}) {
+        buffer.AppendNumber(value);
+        buffer.Append(',');
+    }
+    EXPECT_EQ(buffer.View(), "0,-1,-2147483648,2147483647,");
 }
 
 TEST(CsvWriter, QuotesAFieldOnlyWhenItHoldsACommaAQuoteOrALineBreak)

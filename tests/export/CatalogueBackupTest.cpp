@@ -2,10 +2,10 @@
 // The backup the window makes of its open catalogue: the bytes the program
 // knows, while it holds the file; an old backup kept when the copy fails.
 
-#include "export/CatalogueBackup.h"
+#include "CatalogueBackup.h"
 
+#include "Exporter.h"
 #include "TestCatalogue.h"
-#include "export/Exporter.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // closes. Exit status 1 when the open fails, as it does while another
 // program holds the file.
 
-#include "catalogue/CatalogueFile.h"
+#include "CatalogueFile.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -3,10 +3,10 @@
 // a long import leaves the catalogue byte for byte as it was, and the books
 // it had stay listed; the same import then succeeds whole.
 
+#include "BookShelf.h"
+#include "Importer.h"
 #include "InjectedFaults.h"
 #include "TestCatalogue.h"
-#include "export/Importer.h"
-#include "index/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST_P(FailedImport, LeavesTheCatalogueAsItWas)
     const std::string input = dir.File("in.csv");
     knihy::test::WriteBytes(input, csv);
 
-    knihy::index::Catalogue catalogue;
+    knihy::index::BookShelf catalogue;
     ASSERT_EQ(catalogue.Load(path), knihy::catalogue::OpenStatus::Ok);
     const auto preview = Importer::Preview(input, ImportFormat::Csv, catalogue, false);
     ASSERT_EQ(preview.books.size(), 10000U);

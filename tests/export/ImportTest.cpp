@@ -3,10 +3,10 @@
 // which rows become books and which are left out with which reason, hostile
 // files among them, duplicates, and the books as they land in the file.
 
+#include "BookShelf.h"
+#include "ImportColumns.h"
+#include "Importer.h"
 #include "TestCatalogue.h"
-#include "export/ImportColumns.h"
-#include "export/Importer.h"
-#include "index/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ protected:
 
     TemporaryDirectory dir;
     std::string path = dir.File("Knihy.dtb");
-    knihy::index::Catalogue catalogue;
+    knihy::index::BookShelf catalogue;
 };
 
 TEST(ImportColumnsTest, MatchesNamesWithoutRegardToCaseDiacriticsOrBlanks)

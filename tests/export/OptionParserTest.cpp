@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/OptionParser.h"
+#include "OptionParser.h"
 
 #include <gtest/gtest.h>
 

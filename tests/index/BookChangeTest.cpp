@@ -3,8 +3,8 @@
 // list the window shows follows the file, the file changes only in the
 // status bytes and the appended corrections, and a new start lists the same.
 
+#include "BookShelf.h"
 #include "IndexFixture.h"
-#include "index/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ protected:
     // The authors a new start on the file lists.
     std::vector<std::string> AuthorsAfterRestart()
     {
-        knihy::index::Catalogue restarted(knihy::test::Slovak());
+        knihy::index::BookShelf restarted(knihy::test::Slovak());
         if (restarted.LoadReadOnly(path, error) != OpenStatus::Ok)
             return {"cannot be loaded"};
         std::vector<std::string> authors;
@@ -57,6 +57,8 @@ protected:
     }
 
     Kniha chosen;
+    // The book as the correction page would hand it over.
+    Kniha corrected;
     std::error_code error;
 };
 
@@ -108,13 +110,12 @@ TEST_F(BookChange, ACorrectionAppendsTheNewBookThenReplacesTheOldOne)
     Load({Book("Cyril"), Book("Ada"), Book("Eva")});
     const std::string original = ReadBytes(path);
     Chosen(1);
-    knihy::test::Fill(catalogue.CurrentBook, Book("Zoe", "Opravena", 2001));
-    const auto result = catalogue.CorrectAt(1, chosen);
+    knihy::test::Fill(corrected, Book("Zoe", "Opravena", 2001));
+    const auto result = catalogue.CorrectAt(1, chosen, corrected);
     ASSERT_TRUE(result.Ok());
     ASSERT_TRUE(result.append.Ok());
     EXPECT_EQ(result.append.offset, original.size());
     EXPECT_EQ(result.position, 2);
-    EXPECT_EQ(catalogue.Index.CurrentNode, catalogue.Index.Entry(2));
     EXPECT_EQ(Authors(), (std::vector<std::string>{"Ada", "Eva", "Zoe"}));
 
     // The old record only changed its status byte; the new one follows.
@@ -136,9 +137,9 @@ TEST_F(BookChange, ACorrectionThatChangesNothingWritesNothing)
     const std::string original = ReadBytes(path);
     Chosen(0);
     // A price with a fraction is stored as its whole part: the same record.
-    knihy::test::Fill(catalogue.CurrentBook, priced);
-    catalogue.CurrentBook.SetCena(12.9F);
-    const auto result = catalogue.CorrectAt(0, chosen);
+    knihy::test::Fill(corrected, priced);
+    corrected.SetCena(12.9F);
+    const auto result = catalogue.CorrectAt(0, chosen, corrected);
     EXPECT_EQ(result.status, CorrectionStatus::Unchanged);
     EXPECT_EQ(result.position, 0);
     EXPECT_EQ(ReadBytes(path), original);
@@ -152,15 +153,15 @@ TEST_F(BookChange, ACorrectionRefusedOrNotStoredChangesNothing)
 
     // The chosen book is not the one at the position: no book is added.
     Chosen(0);
-    knihy::test::Fill(catalogue.CurrentBook, Book("Cyril"));
-    auto result = catalogue.CorrectAt(1, chosen);
+    knihy::test::Fill(corrected, Book("Cyril"));
+    auto result = catalogue.CorrectAt(1, chosen, corrected);
     EXPECT_EQ(result.status, CorrectionStatus::Refused);
     EXPECT_EQ(result.replace.status, StatusWriteStatus::NotFound);
-    EXPECT_EQ(catalogue.CorrectAt(2, chosen).status, CorrectionStatus::Refused);
+    EXPECT_EQ(catalogue.CorrectAt(2, chosen, corrected).status, CorrectionStatus::Refused);
 
     // A correction too long for one record.
-    catalogue.CurrentBook.SetAnotacia(std::string(600, 'a'));
-    result = catalogue.CorrectAt(0, Chosen(0));
+    corrected.SetAnotacia(std::string(600, 'a'));
+    result = catalogue.CorrectAt(0, Chosen(0), corrected);
     EXPECT_EQ(result.status, CorrectionStatus::AppendFailed);
     EXPECT_EQ(result.append.status, AppendStatus::TooLarge);
     EXPECT_EQ(result.position, 0);
@@ -178,8 +179,8 @@ TEST_F(BookChange, DeletedAndReplacedBooksAreListedSortedAndBroughtBack)
     // By year: Bob 1980, Cyril 1990, Dan 1990, Ada 2000, Eva 2010.
     ASSERT_TRUE(catalogue.DeleteAt(2, Chosen(2)).Ok()); // Dan
     ASSERT_TRUE(catalogue.DeleteAt(2, Chosen(2)).Ok()); // Ada
-    knihy::test::Fill(catalogue.CurrentBook, Book("Bob", "4", 1985));
-    ASSERT_TRUE(catalogue.CorrectAt(0, Chosen(0)).Ok());
+    knihy::test::Fill(corrected, Book("Bob", "4", 1985));
+    ASSERT_TRUE(catalogue.CorrectAt(0, Chosen(0), corrected).Ok());
     EXPECT_EQ(Authors(), (std::vector<std::string>{"Bob", "Cyril", "Eva"}));
 
     // Sorted as the list is: by year, then author.

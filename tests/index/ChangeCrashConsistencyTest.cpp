@@ -7,9 +7,9 @@
 // the kill interrupted may be found done or not done, and a correction cut
 // short between its two writes may have left both versions, never neither.
 
+#include "BookShelf.h"
+#include "CatalogueFile.h"
 #include "IndexFixture.h"
-#include "catalogue/CatalogueFile.h"
-#include "index/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -102,13 +102,14 @@ void Send(int report, const Message& message)
 [[noreturn]] void ChangeUntilKilled(const std::string& path, std::uint32_t firstNumber,
                                     std::uint32_t firstVersion, unsigned seed, int report)
 {
-    knihy::index::Catalogue catalogue(knihy::test::Slovak());
+    knihy::index::BookShelf catalogue(knihy::test::Slovak());
     if (catalogue.Load(path) != OpenStatus::Ok)
         ::_exit(1);
     // How many live versions each book has, for restoring only books that
     // have none, as a user would.
     std::map<std::uint32_t, int> live;
     Kniha chosen;
+    Kniha corrected;
     for (std::int32_t k = 0; k < catalogue.Count(); ++k) {
         catalogue.ReadAt(chosen, k);
         ++live[NumberOf(chosen)];
@@ -124,8 +125,8 @@ void Send(int report, const Message& message)
             count == 0 ? -1 : std::uniform_int_distribution<std::int32_t>(0, count - 1)(random);
         if (dice < 30 || count == 0) {
             Send(report, {Kind::Begin, Op::Add, number, 0, version});
-            Fill(catalogue.CurrentBook, number, version);
-            const auto added = catalogue.AddCurrentBook();
+            Fill(corrected, number, version);
+            const auto added = catalogue.Add(corrected);
             if (!added.Ok())
                 ::_exit(10 + static_cast<int>(added.status));
             Send(report, {Kind::Done, Op::Add, number, 0, version});
@@ -146,10 +147,10 @@ void Send(int report, const Message& message)
             const Message message{Kind::Begin, Op::Correct, NumberOf(chosen), VersionOf(chosen),
                                   version};
             Send(report, message);
-            Fill(catalogue.CurrentBook, message.number, version);
-            const auto corrected = catalogue.CorrectAt(position, chosen);
-            if (!corrected.Ok())
-                ::_exit(50 + static_cast<int>(corrected.status));
+            Fill(corrected, message.number, version);
+            const auto result = catalogue.CorrectAt(position, chosen, corrected);
+            if (!result.Ok())
+                ::_exit(50 + static_cast<int>(result.status));
             Send(report, {Kind::Done, message.op, message.number, message.from, version});
             ++version;
         } else {

@@ -5,8 +5,8 @@
 // without a crash, vanished records reading as damaged ones, and the next
 // book is refused without a byte written anywhere.
 
+#include "BookShelf.h"
 #include "IndexFixture.h"
-#include "index/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ struct Change
 {
     const char* name;
     // Changes the file at `path` while `catalogue` has it open.
-    std::function<void(const std::string& path, knihy::index::Catalogue& catalogue)> apply;
+    std::function<void(const std::string& path, knihy::index::BookShelf& catalogue)> apply;
 };
 
 void PrintTo(const Change& change, std::ostream* out)
@@ -53,11 +53,11 @@ void ReplaceWith(const std::string& path, const std::string& bytes)
 }
 
 // Reads every book, so that the vanished ones are read too.
-void ReadAll(knihy::index::Catalogue& catalogue)
+void ReadAll(knihy::index::BookShelf& catalogue)
 {
     Kniha book;
     for (std::int32_t k = 0; k < catalogue.Count(); ++k)
-        catalogue.ReadEntry(book, k);
+        catalogue.ReadAt(book, k);
 }
 
 class ChangedFile : public IndexFixture, public testing::WithParamInterface<Change>
@@ -89,52 +89,52 @@ TEST_P(ChangedFile, ReadsSortsAndSearchesButRefusesTheNextBook)
     }
     for (const std::string& author : Authors())
         EXPECT_EQ(authors.count(author), 1U) << author;
-    EXPECT_GE(catalogue.FindFrom("autor 2999", 0), -1);
-    catalogue.Search.SearchField = knihy::index::SearchField::Anotacia;
-    EXPECT_EQ(catalogue.FindFrom("xyz", 0), -1);
+    EXPECT_GE(catalogue.FindFrom(knihy::index::SearchField::Autor, "autor 2999", 0), -1);
+    EXPECT_EQ(catalogue.FindFrom(knihy::index::SearchField::Anotacia, "xyz", 0), -1);
 
-    knihy::test::Fill(catalogue.CurrentBook, Book("Nova kniha"));
-    EXPECT_EQ(catalogue.AddCurrentBook().status, AppendStatus::FileChanged);
+    EXPECT_EQ(knihy::test::AddBook(catalogue, Book("Nova kniha")).status,
+              AppendStatus::FileChanged);
     EXPECT_EQ(catalogue.Count(), 3000);
     EXPECT_EQ(std::filesystem::exists(path), present);
     if (present) {
         EXPECT_EQ(ReadBytes(path), changed);
     }
     // Asked again, the answer is the same.
-    EXPECT_EQ(catalogue.AddCurrentBook().status, AppendStatus::FileChanged);
+    EXPECT_EQ(knihy::test::AddBook(catalogue, Book("Nova kniha")).status,
+              AppendStatus::FileChanged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedFile,
     testing::Values(Change{"ReplacedByAnotherCatalogue",
-                           [](const std::string& path, knihy::index::Catalogue&) {
+                           [](const std::string& path, knihy::index::BookShelf&) {
                                ReplaceWith(path, "KNIHY" + EncodeRecord(Book("Zaloha")));
                            }},
                     Change{"ReplacedByAnIdenticalCopy",
-                           [](const std::string& path, knihy::index::Catalogue&) {
+                           [](const std::string& path, knihy::index::BookShelf&) {
                                ReplaceWith(path, ReadBytes(path));
                            }},
                     Change{"Deleted",
-                           [](const std::string& path, knihy::index::Catalogue&) {
+                           [](const std::string& path, knihy::index::BookShelf&) {
                                std::filesystem::remove(path);
                            }},
                     Change{"RenamedAway",
-                           [](const std::string& path, knihy::index::Catalogue&) {
+                           [](const std::string& path, knihy::index::BookShelf&) {
                                std::filesystem::rename(path, path + ".old");
                            }},
                     Change{"GrownByAnotherProgram",
-                           [](const std::string& path, knihy::index::Catalogue&) {
+                           [](const std::string& path, knihy::index::BookShelf&) {
                                std::ofstream(path, std::ios::binary | std::ios::app)
                                    << EncodeRecord(Book("Cudzi"));
                            }},
                     Change{"CutToHalf",
-                           [](const std::string& path, knihy::index::Catalogue&) {
+                           [](const std::string& path, knihy::index::BookShelf&) {
                                Cut(path, std::filesystem::file_size(path) / 2);
                            }},
                     Change{"CutToTheHeader",
-                           [](const std::string& path, knihy::index::Catalogue&) { Cut(path, 5); }},
+                           [](const std::string& path, knihy::index::BookShelf&) { Cut(path, 5); }},
                     Change{"CutWhileReadAndGrownBackToItsSize",
-                           [](const std::string& path, knihy::index::Catalogue& catalogue) {
+                           [](const std::string& path, knihy::index::BookShelf& catalogue) {
                                const auto size = std::filesystem::file_size(path);
                                Cut(path, 5);
                                ReadAll(catalogue);
@@ -147,10 +147,9 @@ TEST_F(IndexFixture, ANewStartSeesTheFileThatReplacedTheOldOne)
 {
     Load({Book("Stara")});
     ReplaceWith(path, "KNIHY" + EncodeRecord(Book("Nova")) + EncodeRecord(Book("Druha")));
-    knihy::test::Fill(catalogue.CurrentBook, Book("Pridana"));
-    ASSERT_EQ(catalogue.AddCurrentBook().status, AppendStatus::FileChanged);
+    ASSERT_EQ(knihy::test::AddBook(catalogue, Book("Pridana")).status, AppendStatus::FileChanged);
 
-    knihy::index::Catalogue restarted;
+    knihy::index::BookShelf restarted;
     ASSERT_EQ(restarted.Load(path), knihy::catalogue::OpenStatus::Ok);
     EXPECT_EQ(restarted.Count(), 2);
 }

@@ -3,9 +3,9 @@
 // back: the list shows what the file holds afterwards, the file holds every
 // book the user had, and a correction cut short keeps both versions.
 
+#include "BookShelf.h"
 #include "IndexFixture.h"
 #include "InjectedFaults.h"
-#include "index/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ protected:
 
     std::vector<std::string> AuthorsAfterRestart()
     {
-        knihy::index::Catalogue restarted(knihy::test::Slovak());
+        knihy::index::BookShelf restarted(knihy::test::Slovak());
         std::error_code error;
         if (restarted.LoadReadOnly(path, error) != OpenStatus::Ok)
             return {"cannot be loaded"};
@@ -64,6 +64,8 @@ protected:
 
     std::string original;
     Kniha chosen;
+    // The book as the correction page would hand it over.
+    Kniha corrected;
 };
 
 TEST_F(FaultedChange, AFailedDeleteKeepsTheBookListedAndTheFileAsItWas)
@@ -98,8 +100,8 @@ TEST_F(FaultedChange, ADeleteTheFileHoldsDespiteAFailureLeavesTheList)
 TEST_F(FaultedChange, ACorrectionNotStoredChangesNothing)
 {
     InjectedFaults::Fail(Call::Fdatasync, ENOSPC);
-    knihy::test::Fill(catalogue.CurrentBook, Book("Dan"));
-    const auto result = catalogue.CorrectAt(0, Chosen(0));
+    knihy::test::Fill(corrected, Book("Dan"));
+    const auto result = catalogue.CorrectAt(0, Chosen(0), corrected);
     EXPECT_EQ(result.status, CorrectionStatus::AppendFailed);
     EXPECT_EQ(result.append.status, AppendStatus::SyncFailed);
     EXPECT_EQ(result.position, 0);
@@ -113,8 +115,8 @@ TEST_F(FaultedChange, ACorrectionCutShortBetweenItsStepsKeepsBothBooks)
 {
     InjectedFaults::ShortWrite(4096); // the append goes through
     InjectedFaults::Fail(Call::Pwrite, EIO);
-    knihy::test::Fill(catalogue.CurrentBook, Book("Dan"));
-    const auto result = catalogue.CorrectAt(1, Chosen(1));
+    knihy::test::Fill(corrected, Book("Dan"));
+    const auto result = catalogue.CorrectAt(1, Chosen(1), corrected);
     EXPECT_EQ(result.status, CorrectionStatus::ReplaceFailed);
     EXPECT_TRUE(result.append.Ok());
     EXPECT_EQ(result.replace.status, StatusWriteStatus::WriteFailed);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "BookShelf.h"
+#include "LocaleCollator.h"
 #include "TestCatalogue.h"
-#include "index/Catalogue.h"
-#include "platform/LocaleCollator.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +37,17 @@ protected:
     void LoadEveryRecord(const std::string& bytes, const std::vector<std::uint32_t>& starts)
     {
         WriteBytes(path, bytes);
-        ASSERT_EQ(catalogue.DbFile.Open(path), knihy::catalogue::OpenStatus::Ok);
+        ASSERT_EQ(catalogue.File().Open(path), knihy::catalogue::OpenStatus::Ok);
         for (const std::uint32_t start : starts)
-            catalogue.Index.AddLoadedOffset(start);
-        catalogue.Index.FinishLoad();
+            catalogue.Index().AddLoadedOffset(start);
+        catalogue.Index().FinishLoad();
     }
 
     // The offsets in ring order, walked from the head.
     std::vector<std::uint32_t> RingOffsets() const
     {
         std::vector<std::uint32_t> result;
-        const index::KnihaNode* head = catalogue.Index.GetRingHead();
+        const index::KnihaNode* head = catalogue.Index().GetRingHead();
         if (head == nullptr)
             return result;
         const index::KnihaNode* node = head;
@@ -63,7 +63,7 @@ protected:
     {
         std::vector<std::uint32_t> result;
         for (std::int32_t k = 0; k < catalogue.Count(); ++k)
-            result.push_back(catalogue.Index.Entry(k)->Offset);
+            result.push_back(catalogue.Index().Entry(k)->Offset);
         return result;
     }
 
@@ -79,11 +79,11 @@ protected:
         return result;
     }
 
-    std::uint64_t Reads() const { return catalogue.DbFile.ReadCount(); }
+    std::uint64_t Reads() const { return catalogue.File().ReadCount(); }
 
     TemporaryDirectory dir;
     std::string path = dir.File("Knihy.dtb");
-    index::Catalogue catalogue{Slovak()};
+    index::BookShelf catalogue{Slovak()};
     std::vector<std::uint32_t> offsets;
 };
 

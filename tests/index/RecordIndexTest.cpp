@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "index/RecordIndex.h"
+#include "RecordIndex.h"
 
 #include "IndexFixture.h"
 
@@ -17,7 +17,7 @@ class RecordIndexTest : public IndexFixture
 TEST_F(RecordIndexTest, AnEmptyCatalogueHasNoHeadAndNoNodes)
 {
     Load({});
-    auto& index = catalogue.Index;
+    auto& index = catalogue.Index();
     EXPECT_EQ(index.GetRingHead(), nullptr);
     EXPECT_EQ(index.Count(), 0);
     for (int position : {0, 1, 100})
@@ -27,19 +27,19 @@ TEST_F(RecordIndexTest, AnEmptyCatalogueHasNoHeadAndNoNodes)
 TEST_F(RecordIndexTest, TheFirstNodeIsItsOwnNeighbourAndNeedsNoSort)
 {
     Load({Book("A")});
-    const KnihaNode* head = catalogue.Index.GetRingHead();
+    const KnihaNode* head = catalogue.Index().GetRingHead();
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->Prev, head);
     EXPECT_EQ(head->Next, head);
-    EXPECT_EQ(catalogue.Index.Entry(0), head);
+    EXPECT_EQ(catalogue.Index().Entry(0), head);
     EXPECT_EQ(Reads(), 0U);
 }
 
 TEST_F(RecordIndexTest, TwoNodesAreEachOthersNeighbours)
 {
     Load({Book("A"), Book("B")});
-    const KnihaNode* head = catalogue.Index.GetRingHead();
-    const KnihaNode* second = catalogue.Index.Entry(1);
+    const KnihaNode* head = catalogue.Index().GetRingHead();
+    const KnihaNode* second = catalogue.Index().Entry(1);
     EXPECT_EQ(head->Next, second);
     EXPECT_EQ(head->Prev, second);
     EXPECT_EQ(second->Next, head);
@@ -49,7 +49,7 @@ TEST_F(RecordIndexTest, TwoNodesAreEachOthersNeighbours)
 TEST_F(RecordIndexTest, WalksTurnPositionsIntoNodesAndBack)
 {
     Load({Book("A"), Book("B"), Book("C"), Book("D")});
-    auto& index = catalogue.Index;
+    auto& index = catalogue.Index();
     KnihaNode* head = index.GetRingHead();
     const std::int32_t n = index.Count();
     EXPECT_EQ(index.RingNodeAt(head, n - 1), head->Prev);
@@ -69,16 +69,16 @@ TEST_F(RecordIndexTest, WalksTurnPositionsIntoNodesAndBack)
 TEST_F(RecordIndexTest, LoadingLinksFileOrderWithoutReadingARecord)
 {
     offsets = knihy::test::WriteCatalogue(path, {Book("D"), Book("C"), Book("B"), Book("A")});
-    ASSERT_EQ(catalogue.DbFile.Open(path), knihy::catalogue::OpenStatus::Ok);
-    catalogue.DbFile.Scan(
-        [this](std::uint32_t offset) { catalogue.Index.AddLoadedOffset(offset); });
+    ASSERT_EQ(catalogue.File().Open(path), knihy::catalogue::OpenStatus::Ok);
+    catalogue.File().Scan(
+        [this](std::uint32_t offset) { catalogue.Index().AddLoadedOffset(offset); });
     EXPECT_EQ(Reads(), 0U);
     EXPECT_EQ(RingOffsets(), offsets);
     EXPECT_EQ(ListOffsets(), offsets);
-    EXPECT_EQ(catalogue.Index.CurrentNode, catalogue.Index.Entry(3));
+    EXPECT_EQ(catalogue.Index().GetRingHead()->Prev, catalogue.Index().Entry(3));
 
-    catalogue.Index.FinishLoad();
-    EXPECT_TRUE(catalogue.Index.IsLoaded());
+    catalogue.Index().FinishLoad();
+    EXPECT_TRUE(catalogue.Index().IsLoaded());
     EXPECT_GT(Reads(), 0U);
     EXPECT_EQ(Authors(), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_EQ(RingOffsets(), ListOffsets());
@@ -87,13 +87,12 @@ TEST_F(RecordIndexTest, LoadingLinksFileOrderWithoutReadingARecord)
 TEST_F(RecordIndexTest, AnAddedBookGetsTheLastNodeAndItsRecordTheSortedPlace)
 {
     Load({Book("B"), Book("D")});
-    knihy::test::Fill(catalogue.CurrentBook, Book("C"));
-    const auto result = catalogue.AddCurrentBook();
+    const auto result = knihy::test::AddBook(catalogue, Book("C"));
     ASSERT_TRUE(result.Ok());
 
-    const KnihaNode* node = catalogue.Index.CurrentNode;
-    EXPECT_EQ(catalogue.Index.Entry(2), node);
-    EXPECT_EQ(catalogue.Index.GetRingHead()->Prev, node);
+    const KnihaNode* node = catalogue.Index().Entry(catalogue.Count() - 1);
+    EXPECT_EQ(catalogue.Index().Entry(2), node);
+    EXPECT_EQ(catalogue.Index().GetRingHead()->Prev, node);
     EXPECT_EQ(Authors(), (std::vector<std::string>{"B", "C", "D"}));
     EXPECT_EQ(RingOffsets(), ListOffsets());
 }
@@ -105,8 +104,7 @@ TEST_F(RecordIndexTest, AFailedAppendIndexesNothing)
                                       knihy::test::LE32(9000));
     ASSERT_EQ(catalogue.Load(path), knihy::catalogue::OpenStatus::Ok);
     ASSERT_EQ(catalogue.Count(), 1);
-    knihy::test::Fill(catalogue.CurrentBook, Book("C"));
-    EXPECT_FALSE(catalogue.AddCurrentBook().Ok());
+    EXPECT_FALSE(knihy::test::AddBook(catalogue, Book("C")).Ok());
     EXPECT_EQ(catalogue.Count(), 1);
 }
 
@@ -115,28 +113,24 @@ TEST_F(RecordIndexTest, AFailedAppendIndexesNothing)
 TEST_F(RecordIndexTest, RemovingANodeKeepsTheOthersInOrderWithoutASort)
 {
     Load({Book("E"), Book("C"), Book("A"), Book("D"), Book("B"), Book("F")});
-    auto& index = catalogue.Index;
+    auto& index = catalogue.Index();
     struct Step
     {
         std::int32_t position;
         std::vector<std::string> authors;
-        const char* current; // the author CurrentNode holds afterwards
     };
     const std::vector<Step> steps = {
-        {2, {"A", "B", "D", "E", "F"}, "D"}, // in the middle: the next one
-        {0, {"B", "D", "E", "F"}, "B"},      // the head
-        {3, {"B", "D", "E"}, "E"},           // the last: the one before
-        {1, {"B", "E"}, "E"},
-        {1, {"B"}, "B"},
+        {2, {"A", "B", "D", "E", "F"}}, // in the middle
+        {0, {"B", "D", "E", "F"}},      // the head
+        {3, {"B", "D", "E"}},           // the last
+        {1, {"B", "E"}},
+        {1, {"B"}},
     };
     for (const Step& step : steps) {
         const std::uint32_t offset = index.Entry(step.position)->Offset;
         const std::uint64_t reads = Reads();
         ASSERT_TRUE(index.RemoveNode(step.position));
         EXPECT_EQ(Reads(), reads);
-        knihy::catalogue::Kniha current;
-        catalogue.Reader.Read(current, index.CurrentNode->Offset);
-        EXPECT_EQ(current.GetAutor(), step.current);
         EXPECT_EQ(index.PositionOf(offset), -1);
         EXPECT_EQ(Authors(), step.authors);
         EXPECT_EQ(RingOffsets(), ListOffsets());
@@ -149,18 +143,16 @@ TEST_F(RecordIndexTest, RemovingANodeKeepsTheOthersInOrderWithoutASort)
     EXPECT_EQ(index.Count(), 1);
     ASSERT_TRUE(index.RemoveNode(0));
     EXPECT_EQ(index.GetRingHead(), nullptr);
-    EXPECT_EQ(index.CurrentNode, nullptr);
     EXPECT_FALSE(index.RemoveNode(0));
 }
 
 TEST_F(RecordIndexTest, ARemovedNodeIsUsedForTheNextBook)
 {
     Load({Book("B"), Book("D"), Book("A")});
-    KnihaNode* removed = catalogue.Index.Entry(1);
-    ASSERT_TRUE(catalogue.Index.RemoveNode(1));
-    knihy::test::Fill(catalogue.CurrentBook, Book("C"));
-    ASSERT_TRUE(catalogue.AddCurrentBook().Ok());
-    EXPECT_EQ(catalogue.Index.Entry(2), removed);
+    KnihaNode* removed = catalogue.Index().Entry(1);
+    ASSERT_TRUE(catalogue.Index().RemoveNode(1));
+    ASSERT_TRUE(knihy::test::AddBook(catalogue, Book("C")).Ok());
+    EXPECT_EQ(catalogue.Index().Entry(2), removed);
     EXPECT_EQ(Authors(), (std::vector<std::string>{"A", "C", "D"}));
     EXPECT_EQ(RingOffsets(), ListOffsets());
 }
@@ -169,15 +161,15 @@ TEST_F(RecordIndexTest, PositionOfFindsTheNodeHoldingAnOffset)
 {
     Load({Book("C"), Book("A"), Book("B")});
     for (std::int32_t k = 0; k < catalogue.Count(); ++k)
-        EXPECT_EQ(catalogue.Index.PositionOf(catalogue.Index.Entry(k)->Offset), k);
-    EXPECT_EQ(catalogue.Index.PositionOf(offsets[0] + 1), -1);
+        EXPECT_EQ(catalogue.Index().PositionOf(catalogue.Index().Entry(k)->Offset), k);
+    EXPECT_EQ(catalogue.Index().PositionOf(offsets[0] + 1), -1);
 }
 
 TEST_F(RecordIndexTest, MemoryStaysWithinFortyBytesABook)
 {
     std::vector<knihy::test::BookFields> books(20000, Book("A"));
     Load(books);
-    EXPECT_LE(catalogue.Index.MemoryUsed(), 40U * books.size());
+    EXPECT_LE(catalogue.Index().MemoryUsed(), 40U * books.size());
 }
 
 } // namespace

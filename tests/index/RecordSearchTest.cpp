@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "index/RecordSearch.h"
+#include "RecordSearch.h"
 
 #include "IndexFixture.h"
 
@@ -29,8 +29,7 @@ protected:
 
     std::int32_t Find(const std::string& text, std::int32_t from, Field field = Autor)
     {
-        catalogue.Search.SearchField = field;
-        return catalogue.FindFrom(text, from);
+        return catalogue.FindFrom(field, text, from);
     }
 };
 

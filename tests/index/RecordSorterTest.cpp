@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "index/RecordSorter.h"
+#include "RecordSorter.h"
 
 #include "IndexFixture.h"
 
@@ -116,7 +116,7 @@ TEST_F(RecordSorterTest, EachColumnOrdersByItsKey)
         knihy::test::TemporaryDirectory dir;
         const std::string file = dir.File("Knihy.dtb");
         knihy::test::WriteCatalogue(file, c.books);
-        knihy::index::Catalogue sorted(knihy::test::Slovak());
+        knihy::index::BookShelf sorted(knihy::test::Slovak());
         ASSERT_EQ(sorted.Load(file), knihy::catalogue::OpenStatus::Ok);
         sorted.SortBy(c.column);
         std::vector<std::int32_t> years;
@@ -138,7 +138,7 @@ TEST_F(RecordSorterTest, AClickOnTheCurrentColumnDoesNothing)
     EXPECT_EQ(Reads(), reads);
     EXPECT_EQ(RingOffsets(), before);
     EXPECT_TRUE(catalogue.SortBy(Rok));
-    EXPECT_EQ(catalogue.SortColumn(), Rok);
+    EXPECT_EQ(catalogue.SortedBy(), Rok);
 }
 
 TEST_F(RecordSorterTest, OneBookIsNeverSorted)
@@ -151,10 +151,10 @@ TEST_F(RecordSorterTest, OneBookIsNeverSorted)
 TEST_F(RecordSorterTest, SortingWhileLoadingReadsNothing)
 {
     offsets = knihy::test::WriteCatalogue(path, {Book("C"), Book("B"), Book("A")});
-    ASSERT_EQ(catalogue.DbFile.Open(path), knihy::catalogue::OpenStatus::Ok);
-    catalogue.DbFile.Scan(
-        [this](std::uint32_t offset) { catalogue.Index.AddLoadedOffset(offset); });
-    catalogue.Index.Sorter().SortRange(0, 2);
+    ASSERT_EQ(catalogue.File().Open(path), knihy::catalogue::OpenStatus::Ok);
+    catalogue.File().Scan(
+        [this](std::uint32_t offset) { catalogue.Index().AddLoadedOffset(offset); });
+    catalogue.Index().SortRange(0, 2);
     EXPECT_EQ(Reads(), 0U);
     EXPECT_EQ(RingOffsets(), offsets);
 }
@@ -247,34 +247,33 @@ TEST(ParallelSort, GivesTheOrderAndTheReadsOfTheSortOnOneThread)
     knihy::test::WriteBytes(dir.File("alone.dtb"), bytes);
     knihy::test::WriteBytes(dir.File("together.dtb"), bytes);
 
-    knihy::index::Catalogue alone(knihy::test::Slovak());
-    alone.Index.Sorter().SetThreads(1);
+    knihy::index::BookShelf alone(knihy::test::Slovak());
+    alone.Index().Sorter().SetThreads(1);
     knihy::platform::LocaleCollator slovak("sk");
-    knihy::index::Catalogue together(slovak);
-    together.Index.Sorter().SetThreads(4);
+    knihy::index::BookShelf together(slovak);
+    together.Index().Sorter().SetThreads(4);
     ASSERT_EQ(alone.Load(dir.File("alone.dtb")), knihy::catalogue::OpenStatus::Ok);
     ASSERT_EQ(together.Load(dir.File("together.dtb")), knihy::catalogue::OpenStatus::Ok);
 
-    const auto order = [](const knihy::index::Catalogue& catalogue) {
+    const auto order = [](const knihy::index::BookShelf& catalogue) {
         std::vector<std::uint32_t> result;
         for (std::int32_t k = 0; k < catalogue.Count(); ++k)
-            result.push_back(catalogue.Index.Entry(k)->Offset);
+            result.push_back(catalogue.Index().Entry(k)->Offset);
         return result;
     };
     ASSERT_EQ(order(alone), order(together)) << "after the load";
-    EXPECT_EQ(alone.DbFile.ReadCount(), together.DbFile.ReadCount());
+    EXPECT_EQ(alone.File().ReadCount(), together.File().ReadCount());
     for (const SortColumn column : {Nazov, Vydavatel, Podoblast, Rok, Autor}) {
         alone.SortBy(column);
         together.SortBy(column);
         const int shown = static_cast<int>(column);
         ASSERT_EQ(order(alone), order(together)) << "column " << shown;
-        EXPECT_EQ(alone.DbFile.ReadCount(), together.DbFile.ReadCount()) << "column " << shown;
+        EXPECT_EQ(alone.File().ReadCount(), together.File().ReadCount()) << "column " << shown;
     }
 
     // Adding a book sorts the whole catalogue again, on the same threads.
     for (auto* catalogue : {&alone, &together}) {
-        knihy::test::Fill(catalogue->CurrentBook, Book("Hrob", "A", 0, 4, "Ikar"));
-        ASSERT_TRUE(catalogue->AddCurrentBook().Ok());
+        ASSERT_TRUE(knihy::test::AddBook(*catalogue, Book("Hrob", "A", 0, 4, "Ikar")).Ok());
     }
     EXPECT_EQ(order(alone), order(together)) << "after adding a book";
 }
@@ -314,7 +313,7 @@ TEST_F(RecordSorterTest, AnAdversarialOrderSortsOnASmallStack)
     pthread_attr_setstacksize(&attributes, 64 * 1024);
     pthread_t thread;
     const auto sort = [](void* argument) -> void* {
-        static_cast<knihy::index::Catalogue*>(argument)->SortBy(Rok);
+        static_cast<knihy::index::BookShelf*>(argument)->SortBy(Rok);
         return nullptr;
     };
     ASSERT_EQ(pthread_create(&thread, &attributes, sort, &catalogue), 0);

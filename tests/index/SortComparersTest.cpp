@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "index/SortComparers.h"
+#include "SortComparers.h"
 
 #include "IndexFixture.h"
-#include "index/SortColumn.h"
+#include "SortColumn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Cp1250.h"
+#include "Cp1250.h"
 
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>

@@ -4,10 +4,10 @@
 // process, while faults that are not ours end it or reach their own handler
 // as before. The cases that must end a process run in a child.
 
-#include "platform/FileMapping.h"
+#include "FileMapping.h"
 
+#include "PosixFile.h"
 #include "TestCatalogue.h"
-#include "platform/PosixFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/LocaleCollator.h"
+#include "LocaleCollator.h"
 
-#include "platform/Cp1250.h"
+#include "Cp1250.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/PosixFile.h"
+#include "PosixFile.h"
 
 #include "TestCatalogue.h"
 

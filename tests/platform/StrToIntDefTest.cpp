@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/StrToIntDef.h"
+#include "StrToIntDef.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/Kniha.h"
+#include "CatalogueFile.h"
+#include "Kniha.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +27,15 @@ struct BookFields
 };
 
 void Fill(catalogue::Kniha& book, const BookFields& fields);
+// Adds a book holding `fields` to `shelf`, which has Add(const Kniha&), and
+// returns what the add returned.
+template <class Shelf>
+auto AddBook(Shelf& shelf, const BookFields& fields)
+{
+    catalogue::Kniha book;
+    Fill(book, fields);
+    return shelf.Add(book);
+}
 
 // A fresh temporary directory, removed with the object.
 class TemporaryDirectory

@@ -4,10 +4,10 @@
 // and closing it moves the main window's menu items.
 
 #include "UiTestSupport.h"
-#include "ui/BookListView.h"
-#include "ui/SystemBeep.h"
-#include "ui/TFormFind.h"
-#include "ui/TMainForm.h"
+#include "support/SystemBeep.h"
+#include "widgets/BookListView.h"
+#include "windows/TFormFind.h"
+#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -186,7 +186,7 @@ void FindDialogTest::opensBesideTheMainWindowWithTheTextBoxFocused()
     // First opening: the text box focused and tinted, "Autor" chosen, the button off.
     QVERIFY(Tinted(EditFind(*find_)));
     QCOMPARE(find_->ItemIndex(), 0);
-    QCOMPARE(form_->Books().Search.SearchField, SearchField::Autor);
+    QCOMPARE(form_->ChosenSearchField(), SearchField::Autor);
     QVERIFY(!ButtonFind(*find_)->isEnabled());
     QVERIFY(!form_->NovaKniha->isEnabled());
     QVERIFY(!form_->Vyhladaj->isEnabled());
@@ -374,12 +374,12 @@ void FindDialogTest::searchesOnlyTheChosenField()
     // Only one annotation holds "poklad?", after a line break; no title does.
     ClickItem(4);
     QCOMPARE(find_->ItemIndex(), 4);
-    QCOMPARE(form_->Books().Search.SearchField, SearchField::Anotacia);
+    QCOMPARE(form_->ChosenSearchField(), SearchField::Anotacia);
     Find();
     QCOMPARE(SelectedRows(*form_), QList<int>{4});
 
     ClickItem(1);
-    QCOMPARE(form_->Books().Search.SearchField, SearchField::Nazov);
+    QCOMPARE(form_->ChosenSearchField(), SearchField::Nazov);
     const int beeps = SystemBeep::Count();
     Find();
     QCOMPARE(SystemBeep::Count(), beeps + 1);
@@ -425,7 +425,7 @@ void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState()
     OpenDialog();
     QCOMPARE(EditFind(*find_)->text(), QString("peter"));
     QCOMPARE(find_->ItemIndex(), 2);
-    QCOMPARE(form_->Books().Search.SearchField, SearchField::Vydavatel);
+    QCOMPARE(form_->ChosenSearchField(), SearchField::Vydavatel);
     QVERIFY(ButtonFind(*find_)->isEnabled());
     QVERIFY(Tinted(EditFind(*find_)));
     QVERIFY(!form_->NovaKniha->isEnabled());

@@ -4,11 +4,11 @@
 // of the program, "O programe" and the ways of ending the program.
 
 #include "UiTestSupport.h"
-#include "ui/BookListView.h"
-#include "ui/MemoEdit.h"
-#include "ui/MessageBox.h"
-#include "ui/TMainForm.h"
-#include "ui/TabSheet.h"
+#include "widgets/BookListView.h"
+#include "widgets/MemoEdit.h"
+#include "widgets/TabSheet.h"
+#include "windows/MessageBox.h"
+#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -295,7 +295,7 @@ void FrameTest::statesFollowCommandsAndShortcuts()
     // The list page's own actions still work while finding.
     QTest::mouseClick(form.ListViewZoznam->header()->viewport(), Qt::LeftButton, {},
                       QPoint(form.ListViewZoznam->header()->sectionViewportPosition(1) + 10, 5));
-    QCOMPARE(form.Books().SortColumn(), knihy::index::SortColumn::Nazov);
+    QCOMPARE(form.Books().SortedBy(), knihy::index::SortColumn::Nazov);
     CHECK_STATE(form, State::Finding, find);
 
     find.close();

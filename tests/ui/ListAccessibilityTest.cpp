@@ -11,10 +11,10 @@
 // CMakeLists.txt) and are skipped otherwise.
 
 #include "UiTestSupport.h"
-#include "ui/BookListAccessible.h"
-#include "ui/BookListCellAccessible.h"
-#include "ui/BookListView.h"
-#include "ui/TMainForm.h"
+#include "accessibility/BookListAccessible.h"
+#include "accessibility/BookListCellAccessible.h"
+#include "widgets/BookListView.h"
+#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QHeaderView>

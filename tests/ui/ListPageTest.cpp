@@ -3,12 +3,12 @@
 // focused book, header clicks, clicks and key releases, and that the list
 // reads only the rows it shows.
 
+#include "Kniha.h"
 #include "UiTestSupport.h"
-#include "catalogue/Kniha.h"
-#include "ui/BookListView.h"
-#include "ui/StoredText.h"
-#include "ui/TMainForm.h"
-#include "ui/TabSheet.h"
+#include "support/StoredText.h"
+#include "widgets/BookListView.h"
+#include "widgets/TabSheet.h"
+#include "windows/TMainForm.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -199,7 +199,7 @@ void ListPageTest::clickOnAnotherColumnSortsAndRebuilds()
     else
         ClickHeader(form, column);
 
-    QCOMPARE(form.Books().SortColumn(), static_cast<SortColumn>(column));
+    QCOMPARE(form.Books().SortedBy(), static_cast<SortColumn>(column));
     QCOMPARE(form.ListViewZoznam->header()->SortedSection(), column);
     QCOMPARE(rebuilds.count(), 1);
     QCOMPARE(Column(form, 0), authors);
@@ -236,13 +236,13 @@ void ListPageTest::clickOnCurrentColumnChangesNothing()
     // the list: refresh the details.
     QTest::keyClick(form.ListViewZoznam, Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(QApplication::focusWidget(), tabs);
-    const std::uint64_t reads = form.Books().DbFile.ReadCount();
+    const std::uint64_t reads = form.Books().File().ReadCount();
     ClickHeader(form, 0);
 
     QCOMPARE(rebuilds.count(), 0);
     QCOMPARE(form.ListViewZoznam->header()->SortedSection(), 0);
-    QCOMPARE(form.Books().DbFile.ReadCount(), reads);
-    QCOMPARE(form.Books().SortColumn(), SortColumn::Autor);
+    QCOMPARE(form.Books().File().ReadCount(), reads);
+    QCOMPARE(form.Books().SortedBy(), SortColumn::Autor);
     QCOMPARE(SelectedRows(form), QList<int>{3});
     QCOMPARE(form.ListViewZoznam->currentIndex().row(), 3);
     QCOMPARE(Details(form), details);
@@ -270,7 +270,7 @@ void ListPageTest::headerClickWithNoOrOneBook()
     QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
     ClickHeader(form, 2);
 
-    QCOMPARE(form.Books().SortColumn(), SortColumn::Vydavatel);
+    QCOMPARE(form.Books().SortedBy(), SortColumn::Vydavatel);
     QCOMPARE(rebuilds.count(), 1);
     QCOMPARE(form.ListViewZoznam->model()->rowCount(), books);
     QCOMPARE(QApplication::focusWidget(), form.ListViewZoznam);
@@ -411,8 +411,6 @@ void ListPageTest::detailsShowFocusedRowNotSelectedOne()
     QCOMPARE(SelectedRows(form), QList<int>{0});
     form.ListViewZoznamClick();
     QCOMPARE(Details(form), DetailsOfRow(form, 3));
-    QCOMPARE(form.Books().Index.CurrentNode,
-             form.Books().Index.RingNodeAt(form.Books().Index.GetRingHead(), 3));
 }
 
 void ListPageTest::cutOffCellShowsItsTextAsTooltip()
@@ -481,20 +479,20 @@ void ListPageTest::listReadsOnlyTheRowsItShows()
     form_ = std::make_unique<TMainForm>();
     TMainForm& form = *form_;
     QCOMPARE(form.Books().Count(), Books);
-    const std::uint64_t afterLoad = form.Books().DbFile.ReadCount();
+    const std::uint64_t afterLoad = form.Books().File().ReadCount();
     QVERIFY(ShowActive(form));
     QCOMPARE(form.ListViewZoznam->model()->rowCount(), Books);
-    QVERIFY2(form.Books().DbFile.ReadCount() - afterLoad < 60,
-             qPrintable(QString::number(form.Books().DbFile.ReadCount() - afterLoad)));
+    QVERIFY2(form.Books().File().ReadCount() - afterLoad < 60,
+             qPrintable(QString::number(form.Books().File().ReadCount() - afterLoad)));
 
     // To the last row: the rows on the way are not read.
-    const std::uint64_t beforeEnd = form.Books().DbFile.ReadCount();
+    const std::uint64_t beforeEnd = form.Books().File().ReadCount();
     QTest::keyClick(form.ListViewZoznam, Qt::Key_End);
     QCOMPARE(form.ListViewZoznam->currentIndex().row(), Books - 1);
     QCoreApplication::processEvents();
     form.ListViewZoznam->viewport()->repaint();
-    QVERIFY2(form.Books().DbFile.ReadCount() - beforeEnd < 60,
-             qPrintable(QString::number(form.Books().DbFile.ReadCount() - beforeEnd)));
+    QVERIFY2(form.Books().File().ReadCount() - beforeEnd < 60,
+             qPrintable(QString::number(form.Books().File().ReadCount() - beforeEnd)));
     QCOMPARE(Details(form), DetailsOfRow(form, Books - 1));
 }
 

@@ -3,13 +3,13 @@
 // runs off the GUI thread with the window painted, the wait cursor shown
 // after a while, and no input reaching the window meanwhile.
 
-#include "ui/LongWork.h"
+#include "support/LongWork.h"
 
 #include "UiTestSupport.h"
-#include "ui/BookListView.h"
-#include "ui/LoadWindow.h"
-#include "ui/TMainForm.h"
-#include "ui/TabSheet.h"
+#include "widgets/BookListView.h"
+#include "widgets/TabSheet.h"
+#include "windows/LoadWindow.h"
+#include "windows/TMainForm.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // composed letter) obeys the same length limit, CR LF counting two, and the
 // same code page as typed keys and pasted text.
 
-#include "ui/MemoEdit.h"
+#include "widgets/MemoEdit.h"
 
 #include "UiTestSupport.h"
 

@@ -2,9 +2,9 @@
 // The new-book page's input apart from its widgets: when it is a complete
 // book, and the book it becomes.
 
-#include "ui/NewBookInput.h"
+#include "support/NewBookInput.h"
 
-#include "catalogue/Kniha.h"
+#include "Kniha.h"
 
 #include <QtTest>
 

@@ -3,13 +3,13 @@
 // completeness check behind "Pridať", the fields' limits and character set,
 // adding a book and cancelling, and an append the store refuses.
 
+#include "Kniha.h"
 #include "UiTestSupport.h"
-#include "catalogue/Kniha.h"
-#include "ui/BookListView.h"
-#include "ui/MemoEdit.h"
-#include "ui/MessageBox.h"
-#include "ui/StoredText.h"
-#include "ui/TMainForm.h"
+#include "support/StoredText.h"
+#include "widgets/BookListView.h"
+#include "widgets/MemoEdit.h"
+#include "windows/MessageBox.h"
+#include "windows/TMainForm.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -571,7 +571,7 @@ void NewBookPageTest::storedCodesAndNumbers()
     QCOMPARE(form.Books().Count(), 6);
 
     catalogue::Kniha stored;
-    QCOMPARE(form.Books().DbFile.ReadRecord(stored, end), end);
+    QCOMPARE(form.Books().File().ReadRecord(stored, end), end);
     QCOMPARE(int(stored.GetOblast()), area);
     QCOMPARE(int(stored.GetPodoblast()), subArea);
     QCOMPARE(stored.GetRok(), storedYear);
@@ -659,7 +659,7 @@ void NewBookPageTest::failedAppendKeepsPageOpen()
         form_.reset();
         directory_->WriteBytes(directory_->Bytes() + LE32(0x7FFFFFF0) + QByteArray("\0ab", 3));
         form_ = OpenMainForm();
-        QVERIFY(!form_->Books().DbFile.AcceptsAppends());
+        QVERIFY(!form_->Books().File().AcceptsAppends());
     }
     TMainForm& form = *form_;
     const QByteArray before = directory_->Bytes();

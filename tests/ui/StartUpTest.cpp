@@ -3,11 +3,11 @@
 // store failures that end the program before the user can work, the message
 // boxes, and exceptions escaping an event handler.
 
+#include "CatalogueFile.h"
 #include "UiTestSupport.h"
-#include "catalogue/CatalogueFile.h"
-#include "ui/BookListView.h"
-#include "ui/MessageBox.h"
-#include "ui/TMainForm.h"
+#include "widgets/BookListView.h"
+#include "windows/MessageBox.h"
+#include "windows/TMainForm.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -7,16 +7,16 @@
 // the sort arrow; and the focused field's tint stays readable with a light or
 // a dark palette.
 
+#include "BookCategories.h"
 #include "UiTestSupport.h"
-#include "catalogue/BookCategories.h"
-#include "ui/BookListHeader.h"
-#include "ui/BookListView.h"
-#include "ui/FocusTint.h"
-#include "ui/FormBuilder.h"
-#include "ui/MemoEdit.h"
-#include "ui/TFormFind.h"
-#include "ui/TMainForm.h"
-#include "ui/TabSheet.h"
+#include "support/FocusTint.h"
+#include "support/FormBuilder.h"
+#include "widgets/BookListHeader.h"
+#include "widgets/BookListView.h"
+#include "widgets/MemoEdit.h"
+#include "widgets/TabSheet.h"
+#include "windows/TFormFind.h"
+#include "windows/TMainForm.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UiTestSupport.h"
 
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/Kniha.h"
-#include "ui/BookListView.h"
-#include "ui/StoredText.h"
-#include "ui/TMainForm.h"
+#include "CatalogueFile.h"
+#include "Kniha.h"
+#include "support/StoredText.h"
+#include "widgets/BookListView.h"
+#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QApplication>

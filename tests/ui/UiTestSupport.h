@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/Application.h"
+#include "support/Application.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BookShelf.h"
+
+#include "RecordCodec.h"
+#include "SortComparers.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace knihy::index {
+
+namespace {
+
+// Whether two books would be stored as the same record.
+bool StoredAlike(const catalogue::Kniha& a, const catalogue::Kniha& b)
+{
+    std::uint32_t lengthA = 0;
+    std::uint32_t lengthB = 0;
+    if (catalogue::RecordCodec::Measure(a, lengthA) != catalogue::AppendStatus::Ok ||
+        catalogue::RecordCodec::Measure(b, lengthB) != catalogue::AppendStatus::Ok ||
+        lengthA != lengthB)
+        return false;
+    std::array<unsigned char, catalogue::CatalogueFile::BufferSize> bytesA = {};
+    std::array<unsigned char, catalogue::CatalogueFile::BufferSize> bytesB = {};
+    const std::uint32_t size = catalogue::RecordCodec::Encode(a, bytesA.data());
+    catalogue::RecordCodec::Encode(b, bytesB.data());
+    return std::equal(bytesA.begin(), bytesA.begin() + size, bytesB.begin());
+}
+
+} // namespace
+
+BookShelf::BookShelf(platform::LocaleCollator& collator)
+    : reader_(file_), index_(file_, collator), search_(index_, reader_), collator_(collator)
+{}
+
+catalogue::OpenStatus BookShelf::Load(const std::string& path, const LoadProgress& progress)
+{
+    const catalogue::OpenStatus status = file_.Open(path);
+    IndexFile(status == catalogue::OpenStatus::Ok, progress);
+    return status;
+}
+
+catalogue::OpenStatus BookShelf::LoadReadOnly(const std::string& path, std::error_code& error)
+{
+    const catalogue::OpenStatus status = file_.OpenReadOnly(path, error);
+    IndexFile(status == catalogue::OpenStatus::Ok, {});
+    return status;
+}
+
+void BookShelf::IndexFile(bool opened, const LoadProgress& progress)
+{
+    if (opened) {
+        const std::uint64_t size = file_.Size();
+        std::uint32_t sinceReport = 0;
+        file_.Scan([&](std::uint32_t offset) {
+            index_.AddLoadedOffset(offset);
+            // Often enough for a progress bar, seldom enough to cost nothing.
+            if (progress && ++sinceReport == 16384) {
+                sinceReport = 0;
+                progress(LoadStage::Reading, offset, size);
+            }
+        });
+        if (progress)
+            progress(LoadStage::Reading, size, size);
+    }
+    const auto books = static_cast<std::uint64_t>(Count());
+    const bool sorts = progress && books > 1;
+    if (sorts)
+        progress(LoadStage::Sorting, 0, books);
+    index_.FinishLoad();
+    if (sorts)
+        progress(LoadStage::Sorting, books, books);
+}
+
+catalogue::AppendResult BookShelf::Add(const catalogue::Kniha& book)
+{
+    const catalogue::AppendResult result = file_.AppendRecord(book);
+    if (result.Ok()) {
+        KnihaNode* node = index_.NewNode();
+        node->Offset = result.offset;
+        index_.InsertNode(node);
+    }
+    return result;
+}
+
+catalogue::AppendResult
+BookShelf::AddBooks(std::size_t count,
+                    const std::function<void(std::size_t, catalogue::Kniha&)>& fill,
+                    const std::function<void(std::size_t)>& progress)
+{
+    std::vector<std::uint32_t> offsets;
+    const catalogue::AppendResult result = file_.AppendRecords(count, fill, offsets, progress);
+    if (result.Ok())
+        index_.InsertOffsets(offsets);
+    return result;
+}
+
+ChangeResult BookShelf::DeleteAt(std::int32_t position, const catalogue::Kniha& chosen)
+{
+    if (position < 0 || position >= Count())
+        return {{catalogue::StatusWriteStatus::NotFound, std::nullopt}, -1};
+    const catalogue::StatusWriteResult write =
+        file_.WriteStatus(index_.Entry(position)->Offset, chosen, catalogue::RecordStatus::Live,
+                          catalogue::RecordStatus::Deleted);
+    if (!write.Holds(catalogue::RecordStatus::Deleted))
+        return {write, position};
+    index_.RemoveNode(position);
+    return {write, Count() == 0 ? -1 : std::min(position, Count() - 1)};
+}
+
+CorrectionResult BookShelf::CorrectAt(std::int32_t position, const catalogue::Kniha& chosen,
+                                      const catalogue::Kniha& corrected)
+{
+    CorrectionResult result;
+    if (position < 0 || position >= Count()) {
+        result.replace.status = catalogue::StatusWriteStatus::NotFound;
+        return result;
+    }
+    result.position = position;
+    const std::uint32_t old = index_.Entry(position)->Offset;
+    // The old record is checked before the new one is written, so that a
+    // stale choice adds no book.
+    result.replace.status = file_.CheckRecord(old, catalogue::RecordStatus::Live, chosen);
+    if (result.replace.status != catalogue::StatusWriteStatus::Ok)
+        return result;
+    if (StoredAlike(corrected, chosen)) {
+        result.status = CorrectionStatus::Unchanged;
+        return result;
+    }
+    result.append = file_.AppendRecord(corrected);
+    if (!result.append.Ok()) {
+        result.status = CorrectionStatus::AppendFailed;
+        return result;
+    }
+    result.replace = file_.WriteStatus(old, chosen, catalogue::RecordStatus::Live,
+                                       catalogue::RecordStatus::Replaced);
+    result.status = result.replace.Ok() ? CorrectionStatus::Ok : CorrectionStatus::ReplaceFailed;
+    if (result.replace.Holds(catalogue::RecordStatus::Replaced))
+        index_.RemoveNode(position);
+    KnihaNode* node = index_.NewNode();
+    node->Offset = result.append.offset;
+    index_.InsertNode(node);
+    result.position = index_.PositionOf(result.append.offset);
+    return result;
+}
+
+std::vector<catalogue::RemovedRecord> BookShelf::ListRemoved()
+{
+    std::vector<std::pair<catalogue::RemovedRecord, catalogue::RecordView>> books;
+    file_.ScanRemoved([&](std::uint32_t offset, catalogue::RecordStatus status) {
+        books.push_back({{offset, status}, {}});
+    });
+    for (auto& [record, view] : books)
+        file_.ViewRecordAs(record.offset, record.status, view);
+    const Comparer compare = SortComparers[static_cast<std::size_t>(SortedBy())];
+    std::stable_sort(books.begin(), books.end(), [&](const auto& a, const auto& b) {
+        return compare(collator_, a.second, b.second) < 0;
+    });
+    std::vector<catalogue::RemovedRecord> records;
+    records.reserve(books.size());
+    for (const auto& book : books)
+        records.push_back(book.first);
+    return records;
+}
+
+void BookShelf::ReadRemoved(catalogue::Kniha& target, const catalogue::RemovedRecord& record)
+{
+    if (file_.ReadRecordAs(target, record.offset, record.status) == 0)
+        target.Clear();
+}
+
+ChangeResult BookShelf::Restore(const catalogue::RemovedRecord& record,
+                                const catalogue::Kniha& chosen)
+{
+    // A live record is listed already: a second node would list it twice.
+    if (record.status == catalogue::RecordStatus::Live)
+        return {{catalogue::StatusWriteStatus::NotFound, std::nullopt}, -1};
+    const catalogue::StatusWriteResult write =
+        file_.WriteStatus(record.offset, chosen, record.status, catalogue::RecordStatus::Live);
+    if (!write.Holds(catalogue::RecordStatus::Live))
+        return {write, -1};
+    KnihaNode* node = index_.NewNode();
+    node->Offset = record.offset;
+    index_.InsertNode(node);
+    return {write, index_.PositionOf(record.offset)};
+}
+
+bool BookShelf::SortBy(SortColumn column)
+{
+    const auto value = static_cast<std::int32_t>(column);
+    if (column == SortedBy() || value < 0 || value >= SortColumnCount)
+        return false;
+    index_.Sorter().SetColumn(column);
+    if (Count() > 1)
+        index_.SortRange(0, Count() - 1);
+    return true;
+}
+
+bool BookShelf::ReadAt(catalogue::Kniha& target, std::int32_t position)
+{
+    if (position < 0 || position >= Count()) {
+        target.Clear();
+        return false;
+    }
+    return reader_.Read(target, index_.Entry(position)->Offset);
+}
+
+} // namespace knihy::index

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "widgets/BookListModel.h"
+
+#include "BookShelf.h"
+#include "CategoryNames.h"
+#include "support/StoredText.h"
+
+namespace knihy::ui {
+namespace {
+
+constexpr int CachedRows = 256;
+
+} // namespace
+
+BookListModel::BookListModel(index::BookShelf& books, QObject* parent)
+    : QAbstractTableModel(parent), books_(books), rowTexts_(CachedRows)
+{}
+
+void BookListModel::Rebuild(int rows)
+{
+    beginResetModel();
+    rows_ = rows;
+    rowTexts_.clear();
+    endResetModel();
+}
+
+int BookListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int BookListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant BookListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= ColumnCount)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return Row(index.row())[static_cast<std::size_t>(index.column())];
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Columns[static_cast<std::size_t>(index.column())].alignment |
+                                   Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant BookListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    const Column& column = Columns[static_cast<std::size_t>(section)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromUtf8(column.caption);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(column.alignment | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+        return QStringLiteral("Zoradiť podľa stĺpca %1 (Ctrl+%2)")
+            .arg(QString::fromUtf8(column.caption))
+            .arg(section + 1);
+    case Qt::AccessibleDescriptionRole: {
+        // What the arrow and the tooltip tell a sighted user.
+        const QString sorted = section == static_cast<int>(books_.SortedBy())
+                                   ? QStringLiteral("Zoradené vzostupne. ")
+                                   : QString();
+        return sorted + headerData(section, orientation, Qt::ToolTipRole).toString();
+    }
+    case SortedColumnRole:
+        return section == static_cast<int>(books_.SortedBy());
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags BookListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+const BookListModel::RowTexts& BookListModel::Row(int row) const
+{
+    if (const RowTexts* cached = rowTexts_.object(row))
+        return *cached;
+    if (held_) {
+        static const RowTexts blank;
+        return blank;
+    }
+
+    auto* texts = new RowTexts;
+    // A row past the catalogue's end (never made by the list page) stays blank.
+    if (row < books_.Count()) {
+        books_.ReadAt(book_, row);
+        (*texts)[0] = StoredText::Decode(book_.GetAutor());
+        (*texts)[1] = StoredText::Decode(book_.GetNazov());
+        (*texts)[2] = StoredText::Decode(book_.GetVydavatel());
+        (*texts)[3] =
+            QString::fromUtf8(catalogue::CategoryNames::SubAreaName(book_.GetPodoblast()));
+        (*texts)[4] = QString::number(book_.GetRok());
+    }
+    rowTexts_.insert(row, texts);
+    return *texts;
+}
+
+} // namespace knihy::ui

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "FieldCaptions.h"
+#include "Kniha.h"
+
+#include <QAbstractTableModel>
+#include <QCache>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace knihy::index {
+class BookShelf;
+}
+
+namespace knihy::ui {
+
+// The rows of the book list: row i is the book at ring position i of the
+// catalogue. The number of rows is whatever the last rebuild set, so the
+// list page decides when the list no longer matches the catalogue. A row's
+// texts are read from the data file only when the view asks for them, and
+// only the rows asked for lately are kept, so the list holds nothing per book.
+class BookListModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    struct Column
+    {
+        const char* caption; // UTF-8
+        int width;
+        Qt::Alignment alignment;
+    };
+
+    static constexpr int ColumnCount = 5;
+    static constexpr std::array<Column, ColumnCount> Columns = {{
+        {catalogue::FieldCaptions::ListColumns[0], 100, Qt::AlignLeft},
+        {catalogue::FieldCaptions::ListColumns[1], 180, Qt::AlignLeft},
+        {catalogue::FieldCaptions::ListColumns[2], 81, Qt::AlignLeft},
+        {catalogue::FieldCaptions::ListColumns[3], 100, Qt::AlignLeft}, // shows the sub-area
+        {catalogue::FieldCaptions::ListColumns[4], 72, Qt::AlignRight},
+    }};
+
+    // Header data of this role is true for the column the rows are sorted by.
+    static constexpr int SortedColumnRole = Qt::UserRole + 1;
+
+    explicit BookListModel(index::BookShelf& books, QObject* parent = nullptr);
+
+    // Makes the list `rows` long and forgets every row read so far.
+    void Rebuild(int rows);
+
+    // While held (the catalogue is being sorted or added to on another
+    // thread), rows are painted from those read before and no record is read;
+    // a row not read before shows blank.
+    void Hold(bool held) noexcept { held_ = held; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    using RowTexts = std::array<QString, ColumnCount>;
+
+    const RowTexts& Row(int row) const;
+
+    index::BookShelf& books_;
+    int rows_ = 0;
+    bool held_ = false;
+    // The record a row is read into: painting never disturbs the working
+    // records that a handler may be filling.
+    mutable catalogue::Kniha book_;
+    // A few screenfuls of rows; the view asks for each row once per column
+    // and role, so this spares it rereading the file.
+    mutable QCache<int, RowTexts> rowTexts_;
+};
+
+} // namespace knihy::ui

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "BookShelf.h"
+#include "CatalogueFile.h"
+
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+
+namespace knihy::ui {
+
+// The small window of a slow start-up: the program's icon and title, what
+// the load is doing ("Načítavam knihy…", then "Triedim…") and a progress bar.
+// A load that is done within half a second shows nothing.
+class LoadWindow final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds ShowAfter{500};
+
+    // The load to run: it reports its progress through the given callback.
+    using Load = std::function<catalogue::OpenStatus(const index::LoadProgress& progress)>;
+
+    // Runs `load` off the GUI thread, as LongWork does, and shows the window
+    // once it has taken longer than `showAfter`, until it ends.
+    static catalogue::OpenStatus Run(const Load& load,
+                                     std::chrono::milliseconds showAfter = ShowAfter);
+
+    explicit LoadWindow(QWidget* parent = nullptr);
+
+    // Shows a stage of the load; done and total as the load reports them.
+    void Show(index::LoadStage stage, std::uint64_t done, std::uint64_t total);
+
+    static QString ReadingText();
+    static QString SortingText();
+
+private:
+    QLabel* status_;
+    QProgressBar* bar_;
+};
+
+} // namespace knihy::ui

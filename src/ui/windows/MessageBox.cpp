@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/MessageBox.h"
+
+namespace knihy::ui {
+namespace {
+
+struct State
+{
+    std::optional<QMessageBox::StandardButton> nextAnswer;
+    std::optional<MessageBox::Message> last;
+    int count = 0;
+};
+
+State& Boxes()
+{
+    static State state;
+    return state;
+}
+
+} // namespace
+
+QMessageBox::StandardButton MessageBox::Information(QWidget* parent, const QString& caption,
+                                                    const QString& text)
+{
+    return Show(parent, Kind::Information, caption, text);
+}
+
+QMessageBox::StandardButton MessageBox::Error(QWidget* parent, const QString& caption,
+                                              const QString& text)
+{
+    return Show(parent, Kind::Error, caption, text);
+}
+
+void MessageBox::SetNextAnswer(QMessageBox::StandardButton answer)
+{
+    Boxes().nextAnswer = answer;
+}
+
+bool MessageBox::HasNextAnswer()
+{
+    return Boxes().nextAnswer.has_value();
+}
+
+std::optional<MessageBox::Message> MessageBox::LastMessage()
+{
+    return Boxes().last;
+}
+
+int MessageBox::Count()
+{
+    return Boxes().count;
+}
+
+QMessageBox::StandardButton MessageBox::Show(QWidget* parent, Kind kind, const QString& caption,
+                                             const QString& text)
+{
+    State& state = Boxes();
+    state.last = Message{kind, caption, text};
+    ++state.count;
+    if (state.nextAnswer) {
+        const QMessageBox::StandardButton answer = *state.nextAnswer;
+        state.nextAnswer.reset();
+        return answer;
+    }
+
+    QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Information, caption,
+                    text, QMessageBox::Ok, parent);
+    // Texts may come from the data file or from an exception: never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return QMessageBox::Ok;
+}
+
+} // namespace knihy::ui
