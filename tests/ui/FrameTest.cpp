@@ -41,7 +41,7 @@ namespace {
 class FindWindow final : public QWidget
 {
 public:
-    FindWindow()
+    explicit FindWindow(TMainForm& form) : form_(form)
     {
         setWindowTitle(QStringLiteral("Vyhľadať"));
         text = new QLineEdit(this);
@@ -51,10 +51,13 @@ public:
 
     QLineEdit* text = nullptr;
 
+private:
+    TMainForm& form_;
+
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        MainForm->FindDialogClosed();
+        form_.FindDialogClosed();
         QWidget::closeEvent(event);
     }
 };
@@ -135,7 +138,7 @@ void FrameTest::init()
     directory_ = std::make_unique<CatalogueDirectory>();
     QVERIFY(directory_->Write(SampleBooks()));
     form_ = OpenMainForm();
-    findWindow_ = std::make_unique<FindWindow>();
+    findWindow_ = std::make_unique<FindWindow>(*form_);
     form_->FindDialog = findWindow_.get();
     QVERIFY(form_->isActiveWindow());
 }

@@ -78,7 +78,7 @@ LoadWindow::LoadWindow(QWidget* parent)
     setFixedSize(300, sizeHint().height());
 }
 
-void LoadWindow::Show(index::LoadStage stage, std::uint64_t done, std::uint64_t total)
+void LoadWindow::ShowProgress(index::LoadStage stage, std::uint64_t done, std::uint64_t total)
 {
     if (stage == index::LoadStage::Sorting) {
         // How far a sort has come is not known while it runs: the bar only
@@ -98,8 +98,8 @@ catalogue::OpenStatus LoadWindow::Run(const Load& load, std::chrono::millisecond
     std::unique_ptr<LoadWindow> window;
     const auto refresh = [&] {
         if (window)
-            window->Show(static_cast<index::LoadStage>(reported.stage.load()), reported.done.load(),
-                         reported.total.load());
+            window->ShowProgress(static_cast<index::LoadStage>(reported.stage.load()),
+                                 reported.done.load(), reported.total.load());
     };
     QTimer appear;
     appear.setSingleShot(true);

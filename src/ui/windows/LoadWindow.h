@@ -35,7 +35,7 @@ public:
     explicit LoadWindow(QWidget* parent = nullptr);
 
     // Shows a stage of the load; done and total as the load reports them.
-    void Show(index::LoadStage stage, std::uint64_t done, std::uint64_t total);
+    void ShowProgress(index::LoadStage stage, std::uint64_t done, std::uint64_t total);
 
     static QString ReadingText();
     static QString SortingText();

@@ -19,8 +19,6 @@
 
 namespace knihy::ui {
 
-TFormFind* FormFind = nullptr;
-
 namespace {
 
 constexpr int ClientWidth = 185;
@@ -86,14 +84,6 @@ TFormFind::TFormFind(QWidget* parent)
         previous = item;
     }
     setTabOrder(previous, ButtonFind);
-
-    FormFind = this;
-}
-
-TFormFind::~TFormFind()
-{
-    if (FormFind == this)
-        FormFind = nullptr;
 }
 
 int TFormFind::ItemIndex() const

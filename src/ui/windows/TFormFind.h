@@ -35,7 +35,6 @@ class TFormFind final : public QDialog
 
 public:
     explicit TFormFind(QWidget* parent = nullptr);
-    ~TFormFind() override;
 
     // The chosen item: 0 Autor, 1 Názov, 2 Vydavateľstvo, 3 Kľučové slová,
     // 4 Anotácia, the order of the search's fields.
@@ -79,8 +78,5 @@ private:
 
     QButtonGroup* radioButtons_ = nullptr;
 };
-
-// The one find dialog, created hidden after the main window.
-extern TFormFind* FormFind;
 
 } // namespace knihy::ui

@@ -57,8 +57,6 @@
 
 namespace knihy::ui {
 
-TMainForm* MainForm = nullptr;
-
 namespace {
 
 using catalogue::AppendStatus;
@@ -128,7 +126,6 @@ QString AppendFailureText(AppendStatus status)
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
-    MainForm = this;
     CreateFrame();
     CreateListPage();
     CreateNewBookPage();
@@ -145,8 +142,6 @@ TMainForm::~TMainForm()
     ListViewZoznam->setModel(nullptr);
     delete ListModel;
     ListModel = nullptr;
-    if (MainForm == this)
-        MainForm = nullptr;
 }
 
 void TMainForm::CreateFrame()

@@ -214,7 +214,4 @@ private:
     index::SearchField searchField_ = index::SearchField::Autor;
 };
 
-// The one main window, from its construction to its destruction.
-extern TMainForm* MainForm;
-
 } // namespace knihy::ui
