@@ -2,8 +2,8 @@
 #pragma once
 
 #include "Kniha.h"
+#include "platform/File.h"
 #include "platform/FileMapping.h"
-#include "platform/PosixFile.h"
 
 #include <array>
 #include <cstdint>
@@ -179,7 +179,7 @@ private:
     // True while the file is still the one this object opened, as it left it.
     bool Unchanged() const noexcept;
 
-    platform::PosixFile file_;
+    platform::File file_;
     std::string path_;
     platform::FileMapping view_;
     std::uint64_t size_ = 0;
