@@ -116,11 +116,15 @@ windows_leg() { # prefix
     configure_and_build "$dir" -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DKNIHY_WERROR=ON \
         -DKNIHY_BUILD_BENCH=OFF "${launcher[@]}"
+    # Wine links the prefix's Documents to $HOME when it makes the prefix:
+    # a home of the build's own keeps the tests' folders out of the user's.
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        env -u DISPLAY "$prefix/bin/wine-init-prefix" "$WINEPREFIX"
+        mkdir -p "$dir/wine-home"
+        env -u DISPLAY HOME="$dir/wine-home" "$prefix/bin/wine-init-prefix" "$WINEPREFIX"
     fi
-    (cd "$dir" && env -u DISPLAY ctest --output-on-failure -j "$jobs")
+    # The packages first: a test installs the setup program.
     cmake --build "$dir" --target windows-packages
+    (cd "$dir" && env -u DISPLAY ctest --output-on-failure -j "$jobs")
     env -u DISPLAY wineserver -k 2>/dev/null || true
     trap - EXIT
     echo "Windows leg: $(( $(date +%s) - started )) s; packages in $dir/packages"

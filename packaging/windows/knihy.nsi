@@ -6,6 +6,8 @@
 ;
 ; makensis -DVERSION=1.0.0 -DSTAGE=<installed tree> -DICON=<.ico> -DOUTFILE=<setup.exe> knihy.nsi
 Unicode true
+; The program is 64-bit, and so is the setup (Wine without its 32-bit part runs it too).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
