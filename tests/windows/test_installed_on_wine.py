@@ -3,7 +3,8 @@
 """The Windows program as a user gets it: the setup program installs it into a
 fresh Wine prefix on an X display; started through its Start-menu shortcut it
 makes Documents\\Databáza kníh, paints the list with Slovak texts, takes a
-book typed in from the keyboard and stores it byte for byte; a second copy is
+book typed in from the keyboard and stores it byte for byte; the About box
+names the file (screenshots: look at them); a second copy is
 refused with the program's message; knihy-export writes the books out; the
 uninstaller removes the program and leaves the catalogue.
 
@@ -167,6 +168,16 @@ def run_installed(wine, setup, shots):
             return data.read() == books + WORKED_RECORD
     wait_until(stored, timeout=20, what="the typed book on the disk, byte for byte")
     screenshot(os.path.join(shots, "pridana-kniha.png"), settle=1.0)
+
+    # The About box names the catalogue in Documents.
+    main_window = focus_main()
+    # A click on the menu bar's "O programe", the second item.
+    xdotool("mousemove", "--window", main_window, "100", "9", "click", "1")
+    about = wait_for_window("O programe...", timeout=20)
+    screenshot(os.path.join(shots, "o-programe.png"), settle=1.0)
+    xdotool("windowfocus", "--sync", about)
+    key("Return")
+    wait_until(lambda: not windows("O programe..."), what="the About box to close")
 
     # A second copy meets the first one's file and says so, then ends.
     second = wine.start(os.path.join(programs, "knihy.exe"), "--user-folder")
