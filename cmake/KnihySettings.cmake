@@ -42,6 +42,18 @@ endif()
 # bound at start. _FORTIFY_SOURCE takes optimisation, and the sanitizers
 # check the same calls their own way, so it goes only into optimised builds
 # without them.
+if(WIN32)
+    # Windows programs (mingw-w64): relocatable to any address, high-entropy
+    # addresses and a non-executable stack and heap (ASLR and DEP), and
+    # the Windows API in its UTF-16 form only. The stack protector and
+    # _FORTIFY_SOURCE would need libssp, which Debian's mingw-w64 runtime
+    # does not ship as a DLL to put beside the program.
+    target_compile_definitions(knihy_settings INTERFACE
+        UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+    target_link_options(knihy_settings INTERFACE
+        -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+    return()
+endif()
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 set_property(TARGET knihy_settings PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE ON)

@@ -44,7 +44,7 @@ bool HoldsBook(const RecordView& record, const Kniha& book) noexcept
 class BlockReader
 {
 public:
-    BlockReader(const platform::PosixFile& file, std::uint64_t size)
+    BlockReader(const platform::File& file, std::uint64_t size)
         : file_(file), size_(size), block_(BlockSize)
     {}
 
@@ -94,7 +94,7 @@ public:
 private:
     static constexpr std::uint64_t BlockSize = std::uint64_t{1} << 18;
 
-    const platform::PosixFile& file_;
+    const platform::File& file_;
     std::uint64_t size_;
     std::vector<unsigned char> block_;
     std::uint64_t start_ = 0;
@@ -153,7 +153,7 @@ OpenStatus CatalogueFile::Open(const std::string& path)
     // on the disk, a power loss can take the whole file.
     if (file_.WriteAt(Header.data(), Header.size(), 0) != HeaderSize ||
         file_.DataSync() != std::error_code{} ||
-        platform::PosixFile::SyncDirectoryOf(path) != std::error_code{}) {
+        platform::File::SyncDirectoryOf(path) != std::error_code{}) {
         (void)file_.Truncate(0);
         file_.Close();
         return OpenStatus::OpenFailed;
@@ -404,6 +404,12 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
     if (file_.DataSync() != std::error_code{}) {
         (void)file_.Truncate(before);
         return {AppendStatus::SyncFailed, 0};
+    }
+    // Where a view cannot reach past the file's end (Windows), it takes in
+    // the record now that the file holds it; elsewhere it already has.
+    if (!view_.Cover(file_.Descriptor(), end)) {
+        (void)file_.Truncate(before);
+        return {AppendStatus::WriteFailed, 0};
     }
     size_ = end;
     end_ = PathEnd{end, true};

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "File.h"
 #include "FileMapping.h"
 #include "Kniha.h"
-#include "PosixFile.h"
 #include "RecordStatus.h"
 
 #include <array>
@@ -280,7 +280,7 @@ private:
     // True while the file is still the one this object opened, as it left it.
     bool Unchanged() const noexcept;
 
-    platform::PosixFile file_;
+    platform::File file_;
     std::string path_;
     platform::FileMapping view_;
     std::uint64_t size_ = 0;

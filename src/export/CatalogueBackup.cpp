@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueBackup.h"
 
+#include "File.h"
+#include "FileIdentity.h"
 #include "OutputFile.h"
-#include "PosixFile.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace knihy::exporting {
 
@@ -21,14 +21,14 @@ CatalogueBackup::Write(const catalogue::CatalogueFile& file, const std::string& 
                        const std::function<void(std::uint64_t done, std::uint64_t total)>& progress)
 {
     // A backup over the catalogue itself would copy the file onto itself.
-    struct stat existing = {};
-    struct stat source = {};
-    if (file.IsOpen() && ::stat(target.c_str(), &existing) == 0 &&
-        ::stat(file.Path().c_str(), &source) == 0 && existing.st_dev == source.st_dev &&
-        existing.st_ino == source.st_ino)
-        return std::make_error_code(std::errc::file_exists);
+    if (file.IsOpen()) {
+        const auto existing = platform::FileIdentity::OfPath(target);
+        const auto source = platform::FileIdentity::OfPath(file.Path());
+        if (existing && source && *existing == *source)
+            return std::make_error_code(std::errc::file_exists);
+    }
 
-    OutputFile output;
+    platform::OutputFile output;
     if (const std::error_code error = output.Open(target))
         return error;
     const std::uint64_t total = file.Size();
@@ -46,7 +46,7 @@ CatalogueBackup::Write(const catalogue::CatalogueFile& file, const std::string& 
     error = output.Commit();
     if (error)
         return error;
-    return platform::PosixFile::SyncDirectoryOf(target);
+    return platform::File::SyncDirectoryOf(target);
 }
 
 } // namespace knihy::exporting

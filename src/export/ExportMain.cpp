@@ -2,15 +2,15 @@
 // knihy-export: writes the books of a catalogue as CSV, an HTML page or JSON.
 // See OptionParser::HelpText() and the manual page knihy-export(1).
 
+#include "CommandLine.h"
 #include "Exporter.h"
+#include "LocalTime.h"
 #include "OptionParser.h"
+#include "OutputFile.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,20 +24,13 @@ constexpr const char* ProgramName = "knihy-export";
 // full disk or a closed pipe gives a failure rather than a silent success.
 int PrintAndExit(const std::string& text)
 {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            std::fprintf(stderr, "%s: write error: %s\n", ProgramName,
-                         std::strerror(n < 0 ? errno : EIO));
-            return 1;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(STDOUT_FILENO) != 0 && errno != EINTR) {
-        std::fprintf(stderr, "%s: write error: %s\n", ProgramName, std::strerror(errno));
+    knihy::platform::OutputFile output;
+    output.OpenStandardOutput();
+    std::error_code error = output.Write(text);
+    if (!error)
+        error = output.Commit();
+    if (error) {
+        std::fprintf(stderr, "%s: write error: %s\n", ProgramName, error.message().c_str());
         return 1;
     }
     return 0;
@@ -46,8 +39,7 @@ int PrintAndExit(const std::string& text)
 void Today(std::string& date, std::string& isoDate)
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    ::localtime_r(&now, &local);
+    const std::tm local = knihy::platform::LocalTime(now);
     char text[64];
     std::snprintf(text, sizeof text, "%d. %d. %d", local.tm_mday, local.tm_mon + 1,
                   local.tm_year + 1900);
@@ -61,7 +53,7 @@ void Today(std::string& date, std::string& isoDate)
 
 int main(int argc, char* argv[])
 {
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> arguments = knihy::platform::CommandLineArguments(argc, argv);
     const OptionParser::Result parsed = OptionParser::Parse(arguments);
     switch (parsed.action) {
     case OptionParser::Action::Help:

@@ -4,14 +4,13 @@
 #include "BookShelf.h"
 #include "BookWriter.h"
 #include "CsvWriter.h"
+#include "FileIdentity.h"
 #include "HtmlWriter.h"
 #include "JsonWriter.h"
 #include "OutputFile.h"
 #include "TextBuffer.h"
 
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace knihy::exporting {
 namespace {
@@ -27,11 +26,6 @@ std::string Quoted(const std::string& path)
 Exporter::Outcome Failure(std::string message)
 {
     return {1, std::move(message)};
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) noexcept
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 std::unique_ptr<BookWriter> MakeWriter(const ExportOptions& options, TextBuffer& buffer,
@@ -71,17 +65,15 @@ Exporter::Run(const ExportOptions& options, const std::string& date, const std::
     }
 
     // Writing the export over the catalogue would lose every book.
-    struct stat source = {};
-    struct stat target = {};
-    const bool known = ::stat(options.catalogue.c_str(), &source) == 0;
-    const bool clash = options.output ? ::stat(options.output->c_str(), &target) == 0
-                                      : ::fstat(STDOUT_FILENO, &target) == 0;
-    if (known && clash && SameFile(source, target))
+    const auto source = platform::FileIdentity::OfPath(options.catalogue);
+    const auto target = options.output ? platform::FileIdentity::OfPath(*options.output)
+                                       : platform::FileIdentity::OfStandardOutput();
+    if (source && target && *source == *target)
         return Failure("the output " +
                        (options.output ? Quoted(*options.output) : "(standard output)") +
                        " is the catalogue itself; it is left as it is");
 
-    OutputFile output;
+    platform::OutputFile output;
     if (options.output) {
         error = output.Open(*options.output);
         if (error)

@@ -3,15 +3,16 @@
 // See ImportOptionParser::HelpText() and the manual page knihy-import(1).
 
 #include "BookShelf.h"
+#include "CommandLine.h"
+#include "File.h"
+#include "FileIdentity.h"
 #include "ImportOptionParser.h"
 #include "Importer.h"
+#include "OutputFile.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -23,24 +24,23 @@ using knihy::exporting::ImportPreview;
 
 constexpr const char* ProgramName = "knihy-import";
 
-// Writes a text to standard output and closes it, so that a full disk or a
-// closed pipe gives a failure rather than a silent success.
+// Writes a text to standard output, and when `close` is set closes it, so
+// that a full disk or a closed pipe gives a failure rather than a silent
+// success.
 int Print(const std::string& text, bool close)
 {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            std::fprintf(stderr, "%s: write error: %s\n", ProgramName,
-                         std::strerror(n < 0 ? errno : EIO));
-            return 1;
-        }
-        done += static_cast<std::size_t>(n);
+    // One output for the whole run: the report first, the outcome last.
+    static knihy::platform::OutputFile output;
+    static bool opened = false;
+    if (!opened) {
+        output.OpenStandardOutput();
+        opened = true;
     }
-    if (close && ::close(STDOUT_FILENO) != 0 && errno != EINTR) {
-        std::fprintf(stderr, "%s: write error: %s\n", ProgramName, std::strerror(errno));
+    std::error_code error = output.Write(text);
+    if (!error && close)
+        error = output.Commit();
+    if (error) {
+        std::fprintf(stderr, "%s: write error: %s\n", ProgramName, error.message().c_str());
         return 1;
     }
     return 0;
@@ -87,8 +87,7 @@ std::string OpenCatalogue(const ImportOptions& options, knihy::index::BookShelf&
 {
     using knihy::catalogue::OpenStatus;
     const std::string name = Quoted(options.catalogue);
-    struct stat existing = {};
-    const bool exists = ::stat(options.catalogue.c_str(), &existing) == 0;
+    const bool exists = knihy::platform::FileIdentity::OfPath(options.catalogue).has_value();
     if (options.dryRun) {
         if (!exists)
             return {}; // an empty catalogue, which the import would create
@@ -111,18 +110,22 @@ std::string OpenCatalogue(const ImportOptions& options, knihy::index::BookShelf&
     case OpenStatus::OpenFailed:
         break;
     }
-    if (exists && ::access(options.catalogue.c_str(), R_OK | W_OK) == 0)
+    // Why it did not open: the lock that the window or another import holds,
+    // or the file itself.
+    knihy::platform::File probe;
+    const std::error_code error = probe.OpenOrCreateLocked(options.catalogue);
+    if (error == std::errc::resource_unavailable_try_again)
         return name + " is in use: Databáza kníh or another import has it open; "
                       "close it and try again";
-    return "cannot open " + name +
-           " for writing: " + std::strerror(exists ? (errno == 0 ? EACCES : errno) : EACCES);
+    return "cannot open " + name + " for writing: " +
+           (error ? error.message() : std::make_error_code(std::errc::io_error).message());
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> arguments = knihy::platform::CommandLineArguments(argc, argv);
     const ImportOptionParser::Result parsed = ImportOptionParser::Parse(arguments);
     switch (parsed.action) {
     case ImportOptionParser::Action::Help:
@@ -139,11 +142,9 @@ int main(int argc, char* argv[])
     const ImportOptions& options = parsed.options;
 
     // Reading the catalogue as the file to import would double every book.
-    struct stat input = {};
-    struct stat target = {};
-    if (::stat(options.input.c_str(), &input) == 0 &&
-        ::stat(options.catalogue.c_str(), &target) == 0 && input.st_dev == target.st_dev &&
-        input.st_ino == target.st_ino)
+    const auto input = knihy::platform::FileIdentity::OfPath(options.input);
+    const auto target = knihy::platform::FileIdentity::OfPath(options.catalogue);
+    if (input && target && *input == *target)
         return Fail("the file " + Quoted(options.input) +
                     " is the catalogue itself; nothing was added");
 

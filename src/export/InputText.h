@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "PosixFile.h"
+#include "File.h"
 
 #include <cstdint>
 #include <string>
@@ -49,7 +49,7 @@ private:
     // Reads the file from `offset` again.
     void Restart(std::uint64_t offset);
 
-    platform::PosixFile file_;
+    platform::File file_;
     std::vector<char> buffer_ = std::vector<char>(std::size_t{1} << 18);
     std::size_t position_ = 0;
     std::size_t filled_ = 0;

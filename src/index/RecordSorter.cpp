@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordSorter.h"
 
+#include "Processors.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -84,11 +85,7 @@ RecordSorter::RecordSorter(catalogue::CatalogueFile& file, platform::LocaleColla
 
 unsigned RecordSorter::CoresAvailable() noexcept
 {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&cores));
-    return std::max(1U, std::thread::hardware_concurrency());
+    return platform::UsableProcessors();
 }
 
 void RecordSorter::Read(Worker& worker, catalogue::RecordView& target,

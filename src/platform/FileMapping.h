@@ -7,14 +7,20 @@
 
 namespace knihy::platform {
 
-// A read-only view of an open file's bytes in memory. The view reserves more
-// address space than the file holds, so a file that grows through writes on
-// the same descriptor stays readable through it; Cover() widens the view when
-// the file outgrows the reservation. Only bytes below the file's current size
-// may be read.
+// A read-only view of an open file's bytes in memory. Only bytes below the
+// file's current size may be read.
 //
-// The view is guarded (MappingFaultGuard): when another program cuts the file
-// short, reading its vanished bytes gives zeros instead of ending the
+// On POSIX the view reserves more address space than the file holds, so a
+// file that grows through writes on the same descriptor stays readable
+// through it; Cover() widens the view when the file outgrows the reservation.
+// A Windows view cannot reach past the file's end: there Cover() maps what
+// the file holds at the call, and bytes written later become readable with
+// the next Cover() that asks for them. Callers therefore cover a file again
+// after it has grown (on POSIX that call costs nothing).
+//
+// The view is guarded (MappingFaultGuard): when its bytes vanish under a read
+// (another program cuts the file short on POSIX; a network drive or a USB
+// stick goes away on Windows), the read gives zeros instead of ending the
 // process, and Faulted() tells that it happened.
 class FileMapping final
 {
@@ -24,9 +30,11 @@ public:
     FileMapping(const FileMapping&) = delete;
     FileMapping& operator=(const FileMapping&) = delete;
 
-    // Makes bytes 0 to `size` - 1 of the file behind `descriptor` readable.
-    // Returns false when the view cannot be made; the old view then stays.
-    bool Cover(int descriptor, std::uint64_t size) noexcept;
+    // Makes bytes 0 to `size` - 1 of the file behind `descriptor`
+    // (File::Descriptor()) readable, as far as the file holds them (see
+    // above). Returns false when the view cannot be made; the old view then
+    // stays.
+    bool Cover(std::intptr_t descriptor, std::uint64_t size) noexcept;
     // Drops the view and forgets that it faulted.
     void Release() noexcept;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PosixFile.h"
+#include "File.h"
 
 #include <cerrno>
 #include <csignal>
@@ -55,23 +55,23 @@ void IgnoreFileSizeSignal() noexcept
 
 } // namespace
 
-PosixFile::~PosixFile()
+File::~File()
 {
     Close();
 }
 
-PosixFile::PosixFile(PosixFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
 
-PosixFile& PosixFile::operator=(PosixFile&& other) noexcept
+File& File::operator=(File&& other) noexcept
 {
     if (this != &other) {
         Close();
-        fd_ = std::exchange(other.fd_, -1);
+        handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
 }
 
-std::error_code PosixFile::OpenOrCreateLocked(const std::string& path)
+std::error_code File::OpenOrCreateLocked(const std::string& path)
 {
     Close();
     int fd = -1;
@@ -85,12 +85,12 @@ std::error_code PosixFile::OpenOrCreateLocked(const std::string& path)
         ::close(fd);
         return error;
     }
-    fd_ = fd;
+    handle_ = fd;
     IgnoreFileSizeSignal();
     return {};
 }
 
-std::error_code PosixFile::OpenReadOnly(const std::string& path)
+std::error_code File::OpenReadOnly(const std::string& path)
 {
     Close();
     int fd = -1;
@@ -99,38 +99,38 @@ std::error_code PosixFile::OpenReadOnly(const std::string& path)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return LastError();
-    fd_ = fd;
+    handle_ = fd;
     return {};
 }
 
-void PosixFile::Close() noexcept
+void File::Close() noexcept
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (handle_ >= 0) {
+        ::close(handle_);
+        handle_ = -1;
     }
 }
 
-std::int64_t PosixFile::Size() const noexcept
+std::int64_t File::Size() const noexcept
 {
     struct stat info = {};
-    if (fd_ < 0 || ::fstat(fd_, &info) != 0)
+    if (handle_ < 0 || ::fstat(handle_, &info) != 0)
         return -1;
     return info.st_size;
 }
 
-bool PosixFile::IsNamedBy(const std::string& path) const noexcept
+bool File::IsNamedBy(const std::string& path) const noexcept
 {
     struct stat open = {};
     struct stat named = {};
-    if (fd_ < 0 || ::fstat(fd_, &open) != 0 || ::stat(path.c_str(), &named) != 0)
+    if (handle_ < 0 || ::fstat(handle_, &open) != 0 || ::stat(path.c_str(), &named) != 0)
         return false;
     return open.st_nlink > 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-std::int64_t PosixFile::NextData(std::uint64_t from) const noexcept
+std::int64_t File::NextData(std::uint64_t from) const noexcept
 {
-    const off_t data = ::lseek(fd_, static_cast<off_t>(from), SEEK_DATA);
+    const off_t data = ::lseek(handle_, static_cast<off_t>(from), SEEK_DATA);
     if (data >= 0)
         return data;
     if (errno == ENXIO)
@@ -138,21 +138,21 @@ std::int64_t PosixFile::NextData(std::uint64_t from) const noexcept
     return static_cast<std::int64_t>(from);
 }
 
-std::int64_t PosixFile::Seek(std::int64_t distance, Origin origin) noexcept
+std::int64_t File::Seek(std::int64_t distance, Origin origin) noexcept
 {
     const int whence = origin == Origin::Begin     ? SEEK_SET
                        : origin == Origin::Current ? SEEK_CUR
                                                    : SEEK_END;
-    const off_t position = ::lseek(fd_, static_cast<off_t>(distance), whence);
+    const off_t position = ::lseek(handle_, static_cast<off_t>(distance), whence);
     return position < 0 ? -1 : static_cast<std::int64_t>(position);
 }
 
-std::int64_t PosixFile::Read(void* buffer, std::size_t count) noexcept
+std::int64_t File::Read(void* buffer, std::size_t count) noexcept
 {
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(fd_, bytes + done, count - done);
+        const ssize_t n = ::read(handle_, bytes + done, count - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -164,12 +164,12 @@ std::int64_t PosixFile::Read(void* buffer, std::size_t count) noexcept
     return static_cast<std::int64_t>(done);
 }
 
-std::int64_t PosixFile::Write(const void* buffer, std::size_t count) noexcept
+std::int64_t File::Write(const void* buffer, std::size_t count) noexcept
 {
     const auto* bytes = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::write(fd_, bytes + done, count - done);
+        const ssize_t n = ::write(handle_, bytes + done, count - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -179,13 +179,13 @@ std::int64_t PosixFile::Write(const void* buffer, std::size_t count) noexcept
     return static_cast<std::int64_t>(done);
 }
 
-std::int64_t PosixFile::ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const noexcept
+std::int64_t File::ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const noexcept
 {
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n =
-            ::pread(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
+            ::pread(handle_, bytes + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -197,14 +197,13 @@ std::int64_t PosixFile::ReadAt(void* buffer, std::size_t count, std::uint64_t of
     return static_cast<std::int64_t>(done);
 }
 
-std::int64_t PosixFile::WriteAt(const void* buffer, std::size_t count,
-                                std::uint64_t offset) noexcept
+std::int64_t File::WriteAt(const void* buffer, std::size_t count, std::uint64_t offset) noexcept
 {
     const auto* bytes = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n =
-            ::pwrite(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
+            ::pwrite(handle_, bytes + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -214,25 +213,25 @@ std::int64_t PosixFile::WriteAt(const void* buffer, std::size_t count,
     return static_cast<std::int64_t>(done);
 }
 
-std::error_code PosixFile::Truncate(std::uint64_t size) noexcept
+std::error_code File::Truncate(std::uint64_t size) noexcept
 {
     int result = 0;
     do {
-        result = ::ftruncate(fd_, static_cast<off_t>(size));
+        result = ::ftruncate(handle_, static_cast<off_t>(size));
     } while (result != 0 && errno == EINTR);
     return result == 0 ? std::error_code{} : LastError();
 }
 
-std::error_code PosixFile::DataSync() noexcept
+std::error_code File::DataSync() noexcept
 {
     int result = 0;
     do {
-        result = ::fdatasync(fd_);
+        result = ::fdatasync(handle_);
     } while (result != 0 && errno == EINTR);
     return result == 0 ? std::error_code{} : LastError();
 }
 
-std::error_code PosixFile::SyncDirectoryOf(const std::string& path) noexcept
+std::error_code File::SyncDirectoryOf(const std::string& path) noexcept
 {
     const std::string::size_type slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? std::string(".")

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "UserCatalogueFolder.h"
 #include "support/Application.h"
 #include "windows/TFormFind.h"
 #include "windows/TMainForm.h"
@@ -6,10 +7,13 @@
 #include <QString>
 
 // The program: the catalogue of books in Knihy.dtb in the current directory,
-// in one main window. It reads no command-line argument of its own and always
-// ends with exit code 0.
+// in one main window. It always ends with exit code 0. Its one argument of its
+// own comes from the Windows Start menu's shortcut: the catalogue then lives
+// in the user's folder (platform::UserCatalogueFolder).
 int main(int argc, char* argv[])
 {
+    if (argc > 1 && argv[1] == knihy::platform::UserCatalogueFolder::Argument)
+        (void)knihy::platform::UserCatalogueFolder::Enter();
     knihy::ui::Application application(argc, argv);
     try {
         application.SetTitle(QStringLiteral("Databáza kníh"));

@@ -8,10 +8,12 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <vector>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 using knihy::catalogue::AppendStatus;
 using knihy::catalogue::CatalogueFile;
@@ -263,6 +265,9 @@ TEST_F(CatalogueFileTest, TextsWithAZeroByteAreRefused)
     EXPECT_EQ(ReadBytes(path), "KNIHY");
 }
 
+// A file-size limit (RLIMIT_FSIZE, SIGXFSZ, fork) stands in for a full disk:
+// Linux only; Windows has no such limit to set.
+#ifndef _WIN32
 TEST_F(CatalogueFileTest, AnAppendThatCannotBeWrittenWholeLeavesTheFileAsItWas)
 {
     ASSERT_EQ(file.Open(path), OpenStatus::Ok);
@@ -322,6 +327,8 @@ TEST_F(CatalogueFileTest, AFileSizeLimitFailsTheAppendWithoutEndingTheProcess)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(ReadBytes(path), before);
 }
+
+#endif
 
 TEST_F(CatalogueFileTest, AppendingToAClosedFileFails)
 {

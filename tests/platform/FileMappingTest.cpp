@@ -6,7 +6,7 @@
 
 #include "FileMapping.h"
 
-#include "PosixFile.h"
+#include "File.h"
 #include "TestCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
+using knihy::platform::File;
 using knihy::platform::FileMapping;
-using knihy::platform::PosixFile;
 using knihy::test::TemporaryDirectory;
 
 namespace {
@@ -50,7 +50,7 @@ protected:
     }
 
     TemporaryDirectory dir;
-    PosixFile file;
+    File file;
     FileMapping view;
 };
 
@@ -126,7 +126,7 @@ int ChildBusError(const std::string& directory, bool ownHandler, bool fault)
     action.sa_handler = ownHandler ? +[](int) { ::_exit(42); } : SIG_DFL;
     ::sigaction(SIGBUS, &action, nullptr);
     // A guarded view exists, so the guard's handler is installed.
-    PosixFile guarded;
+    File guarded;
     FileMapping view;
     if (guarded.OpenOrCreateLocked(directory + "/guarded") || guarded.WriteAt("x", 1, 0) != 1 ||
         !view.Cover(guarded.Descriptor(), 1))

@@ -83,10 +83,15 @@ protected:
     }
     static void Set(const char* name, const std::optional<std::string>& value)
     {
+#ifdef _WIN32
+        // An empty value removes the variable.
+        _putenv_s(name, value ? value->c_str() : "");
+#else
         if (value)
             setenv(name, value->c_str(), 1);
         else
             unsetenv(name);
+#endif
     }
     static constexpr std::array<const char*, 3> Names = {"LC_ALL", "LC_COLLATE", "LANG"};
     std::vector<std::optional<std::string>> saved_;

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PosixFile.h"
-
+#include "File.h"
 #include "TestCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -13,43 +12,43 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using knihy::platform::PosixFile;
+using knihy::platform::File;
 using knihy::test::TemporaryDirectory;
 
 namespace {
 
-TEST(PosixFile, CreatesAMissingFileEmptyAndKeepsAnExistingOne)
+TEST(File, CreatesAMissingFileEmptyAndKeepsAnExistingOne)
 {
     TemporaryDirectory dir;
     const std::string path = dir.File("data");
     {
-        PosixFile file;
+        File file;
         ASSERT_FALSE(file.OpenOrCreateLocked(path));
         EXPECT_EQ(file.Size(), 0);
         EXPECT_EQ(file.Write("abcdef", 6), 6);
     }
-    PosixFile file;
+    File file;
     ASSERT_FALSE(file.OpenOrCreateLocked(path));
     EXPECT_EQ(file.Size(), 6);
 }
 
-TEST(PosixFile, SeeksReturnTheNewPositionAndReadsReportTheirCount)
+TEST(File, SeeksReturnTheNewPositionAndReadsReportTheirCount)
 {
     TemporaryDirectory dir;
-    PosixFile file;
+    File file;
     ASSERT_FALSE(file.OpenOrCreateLocked(dir.File("data")));
     ASSERT_EQ(file.Write("0123456789", 10), 10);
 
-    EXPECT_EQ(file.Seek(2, PosixFile::Origin::Begin), 2);
-    EXPECT_EQ(file.Seek(3, PosixFile::Origin::Current), 5);
-    EXPECT_EQ(file.Seek(-1, PosixFile::Origin::Current), 4);
+    EXPECT_EQ(file.Seek(2, File::Origin::Begin), 2);
+    EXPECT_EQ(file.Seek(3, File::Origin::Current), 5);
+    EXPECT_EQ(file.Seek(-1, File::Origin::Current), 4);
     char buffer[8] = {};
     EXPECT_EQ(file.Read(buffer, 3), 3);
     EXPECT_EQ(std::string(buffer, 3), "456");
     EXPECT_EQ(file.Read(buffer, 8), 3); // only three bytes are left
     EXPECT_EQ(file.Read(buffer, 8), 0);
-    EXPECT_EQ(file.Seek(0, PosixFile::Origin::End), 10);
-    EXPECT_EQ(file.Seek(-20, PosixFile::Origin::Current), -1);
+    EXPECT_EQ(file.Seek(0, File::Origin::End), 10);
+    EXPECT_EQ(file.Seek(-20, File::Origin::Current), -1);
 
     EXPECT_EQ(file.ReadAt(buffer, 4, 8), 2);
     EXPECT_EQ(file.WriteAt("xy", 2, 10), 2);
@@ -59,15 +58,15 @@ TEST(PosixFile, SeeksReturnTheNewPositionAndReadsReportTheirCount)
     EXPECT_FALSE(file.DataSync());
 }
 
-TEST(PosixFile, ASecondOpenerIsRefusedWhileOtherProgramsCanStillRead)
+TEST(File, ASecondOpenerIsRefusedWhileOtherProgramsCanStillRead)
 {
     TemporaryDirectory dir;
     const std::string path = dir.File("data");
-    PosixFile first;
+    File first;
     ASSERT_FALSE(first.OpenOrCreateLocked(path));
     ASSERT_EQ(first.Write("KNIHY", 5), 5);
 
-    PosixFile second;
+    File second;
     EXPECT_TRUE(second.OpenOrCreateLocked(path));
     EXPECT_FALSE(second.IsOpen());
 
@@ -85,7 +84,7 @@ TEST(PosixFile, ASecondOpenerIsRefusedWhileOtherProgramsCanStillRead)
 
 // What the catalogue asks before every append: is the path still the file
 // it holds open?
-TEST(PosixFile, TellsWhetherThePathStillNamesTheOpenFile)
+TEST(File, TellsWhetherThePathStillNamesTheOpenFile)
 {
     TemporaryDirectory dir;
     const std::string path = dir.File("data");
@@ -115,19 +114,19 @@ TEST(PosixFile, TellsWhetherThePathStillNamesTheOpenFile)
     };
     for (const auto& c : cases) {
         ::unlink(path.c_str());
-        PosixFile file;
+        File file;
         ASSERT_FALSE(file.OpenOrCreateLocked(path));
         c.change(path);
         EXPECT_EQ(file.IsNamedBy(path), c.named) << c.name;
     }
-    PosixFile closed;
+    File closed;
     EXPECT_FALSE(closed.IsNamedBy(path));
 }
 
-TEST(PosixFile, FindsTheNextDataPastTheHolesOfASparseFile)
+TEST(File, FindsTheNextDataPastTheHolesOfASparseFile)
 {
     TemporaryDirectory dir;
-    PosixFile file;
+    File file;
     ASSERT_FALSE(file.OpenOrCreateLocked(dir.File("data")));
     ASSERT_EQ(file.WriteAt("head", 4, 0), 4);
     const std::uint64_t far = std::uint64_t{64} << 20;
@@ -140,17 +139,17 @@ TEST(PosixFile, FindsTheNextDataPastTheHolesOfASparseFile)
     EXPECT_EQ(file.NextData(far + 4), file.Size());
 }
 
-TEST(PosixFile, SyncsTheDirectoryOfAPath)
+TEST(File, SyncsTheDirectoryOfAPath)
 {
     TemporaryDirectory dir;
-    EXPECT_FALSE(PosixFile::SyncDirectoryOf(dir.File("data")));
-    EXPECT_TRUE(PosixFile::SyncDirectoryOf(dir.File("missing/data")));
+    EXPECT_FALSE(File::SyncDirectoryOf(dir.File("data")));
+    EXPECT_TRUE(File::SyncDirectoryOf(dir.File("missing/data")));
 }
 
 // A write past the process's file-size limit fails instead of ending the
 // process, once a file has been opened; a handler of the program's own is
 // left in place.
-TEST(PosixFile, OpeningAFileMakesTheProcessIgnoreTheFileSizeSignal)
+TEST(File, OpeningAFileMakesTheProcessIgnoreTheFileSizeSignal)
 {
     TemporaryDirectory dir;
     for (const bool ownHandler : {false, true}) {
@@ -160,7 +159,7 @@ TEST(PosixFile, OpeningAFileMakesTheProcessIgnoreTheFileSizeSignal)
             struct sigaction action = {};
             action.sa_handler = ownHandler ? +[](int) { ::_exit(7); } : SIG_DFL;
             ::sigaction(SIGXFSZ, &action, nullptr);
-            PosixFile file;
+            File file;
             if (file.OpenOrCreateLocked(dir.File(ownHandler ? "own" : "default")))
                 ::_exit(2);
             struct rlimit limit = {};
@@ -176,9 +175,9 @@ TEST(PosixFile, OpeningAFileMakesTheProcessIgnoreTheFileSizeSignal)
     }
 }
 
-TEST(PosixFile, ReportsAFileThatCannotBeCreated)
+TEST(File, ReportsAFileThatCannotBeCreated)
 {
-    PosixFile file;
+    File file;
     EXPECT_TRUE(file.OpenOrCreateLocked("/nonexistent-directory/data"));
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.Size(), -1);

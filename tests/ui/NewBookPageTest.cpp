@@ -28,7 +28,9 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 using namespace knihy;
 using namespace knihy::ui;
@@ -72,6 +74,7 @@ bool Plain(const QWidget* control)
            QApplication::palette(control).color(QPalette::Base);
 }
 
+#ifndef _WIN32
 // Sets the limit on the size the process may make a file, for the life of
 // the object; a write past it then fails instead of ending the process.
 class FileSizeLimit final
@@ -100,6 +103,8 @@ private:
     void (*previousHandler_)(int) = nullptr;
     bool active_ = false;
 };
+
+#endif
 
 } // namespace
 
@@ -653,6 +658,9 @@ void NewBookPageTest::failedAppendKeepsPageOpen_data()
 
 void NewBookPageTest::failedAppendKeepsPageOpen()
 {
+#ifdef _WIN32
+    QSKIP("A file-size limit (RLIMIT_FSIZE) stands in for a full disk: Linux only");
+#else
     QFETCH(bool, damagedTail);
     if (damagedTail) {
         // A last record whose length word no scan could get past.
@@ -704,6 +712,7 @@ void NewBookPageTest::failedAppendKeepsPageOpen()
     QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
     QCOMPARE(rebuilds.count(), 0);
     QCOMPARE(form.ListViewZoznam->model()->rowCount(), rows);
+#endif
 }
 
 void NewBookPageTest::fileChangedByAnotherProgram_data()
@@ -720,6 +729,9 @@ void NewBookPageTest::fileChangedByAnotherProgram_data()
 // the page keeps the input.
 void NewBookPageTest::fileChangedByAnotherProgram()
 {
+#ifdef _WIN32
+    QSKIP("Windows lets no other program replace, delete, grow or cut the open file");
+#else
     QFETCH(QString, change);
     TMainForm& form = *form_;
     const int books = form.Books().Count();
@@ -769,6 +781,7 @@ void NewBookPageTest::fileChangedByAnotherProgram()
     QCOMPARE(form.EditAutor->text(), Entry{}.autor);
     QCOMPARE(form.MemoAnotacia->Text(), Entry{}.anotacia);
     QVERIFY(form.ButtonPridat->isEnabled());
+#endif
 }
 
 KNIHY_UI_TEST_MAIN(NewBookPageTest)

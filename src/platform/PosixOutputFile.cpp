@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace knihy::exporting {
+namespace knihy::platform {
 namespace {
 
 std::error_code LastError() noexcept
@@ -34,7 +34,7 @@ OutputFile::~OutputFile()
 void OutputFile::Discard() noexcept
 {
     if (ownsDescriptor_ && fd_ >= 0)
-        ::close(fd_);
+        ::close(static_cast<int>(fd_));
     fd_ = -1;
     ownsDescriptor_ = false;
     if (!temporary_.empty())
@@ -90,7 +90,7 @@ std::error_code OutputFile::Open(const std::string& path)
     ownsDescriptor_ = true;
     temporary_ = buffer.data();
     const mode_t mode = exists ? existing.st_mode & 07777 : NewFileMode();
-    if (::fchmod(fd_, mode) != 0) {
+    if (::fchmod(static_cast<int>(fd_), mode) != 0) {
         error_ = LastError();
         Discard();
         return error_;
@@ -104,7 +104,7 @@ std::error_code OutputFile::Write(std::string_view bytes) noexcept
         return error_;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(static_cast<int>(fd_), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -122,13 +122,13 @@ std::error_code OutputFile::Commit()
         Discard();
         return error_;
     }
-    if (!temporary_.empty() && ::fsync(fd_) != 0) {
+    if (!temporary_.empty() && ::fsync(static_cast<int>(fd_)) != 0) {
         error_ = LastError();
         Discard();
         return error_;
     }
     // A file system may report a failed write only when the file is closed.
-    if (::close(fd_) != 0 && errno != EINTR) {
+    if (::close(static_cast<int>(fd_)) != 0 && errno != EINTR) {
         fd_ = -1;
         error_ = LastError();
         Discard();
@@ -147,4 +147,4 @@ std::error_code OutputFile::Commit()
     return {};
 }
 
-} // namespace knihy::exporting
+} // namespace knihy::platform

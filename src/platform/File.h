@@ -8,9 +8,11 @@
 
 namespace knihy::platform {
 
-// One open file of our own: the small set of services the catalogue needs,
-// on a POSIX descriptor. Every operation returns its outcome as a value.
-class PosixFile final
+// One open file of our own: the small set of services the catalogue needs.
+// Every operation returns its outcome as a value. Paths are UTF-8. The
+// implementation is chosen when the program is built: File.cpp on a
+// POSIX descriptor, Win32File.cpp on a Windows file handle.
+class File final
 {
 public:
     enum class Origin
@@ -20,26 +22,30 @@ public:
         End
     };
 
-    PosixFile() = default;
-    ~PosixFile();
-    PosixFile(const PosixFile&) = delete;
-    PosixFile& operator=(const PosixFile&) = delete;
-    PosixFile(PosixFile&& other) noexcept;
-    PosixFile& operator=(PosixFile&& other) noexcept;
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
 
     // Opens `path` for reading and writing, creating it empty when missing,
     // and takes an exclusive lock on it without waiting. While the lock is
     // held a second opener through this class fails (errc::resource_unavailable_try_again
     // or errc::permission_denied), while other programs can still read the file.
-    // From then on the process ignores SIGXFSZ, so that a write past its
-    // file-size limit fails (EFBIG) like any other instead of ending it.
+    // On POSIX the lock is advisory, and from then on the process ignores
+    // SIGXFSZ, so that a write past its file-size limit fails (EFBIG) like any
+    // other instead of ending it. On Windows the file is shared for reading
+    // only: no other program can write, rename or delete it while it is open.
     std::error_code OpenOrCreateLocked(const std::string& path);
     // Opens an existing `path` for reading only, taking no lock: works while
     // another opener holds the lock, and never creates the file.
     std::error_code OpenReadOnly(const std::string& path);
     void Close() noexcept;
-    bool IsOpen() const noexcept { return fd_ >= 0; }
-    int Descriptor() const noexcept { return fd_; }
+    bool IsOpen() const noexcept { return handle_ != Closed; }
+    // The system's own handle of the open file, for a FileMapping: the
+    // descriptor on POSIX, the HANDLE on Windows; -1 when closed.
+    std::intptr_t Descriptor() const noexcept { return handle_; }
 
     // The file's size in bytes, or -1 when it cannot be taken.
     std::int64_t Size() const noexcept;
@@ -51,8 +57,9 @@ public:
 
     // The offset of the first byte at or after `from` that may hold data,
     // skipping the holes of a sparse file: `from` itself where the file
-    // system cannot tell, the file's size when only holes follow. Moves the
-    // file position, which the positioned reads and writes do not use.
+    // system cannot tell (always on Windows), the file's size when only holes
+    // follow. May move the file position, which the positioned reads and
+    // writes do not use.
     std::int64_t NextData(std::uint64_t from) const noexcept;
 
     // Moves the file position and returns the new one, or -1 on failure.
@@ -70,16 +77,22 @@ public:
 
     std::error_code Truncate(std::uint64_t size) noexcept;
 
-    // Waits until the file's data has reached the disk.
+    // Waits until the file's data has reached the disk (fdatasync,
+    // FlushFileBuffers).
     std::error_code DataSync() noexcept;
 
     // Waits until the directory holding `path` has its entries on the disk,
     // so that a newly created file is still found after a power loss. File
-    // systems that cannot sync a directory (EINVAL) count as success.
+    // systems that cannot sync a directory (EINVAL) count as success, and so
+    // does Windows, whose file systems journal the entry with the file's own
+    // flush.
     static std::error_code SyncDirectoryOf(const std::string& path) noexcept;
 
 private:
-    int fd_ = -1;
+    // -1 is both the closed descriptor and INVALID_HANDLE_VALUE.
+    static constexpr std::intptr_t Closed = -1;
+
+    std::intptr_t handle_ = Closed;
 };
 
 } // namespace knihy::platform

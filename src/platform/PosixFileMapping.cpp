@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileMapping.h"
-
 #include "MappingFaultGuard.h"
 
 #include <sys/mman.h>
@@ -18,7 +17,7 @@ FileMapping::~FileMapping()
     Unmap();
 }
 
-bool FileMapping::Cover(int descriptor, std::uint64_t size) noexcept
+bool FileMapping::Cover(std::intptr_t descriptor, std::uint64_t size) noexcept
 {
     if (size <= reserved_)
         return true;
@@ -27,7 +26,8 @@ bool FileMapping::Cover(int descriptor, std::uint64_t size) noexcept
     std::uint64_t reservation = MinimumReservation;
     while (reservation < size * 2)
         reservation *= 2;
-    void* view = ::mmap(nullptr, reservation, PROT_READ, MAP_SHARED, descriptor, 0);
+    void* view =
+        ::mmap(nullptr, reservation, PROT_READ, MAP_SHARED, static_cast<int>(descriptor), 0);
     if (view == MAP_FAILED)
         return false;
     if (!MappingFaultGuard::Register(view, reservation, &faulted_)) {

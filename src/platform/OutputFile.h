@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
 
-namespace knihy::exporting {
+namespace knihy::platform {
 
 // Where an export goes: standard output, or a named file that is replaced
 // only when the whole export has been written. A regular file (or a name
 // not yet taken) is written under a temporary name in the same directory,
 // made durable and renamed over the target at Commit; until then, and when
 // anything fails, the target keeps its old contents. A device or a pipe is
-// written directly.
+// written directly. Standard output is written as bytes, with no line ends
+// changed (on Windows as well).
 class OutputFile final
 {
 public:
@@ -31,16 +33,15 @@ public:
     // Finishes the output: for a named file, puts the new contents in place.
     std::error_code Commit();
 
-    int Descriptor() const noexcept { return fd_; }
-
 private:
     void Discard() noexcept;
 
-    int fd_ = -1;
+    // A descriptor on POSIX, a HANDLE on Windows; -1 when none.
+    std::intptr_t fd_ = -1;
     bool ownsDescriptor_ = false;
     std::string target_;
     std::string temporary_;
     std::error_code error_;
 };
 
-} // namespace knihy::exporting
+} // namespace knihy::platform

@@ -106,18 +106,20 @@ bool MappingFaultGuard::Register(const void* begin, std::size_t length,
     return false;
 }
 
-void MappingFaultGuard::Unregister(const void* begin) noexcept
+bool MappingFaultGuard::Unregister(const void* begin) noexcept
 {
     const auto first = reinterpret_cast<std::uintptr_t>(begin);
     for (Slot& slot : Slots) {
         if (first == 0 || slot.begin.load(std::memory_order_acquire) != first)
             continue;
+        std::atomic<bool>* faulted = slot.faulted.load(std::memory_order_acquire);
         slot.begin.store(0, std::memory_order_release);
         slot.end.store(0, std::memory_order_release);
         slot.faulted.store(nullptr, std::memory_order_release);
         slot.taken.store(false, std::memory_order_release);
-        return;
+        return faulted != nullptr && faulted->load(std::memory_order_acquire);
     }
+    return false;
 }
 
 } // namespace knihy::platform

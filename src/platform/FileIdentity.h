@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace knihy::platform {
+
+// Which file a name stands for (its device and its number there), to tell
+// whether two names, or a name and standard output, are the same file.
+class FileIdentity final
+{
+public:
+    // Empty when the file cannot be asked (missing, a console, a pipe on Windows).
+    static std::optional<FileIdentity> OfPath(const std::string& path);
+    static std::optional<FileIdentity> OfStandardOutput();
+
+    bool operator==(const FileIdentity&) const = default;
+
+private:
+    FileIdentity(std::uint64_t device, std::uint64_t file) : device_(device), file_(file) {}
+
+    std::uint64_t device_ = 0;
+    std::uint64_t file_ = 0;
+};
+
+} // namespace knihy::platform

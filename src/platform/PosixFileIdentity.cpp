@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FileIdentity.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace knihy::platform {
+
+std::optional<FileIdentity> FileIdentity::OfPath(const std::string& path)
+{
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity(info.st_dev, info.st_ino);
+}
+
+std::optional<FileIdentity> FileIdentity::OfStandardOutput()
+{
+    struct stat info = {};
+    if (::fstat(STDOUT_FILENO, &info) != 0)
+        return std::nullopt;
+    return FileIdentity(info.st_dev, info.st_ino);
+}
+
+} // namespace knihy::platform

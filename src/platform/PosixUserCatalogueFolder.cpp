@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UserCatalogueFolder.h"
+
+#include <cstdlib>
+
+namespace knihy::platform {
+
+std::filesystem::path UserCatalogueFolder::Path()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/')
+        return std::filesystem::path(data) / "databaza-knih";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+        return {};
+    return std::filesystem::path(home) / ".local" / "share" / "databaza-knih";
+}
+
+std::error_code UserCatalogueFolder::Enter()
+{
+    const std::filesystem::path folder = Path();
+    if (folder.empty())
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error)
+        std::filesystem::current_path(folder, error);
+    return error;
+}
+
+} // namespace knihy::platform

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LocalTime.h"
+
+namespace knihy::platform {
+
+std::tm LocalTime(std::time_t time) noexcept
+{
+    std::tm local = {};
+    ::localtime_s(&local, &time);
+    return local;
+}
+
+} // namespace knihy::platform

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "OutputFile.h"
+#include "Win32Error.h"
+#include "Win32Text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <windows.h>
+
+namespace knihy::platform {
+namespace {
+
+HANDLE Handle(std::intptr_t handle) noexcept
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// Whether `path` names a device or a pipe ("NUL", "CON", "\\.\pipe\x"),
+// which is written as it is.
+bool NamesADevice(const std::wstring& path) noexcept
+{
+    const HANDLE handle =
+        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const DWORD type = ::GetFileType(handle);
+    ::CloseHandle(handle);
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+}
+
+} // namespace
+
+OutputFile::~OutputFile()
+{
+    Discard();
+}
+
+void OutputFile::Discard() noexcept
+{
+    if (ownsDescriptor_ && fd_ != -1)
+        ::CloseHandle(Handle(fd_));
+    fd_ = -1;
+    ownsDescriptor_ = false;
+    if (!temporary_.empty())
+        ::DeleteFileW(Win32Utf16(temporary_).c_str());
+    temporary_.clear();
+}
+
+void OutputFile::OpenStandardOutput() noexcept
+{
+    Discard();
+    // Written with WriteFile, standard output gets the bytes as they are:
+    // no text mode of the C library turns a line's LF into CR LF.
+    fd_ = reinterpret_cast<std::intptr_t>(::GetStdHandle(STD_OUTPUT_HANDLE));
+    error_.clear();
+    if (Handle(fd_) == nullptr || Handle(fd_) == INVALID_HANDLE_VALUE) {
+        fd_ = -1;
+        error_ = std::make_error_code(std::errc::bad_file_descriptor);
+    }
+}
+
+std::error_code OutputFile::Open(const std::string& path)
+{
+    Discard();
+    error_.clear();
+    target_ = path;
+    const std::wstring wide = Win32Utf16(path);
+
+    if (NamesADevice(wide)) {
+        const HANDLE handle =
+            ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return error_ = Win32LastError();
+        fd_ = reinterpret_cast<std::intptr_t>(handle);
+        ownsDescriptor_ = true;
+        return {};
+    }
+
+    const std::size_t slash = target_.find_last_of("\\/");
+    const std::string directory = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    // A name no one else takes: the process's number and a counter, tried
+    // again while taken.
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%lx.%x", ::GetCurrentProcessId(), counter++);
+        const std::string temporary = directory + "." + name + suffix;
+        const HANDLE handle = ::CreateFileW(Win32Utf16(temporary).c_str(), GENERIC_WRITE, 0,
+                                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+                continue;
+            return error_ = Win32Error(error);
+        }
+        fd_ = reinterpret_cast<std::intptr_t>(handle);
+        ownsDescriptor_ = true;
+        temporary_ = temporary;
+        return {};
+    }
+    return error_ = std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code OutputFile::Write(std::string_view bytes) noexcept
+{
+    if (error_)
+        return error_;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1U << 30));
+        DWORD moved = 0;
+        if (::WriteFile(Handle(fd_), bytes.data() + done, chunk, &moved, nullptr) == 0)
+            return error_ = Win32LastError();
+        if (moved == 0)
+            return error_ = std::make_error_code(std::errc::io_error);
+        done += moved;
+    }
+    return {};
+}
+
+std::error_code OutputFile::Commit()
+{
+    if (error_) {
+        Discard();
+        return error_;
+    }
+    if (!temporary_.empty() && ::FlushFileBuffers(Handle(fd_)) == 0) {
+        error_ = Win32LastError();
+        Discard();
+        return error_;
+    }
+    if (ownsDescriptor_ && ::CloseHandle(Handle(fd_)) == 0) {
+        fd_ = -1;
+        ownsDescriptor_ = false;
+        error_ = Win32LastError();
+        Discard();
+        return error_;
+    }
+    fd_ = -1;
+    ownsDescriptor_ = false;
+    if (!temporary_.empty()) {
+        // One step that either leaves the old file or puts the whole new one
+        // in its place, written through to the disk before it returns.
+        if (::MoveFileExW(Win32Utf16(temporary_).c_str(), Win32Utf16(target_).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+            error_ = Win32LastError();
+            Discard();
+            return error_;
+        }
+        temporary_.clear();
+    }
+    return {};
+}
+
+} // namespace knihy::platform
