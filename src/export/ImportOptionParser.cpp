@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportOptionParser.h"
 
+#include "LongOptionScanner.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -21,19 +23,14 @@ enum class Option
     Version
 };
 
-struct OptionName
-{
-    std::string_view name;
-    Option option;
-    bool takesValue;
-};
+using LongOption = LongOptionScanner::LongOption;
 
-constexpr std::array<OptionName, 5> Options = {
-    {{"format", Option::Format, true},
-     {"dry-run", Option::DryRun, false},
-     {"allow-duplicates", Option::AllowDuplicates, false},
-     {"help", Option::Help, false},
-     {"version", Option::Version, false}}};
+constexpr std::array<LongOption, 5> Options = {
+    {{"format", static_cast<int>(Option::Format), true},
+     {"dry-run", static_cast<int>(Option::DryRun), false},
+     {"allow-duplicates", static_cast<int>(Option::AllowDuplicates), false},
+     {"help", static_cast<int>(Option::Help), false},
+     {"version", static_cast<int>(Option::Version), false}}};
 
 ImportOptionParser::Result UsageError(std::string error)
 {
@@ -60,51 +57,19 @@ ImportOptionParser::Result ImportOptionParser::Parse(const std::vector<std::stri
     Result result;
     std::vector<std::string> operands;
     std::optional<ImportFormat> format;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-        if (!isOption) {
+    LongOptionScanner scanner(arguments, Options);
+    while (const std::optional<LongOptionScanner::Item> item = scanner.Next()) {
+        const std::string& value = item->text;
+        if (item->kind == LongOptionScanner::Item::Kind::Error)
+            return UsageError(value);
+        if (item->kind == LongOptionScanner::Item::Kind::Operand) {
             if (operands.size() == 2)
-                return UsageError("extra operand '" + argument + "'");
-            operands.push_back(argument);
+                return UsageError("extra operand '" + value + "'");
+            operands.push_back(value);
             continue;
         }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument[1] != '-')
-            return UsageError("invalid option -- '" + argument.substr(1, 1) + "'");
 
-        const std::string_view text = std::string_view(argument).substr(2);
-        const std::size_t equals = text.find('=');
-        const std::string_view name = text.substr(0, equals);
-        const OptionName* found = nullptr;
-        for (const OptionName& candidate : Options) {
-            if (name.empty() || candidate.name.substr(0, name.size()) != name)
-                continue;
-            if (found != nullptr)
-                return UsageError("option '--" + std::string(name) + "' is ambiguous");
-            found = &candidate;
-        }
-        if (found == nullptr)
-            return UsageError("unrecognized option '" + argument + "'");
-
-        std::string value;
-        if (!found->takesValue) {
-            if (equals != std::string_view::npos)
-                return UsageError("option '--" + std::string(found->name) +
-                                  "' doesn't allow an argument");
-        } else if (equals != std::string_view::npos) {
-            value = std::string(text.substr(equals + 1));
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            return UsageError("option '--" + std::string(found->name) + "' requires an argument");
-        }
-
-        switch (found->option) {
+        switch (static_cast<Option>(item->id)) {
         case Option::Format:
             if (value == "csv")
                 format = ImportFormat::Csv;

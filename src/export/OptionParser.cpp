@@ -2,8 +2,10 @@
 #include "OptionParser.h"
 
 #include "CatalogueFile.h"
+#include "LongOptionScanner.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #ifndef KNIHY_VERSION
@@ -22,18 +24,14 @@ enum class Option
     Version
 };
 
-struct OptionName
-{
-    std::string_view name;
-    Option option;
-    bool takesValue;
-};
+using LongOption = LongOptionScanner::LongOption;
 
-constexpr std::array<OptionName, 5> Options = {{{"format", Option::Format, true},
-                                                {"sort", Option::Sort, true},
-                                                {"output", Option::Output, true},
-                                                {"help", Option::Help, false},
-                                                {"version", Option::Version, false}}};
+constexpr std::array<LongOption, 5> Options = {
+    {{"format", static_cast<int>(Option::Format), true},
+     {"sort", static_cast<int>(Option::Sort), true},
+     {"output", static_cast<int>(Option::Output), true},
+     {"help", static_cast<int>(Option::Help), false},
+     {"version", static_cast<int>(Option::Version), false}}};
 
 struct Choice
 {
@@ -90,63 +88,31 @@ OptionParser::Result OptionParser::Parse(const std::vector<std::string>& argumen
 {
     Result result;
     bool haveCatalogue = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-        if (!isOption) {
+    LongOptionScanner scanner(arguments, Options);
+    while (const std::optional<LongOptionScanner::Item> item = scanner.Next()) {
+        const std::string& value = item->text;
+        if (item->kind == LongOptionScanner::Item::Kind::Error)
+            return UsageError(value);
+        if (item->kind == LongOptionScanner::Item::Kind::Operand) {
             if (haveCatalogue)
-                return UsageError("extra operand '" + argument + "'");
-            result.options.catalogue = argument;
+                return UsageError("extra operand '" + value + "'");
+            result.options.catalogue = value;
             haveCatalogue = true;
             continue;
         }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument[1] != '-')
-            return UsageError("invalid option -- '" + argument.substr(1, 1) + "'");
 
-        const std::string_view text = std::string_view(argument).substr(2);
-        const std::size_t equals = text.find('=');
-        const std::string_view name = text.substr(0, equals);
-        const OptionName* found = nullptr;
-        for (const OptionName& candidate : Options) {
-            if (name.empty() || candidate.name.substr(0, name.size()) != name)
-                continue;
-            if (found != nullptr)
-                return UsageError("option '--" + std::string(name) + "' is ambiguous");
-            found = &candidate;
-        }
-        if (found == nullptr)
-            return UsageError("unrecognized option '" + argument + "'");
-
-        std::string value;
-        if (!found->takesValue) {
-            if (equals != std::string_view::npos)
-                return UsageError("option '--" + std::string(found->name) +
-                                  "' doesn't allow an argument");
-        } else if (equals != std::string_view::npos) {
-            value = std::string(text.substr(equals + 1));
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            return UsageError("option '--" + std::string(found->name) + "' requires an argument");
-        }
-
-        switch (found->option) {
+        switch (static_cast<Option>(item->id)) {
         case Option::Format: {
             int format = 0;
             if (!Choose(Formats, value, format))
-                return UsageError(InvalidChoice(Formats, value, found->name));
+                return UsageError(InvalidChoice(Formats, value, item->name));
             result.options.format = static_cast<ExportFormat>(format);
             break;
         }
         case Option::Sort: {
             int column = 0;
             if (!Choose(SortColumns, value, column))
-                return UsageError(InvalidChoice(SortColumns, value, found->name));
+                return UsageError(InvalidChoice(SortColumns, value, item->name));
             result.options.sortColumn = static_cast<index::SortColumn>(column);
             break;
         }
