@@ -262,6 +262,9 @@ TEST(StatusWriteOfOddCodes, AcceptsTheBookAsItWasRead)
 
 TEST_F(StatusWrite, IsRefusedOnAFileChangedUnderTheProgram)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows lets no other program change the open catalogue";
+#endif
     std::ofstream(path, std::ios::binary | std::ios::app) << EncodeRecord(Books[0]);
     const std::string grown = ReadBytes(path);
     EXPECT_EQ(

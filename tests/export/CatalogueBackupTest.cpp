@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 using knihy::catalogue::CatalogueFile;
 using knihy::catalogue::Kniha;
@@ -59,6 +58,9 @@ TEST(CatalogueBackupTest, CopiesTheHeldCatalogueWithItsNewBooks)
 
 TEST(CatalogueBackupTest, KeepsTheOldBackupWhenTheCopyFails)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows lets no other program cut the open catalogue";
+#endif
     TemporaryDirectory dir;
     const std::string path = dir.File("Knihy.dtb");
     knihy::test::WriteCatalogue(path, {First, Added});
@@ -67,7 +69,7 @@ TEST(CatalogueBackupTest, KeepsTheOldBackupWhenTheCopyFails)
     const std::string target = dir.File("Knihy-zaloha.dtb");
     knihy::test::WriteBytes(target, "an old backup");
     // The catalogue cut under the program: the copy cannot be whole.
-    ASSERT_EQ(::truncate(path.c_str(), 30), 0);
+    std::filesystem::resize_file(path, 30);
     EXPECT_TRUE(CatalogueBackup::Write(file, target));
     EXPECT_EQ(ReadBytes(target), "an old backup");
     // Over the catalogue itself it writes nothing.
