@@ -3,6 +3,8 @@
 // completeness check behind "Pridať", the fields' limits and character set,
 // adding a book and cancelling, and an append the store refuses.
 
+#include "windows/NewBookPage.h"
+
 #include "Kniha.h"
 #include "UiTestSupport.h"
 #include "support/StoredText.h"
@@ -368,7 +370,7 @@ void NewBookPageTest::completenessCheck()
     QFETCH(bool, complete);
     OpenPage();
     Fill(entry);
-    QCOMPARE(form_->IsNewBookValid(), complete);
+    QCOMPARE(Named<NewBookPage>(*form_, "TabSheetNova")->IsNewBookValid(), complete);
     QCOMPARE(Named<QPushButton>(*form_, "ButtonPridat")->isEnabled(), complete);
     // Leaving the last field re-evaluates to the same.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -19,6 +19,7 @@
 #include "widgets/TabSheet.h"
 #include "windows/LoadWindow.h"
 #include "windows/MessageBox.h"
+#include "windows/NewBookPage.h"
 #include "windows/TFormFind.h"
 
 #include <QAction>
@@ -71,9 +72,8 @@ constexpr int ClientWidth = 569;
 constexpr int ClientHeight = 303;
 // The right edge of the detail texts under the list.
 constexpr int DetailsRight = 550;
-// Room between a caption and its field.
+// Room between a detail's caption and its text.
 constexpr int CaptionGap = 3;
-constexpr int FieldCaptionGap = 4;
 
 const char* const ErrorCaption = "Chyba";
 
@@ -127,8 +127,6 @@ QString AppendFailureText(AppendStatus status)
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     CreateFrame();
-    CreateListPage();
-    CreateNewBookPage();
     FitToStyle();
     // The window starts browsing, on the list page with both commands enabled.
     ShowPage(TabSheetZoznam);
@@ -192,11 +190,15 @@ void TMainForm::CreateFrame()
     FormBuilder::Place(PageControl, {4, 8, 561, 291});
     TabSheetZoznam = new TabSheet;
     TabSheetZoznam->setObjectName(QStringLiteral("TabSheetZoznam"));
-    TabSheetNova = new TabSheet;
-    TabSheetNova->setObjectName(QStringLiteral("TabSheetNova"));
     PageControl->addTab(TabSheetZoznam, QStringLiteral("Zoznam kníh"));
+    CreateListPage();
+    // Made after the list page, so that its fields follow the list in the
+    // window's focus chain.
+    TabSheetNova = new NewBookPage;
     PageControl->addTab(TabSheetNova, QStringLiteral("Nová kniha"));
     connect(TabSheetZoznam, &TabSheet::Shown, this, &TMainForm::TabSheetZoznamShow);
+    connect(TabSheetNova, &NewBookPage::AddRequested, this, &TMainForm::AddNewBook);
+    connect(TabSheetNova, &NewBookPage::CancelRequested, this, [this] { SetMode(Mode::Browsing); });
 }
 
 void TMainForm::CreateListPage()
@@ -273,111 +275,6 @@ void TMainForm::CreateListPage()
     DetailTextAccessible::Attach(Label14, StaticTextAnotacia);
 }
 
-void TMainForm::CreateNewBookPage()
-{
-    QWidget* page = TabSheetNova;
-
-    EditAutor = FormBuilder::NewEdit(page, "EditAutor", FieldLimits::Autor);
-    EditNazov = FormBuilder::NewEdit(page, "EditNazov", FieldLimits::Nazov);
-    EditVydavatel = FormBuilder::NewEdit(page, "EditVydavatel", FieldLimits::Vydavatel);
-    EditRok = FormBuilder::NewEdit(page, "EditRok", FieldLimits::Rok);
-    EditStrany = FormBuilder::NewEdit(page, "EditStrany", FieldLimits::Strany);
-    EditCena = FormBuilder::NewEdit(page, "EditCena", FieldLimits::Cena);
-    ComboBoxOblast = FormBuilder::NewPickList(page, "ComboBoxOblast", CategoryNames::AreaItems);
-    ComboBoxPodoblast =
-        FormBuilder::NewPickList(page, "ComboBoxPodoblast", CategoryNames::SubAreaItems);
-    MemoKluce = FormBuilder::NewMemo(page, "MemoKluce", FieldLimits::Kluce);
-    MemoAnotacia = FormBuilder::NewMemo(page, "MemoAnotacia", FieldLimits::Anotacia);
-    ButtonPridat = new QPushButton(QStringLiteral("Pridať"), page);
-    ButtonPridat->setObjectName(QStringLiteral("ButtonPridat"));
-    ButtonZrusit = new QPushButton(QStringLiteral("Zrušiť"), page);
-    ButtonZrusit->setObjectName(QStringLiteral("ButtonZrusit"));
-
-    // The fields of the left column line up after the widest of their
-    // captions, at the laid-out place unless a caption needs more room.
-    struct Field
-    {
-        QWidget* control;
-        Box box;
-        QLabel* caption;
-        Box captionBox;
-    };
-    Label1 = FormBuilder::NewCaption(page, "Label1", "Autor:");
-    Label2 = FormBuilder::NewCaption(page, "Label2", "Názov knihy:");
-    Label3 = FormBuilder::NewCaption(page, "Label3", "Vydavateľstvo:");
-    Label4 = FormBuilder::NewCaption(page, "Label4", "Rok vydania:");
-    Label5 = FormBuilder::NewCaption(page, "Label5", "Počet strán:");
-    Label15 = FormBuilder::NewCaption(page, "Label15", "Cena knihy:");
-    Label16 = FormBuilder::NewCaption(page, "Label16", "Oblasť:");
-    Label17 = FormBuilder::NewCaption(page, "Label17", "Podoblasť:");
-    const Field column[] = {
-        {EditAutor, {88, 7, 201, 21}, Label1, {10, 11, 28, 13}},
-        {EditNazov, {88, 39, 201, 21}, Label2, {10, 43, 62, 13}},
-        {EditVydavatel, {88, 71, 201, 21}, Label3, {10, 75, 72, 13}},
-        {EditRok, {88, 103, 201, 21}, Label4, {10, 107, 63, 13}},
-        {EditStrany, {88, 135, 201, 21}, Label5, {10, 139, 57, 13}},
-        {EditCena, {88, 167, 201, 21}, Label15, {10, 171, 56, 13}},
-        {ComboBoxOblast, {88, 199, 201, 21}, Label16, {10, 203, 34, 13}},
-        {ComboBoxPodoblast, {88, 231, 201, 21}, Label17, {10, 235, 51, 13}},
-    };
-    int fieldsLeft = 0;
-    for (const Field& field : column)
-        fieldsLeft = std::max(fieldsLeft, field.box.left);
-    for (const Field& field : column)
-        fieldsLeft =
-            std::max(fieldsLeft, FormBuilder::PlaceCaption(field.caption, field.captionBox, 0) +
-                                     FieldCaptionGap);
-    for (const Field& field : column) {
-        FormBuilder::Place(field.control,
-                           {fieldsLeft, field.box.top, field.box.width, field.box.height});
-        FormBuilder::Label(field.caption, field.control);
-        besideCaptions_.emplace_back(field.caption, field.control);
-    }
-
-    // The rest of the page keeps its distance to the fields.
-    const int shift = fieldsLeft - column[0].box.left;
-    Label7 = FormBuilder::NewCaption(page, "Label7", "Kľúčové slová:");
-    FormBuilder::PlaceCaption(Label7, {320 + shift, 7, 72, 13}, 0);
-    FormBuilder::Place(MemoKluce, {320 + shift, 23, 225, 58});
-    FormBuilder::Label(Label7, MemoKluce);
-    Label8 = FormBuilder::NewCaption(page, "Label8", "Anotácia:");
-    FormBuilder::PlaceCaption(Label8, {320 + shift, 94, 45, 13}, 0);
-    FormBuilder::Place(MemoAnotacia, {320 + shift, 110, 225, 118});
-    FormBuilder::Label(Label8, MemoAnotacia);
-    FormBuilder::Place(ButtonPridat, {488 + shift, 236, 58, 22});
-    FormBuilder::Place(ButtonZrusit, {416 + shift, 236, 58, 22});
-    // Enter on a focused button presses it, as in any form.
-    ButtonPridat->setAutoDefault(true);
-    ButtonZrusit->setAutoDefault(true);
-
-    inputControls_ = {EditAutor, EditNazov,      EditVydavatel,     EditRok,   EditStrany,
-                      EditCena,  ComboBoxOblast, ComboBoxPodoblast, MemoKluce, MemoAnotacia};
-    QWidget* previous = nullptr;
-    for (QWidget* control : inputControls_) {
-        if (previous != nullptr)
-            setTabOrder(previous, control);
-        previous = control;
-    }
-    setTabOrder(previous, ButtonPridat);
-    setTabOrder(ButtonPridat, ButtonZrusit);
-
-    for (QWidget* control : inputControls_) {
-        control->installEventFilter(this);
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            connect(edit, &QLineEdit::textChanged, this, &TMainForm::EditNovaChange);
-        else if (auto* list = qobject_cast<QComboBox*>(control))
-            connect(list, &QComboBox::currentIndexChanged, this, &TMainForm::EditNovaChange);
-        else if (auto* memo = qobject_cast<MemoEdit*>(control))
-            connect(memo, &QPlainTextEdit::textChanged, this, &TMainForm::EditNovaChange);
-    }
-    connect(ButtonPridat, &QPushButton::clicked, this, &TMainForm::ButtonPridatClick);
-    connect(ButtonZrusit, &QPushButton::clicked, this, &TMainForm::ButtonZrusitClick);
-    // Escape that no control of the page takes cancels, as "Zrušiť" does. A
-    // key press goes no further than its window, so an open drop-down list
-    // keeps Escape to itself and only closes.
-    page->installEventFilter(this);
-}
-
 void TMainForm::FitToStyle()
 {
     ListViewZoznam->FitColumnsToStyle();
@@ -402,19 +299,10 @@ void TMainForm::FitToStyle()
                 return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
             }));
     }
-    // A caption keeps its height against what it names when that grows.
-    std::vector<int> offsets;
-    for (const auto& [caption, control] : besideCaptions_)
-        offsets.push_back(caption->geometry().center().y() - control->geometry().center().y());
-    const QSize list = FormBuilder::FitToStyle(TabSheetZoznam);
+    const QSize list = FormBuilder::FitToStyle(TabSheetZoznam, besideCaptions_);
     for (const auto& detail : details)
         detail.first->clear();
-    const QSize nova = FormBuilder::FitToStyle(TabSheetNova);
-    for (std::size_t i = 0; i < besideCaptions_.size(); ++i) {
-        const auto& [caption, control] = besideCaptions_[i];
-        caption->move(caption->x(),
-                      control->geometry().center().y() + offsets[i] - (caption->height() - 1) / 2);
-    }
+    const QSize nova = TabSheetNova->FitToStyle();
     TabSheetZoznam->setMinimumSize(list);
     TabSheetNova->setMinimumSize(nova);
     const QRect laid = PageControl->geometry();
@@ -469,85 +357,12 @@ void TMainForm::ShowPage(TabSheet* page)
     PageControl->ShowPage(page);
 }
 
-bool TMainForm::IsInputControl(const QObject* object) const
-{
-    return std::find(inputControls_.begin(), inputControls_.end(), object) != inputControls_.end();
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool focusIn = event->type() == QEvent::FocusIn;
-    if ((focusIn || event->type() == QEvent::FocusOut) && IsInputControl(watched)) {
-        // Switching to another window, or opening a drop-down or menu, does
-        // not move the focus between the page's fields.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            auto* control = static_cast<QWidget*>(watched);
-            if (focusIn)
-                EditNovaEnter(control);
-            else
-                EditNovaExit(control);
-        }
-    }
-    if (watched == TabSheetNova && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        ButtonZrusitClick();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainForm::EditNovaEnter(QWidget* sender)
-{
-    if (qobject_cast<QLineEdit*>(sender) != nullptr ||
-        qobject_cast<QPlainTextEdit*>(sender) != nullptr ||
-        qobject_cast<QComboBox*>(sender) != nullptr)
-        FocusTint::Apply(sender);
-    ButtonPridat->setEnabled(IsNewBookValid());
-}
-
-void TMainForm::EditNovaExit(QWidget* sender)
-{
-    if (qobject_cast<QLineEdit*>(sender) != nullptr ||
-        qobject_cast<QPlainTextEdit*>(sender) != nullptr ||
-        qobject_cast<QComboBox*>(sender) != nullptr)
-        FocusTint::Remove(sender);
-    ButtonPridat->setEnabled(IsNewBookValid());
-}
-
-void TMainForm::EditNovaChange()
-{
-    ButtonPridat->setEnabled(IsNewBookValid());
-}
-
-NewBookInput TMainForm::NewBook() const
-{
-    NewBookInput input;
-    input.autor = EditAutor->text();
-    input.nazov = EditNazov->text();
-    input.vydavatel = EditVydavatel->text();
-    input.rok = EditRok->text();
-    input.strany = EditStrany->text();
-    input.cena = EditCena->text();
-    input.oblastItem = ComboBoxOblast->currentIndex();
-    input.podoblastItem = ComboBoxPodoblast->currentIndex();
-    input.kluce = MemoKluce->Text();
-    input.anotacia = MemoAnotacia->Text();
-    return input;
-}
-
-bool TMainForm::IsNewBookValid() const
-{
-    return NewBook().IsComplete();
-}
-
-void TMainForm::ButtonPridatClick()
+void TMainForm::AddNewBook()
 {
     // The fields take only what the code page holds, so this cannot fail
     // unless that guard has been bypassed; then nothing is stored.
     catalogue::Kniha book;
-    if (!NewBook().CopyTo(book)) {
+    if (!TabSheetNova->NewBook().CopyTo(book)) {
         MessageBox::Error(this, QString::fromUtf8(ErrorCaption),
                           AppendFailureText(AppendStatus::InvalidText));
         return;
@@ -560,27 +375,14 @@ void TMainForm::ButtonPridatClick()
         MessageBox::Error(this, QString::fromUtf8(ErrorCaption), AppendFailureText(result.status));
         return;
     }
-    ButtonZrusitClick();
+    SetMode(Mode::Browsing);
 }
 
 void TMainForm::NovaKnihaClick()
 {
-    // The texts emptied and the empty item of each list chosen, in tab order.
-    for (QWidget* control : inputControls_) {
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            edit->setText(QString());
-        else if (auto* list = qobject_cast<QComboBox*>(control))
-            list->setCurrentIndex(0);
-        else if (auto* memo = qobject_cast<MemoEdit*>(control))
-            memo->SetText(QString());
-    }
+    TabSheetNova->Clear();
     SetMode(Mode::Adding);
-    EditAutor->setFocus(Qt::OtherFocusReason);
-}
-
-void TMainForm::ButtonZrusitClick()
-{
-    SetMode(Mode::Browsing);
+    TabSheetNova->FocusFirstField();
 }
 
 void TMainForm::KoniecClick()

@@ -32,8 +32,8 @@ class BookListModel;
 class BookListView;
 class MemoEdit;
 class TFormFind;
+class NewBookPage;
 class TabSheet;
-struct NewBookInput;
 
 // The main window: owner of the open catalogue, with its menu, the book list
 // page and the new-book page. Constructing it loads the catalogue from
@@ -90,7 +90,6 @@ public:
     QFrame* Bevel = nullptr;
     PageControlWidget* PageControl = nullptr;
     TabSheet* TabSheetZoznam = nullptr;
-    TabSheet* TabSheetNova = nullptr;
 
     // The list page.
     BookListView* ListViewZoznam = nullptr;
@@ -108,41 +107,6 @@ public:
     QLabel* Label14 = nullptr;
     QLabel* StaticTextAnotacia = nullptr;
 
-    // The new-book page, in tab order.
-    QLineEdit* EditAutor = nullptr;
-    QLineEdit* EditNazov = nullptr;
-    QLineEdit* EditVydavatel = nullptr;
-    QLineEdit* EditRok = nullptr;
-    QLineEdit* EditStrany = nullptr;
-    QLineEdit* EditCena = nullptr;
-    QComboBox* ComboBoxOblast = nullptr;
-    QComboBox* ComboBoxPodoblast = nullptr;
-    MemoEdit* MemoKluce = nullptr;
-    MemoEdit* MemoAnotacia = nullptr;
-    QPushButton* ButtonPridat = nullptr;
-    QPushButton* ButtonZrusit = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label15 = nullptr;
-    QLabel* Label16 = nullptr;
-    QLabel* Label17 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-
-    // The new-book page's fields: the focused one is tinted, and "Pridať" is
-    // enabled exactly while the page holds a complete book.
-    void EditNovaEnter(QWidget* sender);
-    void EditNovaExit(QWidget* sender);
-    void EditNovaChange();
-    bool IsNewBookValid() const;
-    // What the new-book page holds.
-    NewBookInput NewBook() const;
-
-    // Stores the page's book, then leaves the page as "Zrušiť" does.
-    void ButtonPridatClick();
     // Opens the new-book page, emptied.
     void NovaKnihaClick();
     void KoniecClick();
@@ -162,8 +126,6 @@ public:
     void ListViewZoznamKeyUp();
 
     void VyhladajClick();
-    // Returns to the list page.
-    void ButtonZrusitClick();
 
     // What the find dialog asks for. Find next: the next book after the
     // selected one whose `field` contains `text`, ignoring letter case and
@@ -181,14 +143,14 @@ public:
     QString SubAreaName(std::int8_t code) const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateFrame();
     void CreateListPage();
-    void CreateNewBookPage();
+    // Stores the new-book page's book, then returns to the list page.
+    void AddNewBook();
     // Grows the pages, and the window with them, as far as the style needs
     // to show every control whole.
     void FitToStyle();
@@ -198,17 +160,14 @@ private:
     // to input meanwhile.
     void RunOnCatalogue(const std::function<void()>& work);
     bool ListHasSelection() const;
-    bool IsInputControl(const QObject* object) const;
 
     index::BookShelf books_;
     catalogue::OpenStatus loadStatus_ = catalogue::OpenStatus::Ok;
     QString dataFilePath_;
     bool centred_ = false;
     bool listRebuildPending_ = false;
-    // The new-book page's ten input controls, in tab order.
-    std::array<QWidget*, 10> inputControls_{};
-    // The captions on the same line as what they name, left of it: the
-    // eight fields of the new-book page and the four short details.
+    NewBookPage* TabSheetNova = nullptr;
+    // The four short details' captions, on the line of what they name.
     std::vector<std::pair<QLabel*, QWidget*>> besideCaptions_;
     Mode mode_ = Mode::Browsing;
     index::SearchField searchField_ = index::SearchField::Autor;
