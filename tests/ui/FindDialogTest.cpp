@@ -6,6 +6,7 @@
 #include "UiTestSupport.h"
 #include "support/SystemBeep.h"
 #include "widgets/BookListView.h"
+#include "windows/BookListPage.h"
 #include "windows/TFormFind.h"
 #include "windows/TMainForm.h"
 
@@ -144,7 +145,7 @@ void FindDialogTest::cleanup()
 
 void FindDialogTest::OpenDialog()
 {
-    form_->VyhladajClick();
+    Named<QAction>(*form_, "Vyhladaj")->trigger();
     QVERIFY(QTest::qWaitForWindowActive(find_.get()));
     QTRY_VERIFY(EditFind(*find_)->hasFocus());
 }
@@ -347,7 +348,7 @@ void FindDialogTest::noMatchBeepsAndChangesNothing()
         ->selectionModel()
         ->setCurrentIndex(Named<BookListView>(*form_, "ListViewZoznam")->model()->index(3, 0),
                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    form_->ListViewZoznamClick();
+    Named<BookListPage>(*form_, "TabSheetZoznam")->ListViewZoznamClick();
     const QString details = Named<QLabel>(*form_, "StaticTextStrany")->text();
     OpenDialog();
     QTest::keyClicks(EditFind(*find_), "nikto");

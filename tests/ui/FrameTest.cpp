@@ -139,7 +139,7 @@ void FrameTest::init()
     QVERIFY(directory_->Write(SampleBooks()));
     form_ = OpenMainForm();
     findWindow_ = std::make_unique<FindWindow>(*form_);
-    form_->FindDialog = findWindow_.get();
+    form_->SetFindDialog(findWindow_.get());
     QVERIFY(form_->isActiveWindow());
 }
 

@@ -8,6 +8,7 @@
 #include "support/StoredText.h"
 #include "widgets/BookListView.h"
 #include "widgets/TabSheet.h"
+#include "windows/BookListPage.h"
 #include "windows/TMainForm.h"
 
 #include <QHeaderView>
@@ -60,8 +61,8 @@ QStringList DetailsOfRow(TMainForm& form, int row)
     form.Books().ReadAt(book, row);
     return {QString::number(book.GetStrany()),
             QString::number(static_cast<int>(book.GetCena())) + " Sk",
-            form.AreaName(book.GetOblast()),
-            form.SubAreaName(book.GetPodoblast()),
+            BookListPage::AreaName(book.GetOblast()),
+            BookListPage::SubAreaName(book.GetPodoblast()),
             StoredText::ForDisplay(book.GetKluce()),
             StoredText::ForDisplay(book.GetAnotacia())};
 }
@@ -221,7 +222,7 @@ void ListPageTest::clickOnAnotherColumnSortsAndRebuilds()
         form.Books().ReadAt(book, row);
         const QStringList expected = {
             StoredText::Decode(book.GetAutor()), StoredText::Decode(book.GetNazov()),
-            StoredText::Decode(book.GetVydavatel()), form.SubAreaName(book.GetPodoblast()),
+            StoredText::Decode(book.GetVydavatel()), BookListPage::SubAreaName(book.GetPodoblast()),
             QString::number(book.GetRok())};
         for (int cell = 0; cell < 5; ++cell)
             QCOMPARE(Column(form, cell).at(row), expected.at(cell));
@@ -419,7 +420,7 @@ void ListPageTest::detailsShowFocusedRowNotSelectedOne()
     selection->setCurrentIndex(Named<BookListView>(form, "ListViewZoznam")->model()->index(3, 0),
                                QItemSelectionModel::NoUpdate);
     QCOMPARE(SelectedRows(form), QList<int>{0});
-    form.ListViewZoznamClick();
+    Named<BookListPage>(form, "TabSheetZoznam")->ListViewZoznamClick();
     QCOMPARE(Details(form), DetailsOfRow(form, 3));
 }
 
@@ -460,19 +461,19 @@ void ListPageTest::fillRebuildsOnlyWhenAskedOrOutOfStep()
 
     // In step with the catalogue: only the details are refreshed.
     Named<QLabel>(form, "StaticTextCena")->clear();
-    form.TabSheetZoznamShow();
+    Named<BookListPage>(form, "TabSheetZoznam")->TabSheetZoznamShow();
     QCOMPARE(rebuilds.count(), 0);
     QCOMPARE(SelectedRows(form), QList<int>{2});
     QCOMPARE(Details(form), DetailsOfRow(form, 2));
 
     // A request asks for a rebuild, once.
-    form.RequestListRebuild();
-    form.TabSheetZoznamShow();
+    Named<BookListPage>(form, "TabSheetZoznam")->RequestListRebuild();
+    Named<BookListPage>(form, "TabSheetZoznam")->TabSheetZoznamShow();
     QCOMPARE(rebuilds.count(), 1);
-    QCOMPARE(form.ListRebuildPending(), false);
+    QCOMPARE(Named<BookListPage>(form, "TabSheetZoznam")->ListRebuildPending(), false);
     QCOMPARE(SelectedRows(form), QList<int>{0});
     QCOMPARE(Details(form), DetailsOfRow(form, 0));
-    form.TabSheetZoznamShow();
+    Named<BookListPage>(form, "TabSheetZoznam")->TabSheetZoznamShow();
     QCOMPARE(rebuilds.count(), 1);
 }
 

@@ -15,6 +15,7 @@
 #include "widgets/BookListView.h"
 #include "widgets/MemoEdit.h"
 #include "widgets/TabSheet.h"
+#include "windows/BookListPage.h"
 #include "windows/TFormFind.h"
 #include "windows/TMainForm.h"
 
@@ -212,8 +213,9 @@ void StyleFitTest::controlsShowWhole()
     for (int code = 0; code <= knihy::catalogue::BookCategories::LastSubAreaCode; ++code) {
         const auto value = static_cast<std::int8_t>(code);
         for (const auto& [detail, name] :
-             {std::pair(Named<QLabel>(*form, "StaticTextOblast"), form->AreaName(value)),
-              std::pair(Named<QLabel>(*form, "StaticTextPodoblast"), form->SubAreaName(value))}) {
+             {std::pair(Named<QLabel>(*form, "StaticTextOblast"), BookListPage::AreaName(value)),
+              std::pair(Named<QLabel>(*form, "StaticTextPodoblast"),
+                        BookListPage::SubAreaName(value))}) {
             detail->setText(name);
             QVERIFY2(detail->width() >= detail->sizeHint().width(), qPrintable(name));
         }
