@@ -18,6 +18,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace knihy::ui {
 
@@ -32,6 +34,38 @@ constexpr int DetailsRight = 550;
 // Room between a detail's caption and its text.
 constexpr int CaptionGap = 3;
 
+// Where the list goes, as laid out.
+constexpr Box ListBox = {0, 8, 553, 137};
+
+// A detail of the focused book under the list: its text and its caption, as
+// laid out.
+struct Detail
+{
+    const char* text;
+    Box textBox;
+    // Wrapped over several lines below its caption; otherwise one line,
+    // centred, right of its caption.
+    bool lines;
+    const char* caption;
+    const char* captionText;
+    Box captionBox;
+};
+
+// The details, in the order they are made.
+constexpr Detail Details[] = {
+    {"StaticTextStrany", {62, 154, 41, 17}, false, "Label9", "Počet strán:", {2, 155, 57, 13}},
+    {"StaticTextCena", {174, 154, 57, 17}, false, "Label10", "Cena knihy:", {115, 155, 56, 13}},
+    {"StaticTextOblast", {280, 154, 97, 17}, false, "Label11", "Oblasť:", {243, 155, 38, 13}},
+    {"StaticTextPodoblast",
+     {445, 154, 105, 17},
+     false,
+     "Label12",
+     "Podoblasť:",
+     {391, 155, 51, 13}},
+    {"StaticTextKluce", {2, 191, 193, 69}, true, "Label13", "Kľúčové slová:", {2, 175, 72, 13}},
+    {"StaticTextAnotacia", {208, 191, 342, 69}, true, "Label14", "Anotácia:", {208, 175, 45, 13}},
+};
+
 } // namespace
 
 BookListPage::BookListPage(index::BookShelf& books, QWidget* parent)
@@ -42,7 +76,7 @@ BookListPage::BookListPage(index::BookShelf& books, QWidget* parent)
 
     ListViewZoznam = new BookListView(page);
     ListViewZoznam->setObjectName(QStringLiteral("ListViewZoznam"));
-    FormBuilder::Place(ListViewZoznam, {0, 8, 553, 137});
+    FormBuilder::Place(ListViewZoznam, ListBox);
     ListModel = new BookListModel(books_, this);
     ListViewZoznam->setModel(ListModel);
     QHeaderView* columns = ListViewZoznam->header();
@@ -56,58 +90,45 @@ BookListPage::BookListPage(index::BookShelf& books, QWidget* parent)
     connect(ListViewZoznam, &BookListView::ColumnChosen, this,
             &BookListPage::ListViewZoznamColumnClick);
 
-    QLabel* label9 = FormBuilder::NewCaption(page, "Label9", "Počet strán:");
-    StaticTextStrany = FormBuilder::NewStaticText(page, "StaticTextStrany", Qt::AlignCenter, false);
-    QLabel* label10 = FormBuilder::NewCaption(page, "Label10", "Cena knihy:");
-    StaticTextCena = FormBuilder::NewStaticText(page, "StaticTextCena", Qt::AlignCenter, false);
-    QLabel* label11 = FormBuilder::NewCaption(page, "Label11", "Oblasť:");
-    StaticTextOblast = FormBuilder::NewStaticText(page, "StaticTextOblast", Qt::AlignCenter, false);
-    QLabel* label12 = FormBuilder::NewCaption(page, "Label12", "Podoblasť:");
-    StaticTextPodoblast =
-        FormBuilder::NewStaticText(page, "StaticTextPodoblast", Qt::AlignCenter, false);
+    std::array<QLabel*, std::size(Details)> captions{};
+    std::array<QLabel*, std::size(Details)> texts{};
+    for (std::size_t i = 0; i < std::size(Details); ++i) {
+        const Detail& detail = Details[i];
+        captions[i] = FormBuilder::NewCaption(page, detail.caption, detail.captionText);
+        texts[i] = FormBuilder::NewStaticText(
+            page, detail.text, detail.lines ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignCenter,
+            detail.lines);
+    }
+    StaticTextStrany = texts[0];
+    StaticTextCena = texts[1];
+    StaticTextOblast = texts[2];
+    StaticTextPodoblast = texts[3];
+    StaticTextKluce = texts[4];
+    StaticTextAnotacia = texts[5];
 
-    // The four short details share one line. Each text keeps its laid-out
-    // place unless its caption needs the room, in which case the rest of the
-    // line moves right and the last text gives up width at the end.
-    struct Detail
-    {
-        QLabel* caption;
-        Box captionBox;
-        QLabel* text;
-        Box textBox;
-    };
-    const Detail line[] = {
-        {label9, {2, 155, 57, 13}, StaticTextStrany, {62, 154, 41, 17}},
-        {label10, {115, 155, 56, 13}, StaticTextCena, {174, 154, 57, 17}},
-        {label11, {243, 155, 38, 13}, StaticTextOblast, {280, 154, 97, 17}},
-        {label12, {391, 155, 51, 13}, StaticTextPodoblast, {445, 154, 105, 17}},
-    };
+    // The short details share one line. Each text keeps its laid-out place
+    // unless its caption needs the room, in which case the rest of the line
+    // moves right and the last text gives up width at the end. The long ones
+    // stand below, each under its caption.
     int right = 0;
-    for (const Detail& detail : line) {
-        const int captionRight =
-            FormBuilder::PlaceCaption(detail.caption, detail.captionBox, right + 8);
-        const int left = std::max(detail.textBox.left, captionRight + CaptionGap);
-        const int width = std::min(detail.textBox.width, DetailsRight - left);
-        FormBuilder::Place(detail.text, {left, detail.textBox.top, width, detail.textBox.height});
-        right = left + width;
+    for (std::size_t i = 0; i < std::size(Details); ++i) {
+        const Detail& detail = Details[i];
+        if (detail.lines) {
+            FormBuilder::PlaceCaption(captions[i], detail.captionBox, 0);
+            FormBuilder::Place(texts[i], detail.textBox);
+        } else {
+            const int captionRight =
+                FormBuilder::PlaceCaption(captions[i], detail.captionBox, right + 8);
+            const int left = std::max(detail.textBox.left, captionRight + CaptionGap);
+            const int width = std::min(detail.textBox.width, DetailsRight - left);
+            FormBuilder::Place(texts[i], {left, detail.textBox.top, width, detail.textBox.height});
+            right = left + width;
+            besideCaptions_.emplace_back(captions[i], texts[i]);
+        }
         // A screen reader reads a detail as its caption and its value: the
         // caption labels it, and its name stays the value it shows.
-        DetailTextAccessible::Attach(detail.caption, detail.text);
-        besideCaptions_.emplace_back(detail.caption, detail.text);
+        DetailTextAccessible::Attach(captions[i], texts[i]);
     }
-
-    QLabel* label13 = FormBuilder::NewCaption(page, "Label13", "Kľúčové slová:");
-    FormBuilder::PlaceCaption(label13, {2, 175, 72, 13}, 0);
-    StaticTextKluce =
-        FormBuilder::NewStaticText(page, "StaticTextKluce", Qt::AlignLeft | Qt::AlignTop, true);
-    FormBuilder::Place(StaticTextKluce, {2, 191, 193, 69});
-    DetailTextAccessible::Attach(label13, StaticTextKluce);
-    QLabel* label14 = FormBuilder::NewCaption(page, "Label14", "Anotácia:");
-    FormBuilder::PlaceCaption(label14, {208, 175, 45, 13}, 0);
-    StaticTextAnotacia =
-        FormBuilder::NewStaticText(page, "StaticTextAnotacia", Qt::AlignLeft | Qt::AlignTop, true);
-    FormBuilder::Place(StaticTextAnotacia, {208, 191, 342, 69});
-    DetailTextAccessible::Attach(label14, StaticTextAnotacia);
 
     connect(this, &TabSheet::Shown, this, &BookListPage::TabSheetZoznamShow);
 }

@@ -17,6 +17,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace knihy::ui {
 
@@ -29,6 +31,47 @@ using Box = FormBuilder::Box;
 
 // Room between a caption and its field.
 constexpr int FieldCaptionGap = 4;
+// Where the fields of the left column start as laid out.
+constexpr int FieldsLeft = 88;
+
+// Where a control of the page goes, as laid out, and the caption that names
+// it.
+struct Placing
+{
+    const char* control;
+    Box box;
+    const char* caption; // none: nullptr
+    const char* captionText;
+    Box captionBox;
+    // In the left column, its caption on the same line left of it.
+    bool leftColumn;
+};
+
+// The page, in the order its captions are made.
+constexpr Placing Layout[] = {
+    {"EditAutor", {FieldsLeft, 7, 201, 21}, "Label1", "Autor:", {10, 11, 28, 13}, true},
+    {"EditNazov", {FieldsLeft, 39, 201, 21}, "Label2", "Názov knihy:", {10, 43, 62, 13}, true},
+    {"EditVydavatel",
+     {FieldsLeft, 71, 201, 21},
+     "Label3",
+     "Vydavateľstvo:",
+     {10, 75, 72, 13},
+     true},
+    {"EditRok", {FieldsLeft, 103, 201, 21}, "Label4", "Rok vydania:", {10, 107, 63, 13}, true},
+    {"EditStrany", {FieldsLeft, 135, 201, 21}, "Label5", "Počet strán:", {10, 139, 57, 13}, true},
+    {"EditCena", {FieldsLeft, 167, 201, 21}, "Label15", "Cena knihy:", {10, 171, 56, 13}, true},
+    {"ComboBoxOblast", {FieldsLeft, 199, 201, 21}, "Label16", "Oblasť:", {10, 203, 34, 13}, true},
+    {"ComboBoxPodoblast",
+     {FieldsLeft, 231, 201, 21},
+     "Label17",
+     "Podoblasť:",
+     {10, 235, 51, 13},
+     true},
+    {"MemoKluce", {320, 23, 225, 58}, "Label7", "Kľúčové slová:", {320, 7, 72, 13}, false},
+    {"MemoAnotacia", {320, 110, 225, 118}, "Label8", "Anotácia:", {320, 94, 45, 13}, false},
+    {"ButtonPridat", {488, 236, 58, 22}, nullptr, nullptr, {}, false},
+    {"ButtonZrusit", {416, 236, 58, 22}, nullptr, nullptr, {}, false},
+};
 
 } // namespace
 
@@ -53,75 +96,46 @@ NewBookPage::NewBookPage(QWidget* parent) : TabSheet(parent)
     ButtonZrusit = new QPushButton(QStringLiteral("Zrušiť"), page);
     ButtonZrusit->setObjectName(QStringLiteral("ButtonZrusit"));
 
-    // The fields of the left column line up after the widest of their
-    // captions, at the laid-out place unless a caption needs more room.
-    struct Field
-    {
-        QWidget* control;
-        Box box;
-        QLabel* caption;
-        Box captionBox;
-    };
-    const Field column[] = {
-        {EditAutor,
-         {88, 7, 201, 21},
-         FormBuilder::NewCaption(page, "Label1", "Autor:"),
-         {10, 11, 28, 13}},
-        {EditNazov,
-         {88, 39, 201, 21},
-         FormBuilder::NewCaption(page, "Label2", "Názov knihy:"),
-         {10, 43, 62, 13}},
-        {EditVydavatel,
-         {88, 71, 201, 21},
-         FormBuilder::NewCaption(page, "Label3", "Vydavateľstvo:"),
-         {10, 75, 72, 13}},
-        {EditRok,
-         {88, 103, 201, 21},
-         FormBuilder::NewCaption(page, "Label4", "Rok vydania:"),
-         {10, 107, 63, 13}},
-        {EditStrany,
-         {88, 135, 201, 21},
-         FormBuilder::NewCaption(page, "Label5", "Počet strán:"),
-         {10, 139, 57, 13}},
-        {EditCena,
-         {88, 167, 201, 21},
-         FormBuilder::NewCaption(page, "Label15", "Cena knihy:"),
-         {10, 171, 56, 13}},
-        {ComboBoxOblast,
-         {88, 199, 201, 21},
-         FormBuilder::NewCaption(page, "Label16", "Oblasť:"),
-         {10, 203, 34, 13}},
-        {ComboBoxPodoblast,
-         {88, 231, 201, 21},
-         FormBuilder::NewCaption(page, "Label17", "Podoblasť:"),
-         {10, 235, 51, 13}},
-    };
+    // The captions, made in the order of the table, and the controls put
+    // in place. The fields of the left column line up after the widest of
+    // their captions, at the laid-out place unless a caption needs more room;
+    // the rest of the page keeps its distance to them.
+    std::array<QWidget*, std::size(Layout)> controls{};
+    std::array<QLabel*, std::size(Layout)> captions{};
     int fieldsLeft = 0;
-    for (const Field& field : column)
-        fieldsLeft = std::max(fieldsLeft, field.box.left);
-    for (const Field& field : column)
-        fieldsLeft =
-            std::max(fieldsLeft, FormBuilder::PlaceCaption(field.caption, field.captionBox, 0) +
-                                     FieldCaptionGap);
-    for (const Field& field : column) {
-        FormBuilder::Place(field.control,
-                           {fieldsLeft, field.box.top, field.box.width, field.box.height});
-        FormBuilder::Label(field.caption, field.control);
-        besideCaptions_.emplace_back(field.caption, field.control);
+    for (std::size_t i = 0; i < std::size(Layout); ++i) {
+        const Placing& placing = Layout[i];
+        controls[i] =
+            findChild<QWidget*>(QString::fromLatin1(placing.control), Qt::FindDirectChildrenOnly);
+        if (placing.caption != nullptr)
+            captions[i] = FormBuilder::NewCaption(page, placing.caption, placing.captionText);
+        if (placing.leftColumn)
+            fieldsLeft = std::max(fieldsLeft, placing.box.left);
     }
-
-    // The rest of the page keeps its distance to the fields.
-    const int shift = fieldsLeft - column[0].box.left;
-    QLabel* label7 = FormBuilder::NewCaption(page, "Label7", "Kľúčové slová:");
-    FormBuilder::PlaceCaption(label7, {320 + shift, 7, 72, 13}, 0);
-    FormBuilder::Place(MemoKluce, {320 + shift, 23, 225, 58});
-    FormBuilder::Label(label7, MemoKluce);
-    QLabel* label8 = FormBuilder::NewCaption(page, "Label8", "Anotácia:");
-    FormBuilder::PlaceCaption(label8, {320 + shift, 94, 45, 13}, 0);
-    FormBuilder::Place(MemoAnotacia, {320 + shift, 110, 225, 118});
-    FormBuilder::Label(label8, MemoAnotacia);
-    FormBuilder::Place(ButtonPridat, {488 + shift, 236, 58, 22});
-    FormBuilder::Place(ButtonZrusit, {416 + shift, 236, 58, 22});
+    for (std::size_t i = 0; i < std::size(Layout); ++i) {
+        if (Layout[i].leftColumn)
+            fieldsLeft = std::max(fieldsLeft,
+                                  FormBuilder::PlaceCaption(captions[i], Layout[i].captionBox, 0) +
+                                      FieldCaptionGap);
+    }
+    const int shift = fieldsLeft - FieldsLeft;
+    for (std::size_t i = 0; i < std::size(Layout); ++i) {
+        const Placing& placing = Layout[i];
+        const Box& box = placing.box;
+        if (placing.leftColumn) {
+            FormBuilder::Place(controls[i], {fieldsLeft, box.top, box.width, box.height});
+            besideCaptions_.emplace_back(captions[i], controls[i]);
+        } else {
+            if (captions[i] != nullptr)
+                FormBuilder::PlaceCaption(captions[i],
+                                          {placing.captionBox.left + shift, placing.captionBox.top,
+                                           placing.captionBox.width, placing.captionBox.height},
+                                          0);
+            FormBuilder::Place(controls[i], {box.left + shift, box.top, box.width, box.height});
+        }
+        if (captions[i] != nullptr)
+            FormBuilder::Label(captions[i], controls[i]);
+    }
     // Enter on a focused button presses it, as in any form.
     ButtonPridat->setAutoDefault(true);
     ButtonZrusit->setAutoDefault(true);
