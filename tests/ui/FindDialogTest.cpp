@@ -6,6 +6,7 @@
 #include "UiTestSupport.h"
 #include "support/SystemBeep.h"
 #include "widgets/BookListView.h"
+#include "windows/BookListPage.h"
 #include "windows/TFormFind.h"
 #include "windows/TMainForm.h"
 
@@ -66,22 +67,22 @@ Control* Child(const QWidget& dialog, const char* name)
 
 QLabel* Label(const QWidget& dialog)
 {
-    return Child<QLabel>(dialog, "Label");
+    return Named<QLabel>(dialog, "Label");
 }
 
 QLineEdit* EditFind(const QWidget& dialog)
 {
-    return Child<QLineEdit>(dialog, "EditFind");
+    return Named<QLineEdit>(dialog, "EditFind");
 }
 
 QGroupBox* RadioGroupFind(const QWidget& dialog)
 {
-    return Child<QGroupBox>(dialog, "RadioGroupFind");
+    return Named<QGroupBox>(dialog, "RadioGroupFind");
 }
 
 QPushButton* ButtonFind(const QWidget& dialog)
 {
-    return Child<QPushButton>(dialog, "ButtonFind");
+    return Named<QPushButton>(dialog, "ButtonFind");
 }
 
 } // namespace
@@ -144,7 +145,7 @@ void FindDialogTest::cleanup()
 
 void FindDialogTest::OpenDialog()
 {
-    form_->VyhladajClick();
+    Named<QAction>(*form_, "Vyhladaj")->trigger();
     QVERIFY(QTest::qWaitForWindowActive(find_.get()));
     QTRY_VERIFY(EditFind(*find_)->hasFocus());
 }
@@ -188,8 +189,8 @@ void FindDialogTest::opensBesideTheMainWindowWithTheTextBoxFocused()
     QCOMPARE(find_->ItemIndex(), 0);
     QCOMPARE(form_->ChosenSearchField(), SearchField::Autor);
     QVERIFY(!ButtonFind(*find_)->isEnabled());
-    QVERIFY(!form_->NovaKniha->isEnabled());
-    QVERIFY(!form_->Vyhladaj->isEnabled());
+    QVERIFY(!Named<QAction>(*form_, "NovaKniha")->isEnabled());
+    QVERIFY(!Named<QAction>(*form_, "Vyhladaj")->isEnabled());
     // The main window stays usable.
     QVERIFY(form_->isEnabled());
 }
@@ -283,7 +284,7 @@ void FindDialogTest::successiveFindsStepThroughMatchesAndWrap()
     for (const int row : expected) {
         Find();
         QCOMPARE(SelectedRows(*form_), QList<int>{row});
-        QCOMPARE(form_->ListViewZoznam->currentIndex().row(), row);
+        QCOMPARE(Named<BookListView>(*form_, "ListViewZoznam")->currentIndex().row(), row);
     }
     QCOMPARE(SystemBeep::Count(), 0);
 }
@@ -306,32 +307,36 @@ void FindDialogTest::foundBookIsSelectedFocusedShownAndScrolledTo()
     Find();
 
     QCOMPARE(SelectedRows(*form_), QList<int>{150});
-    QCOMPARE(form_->ListViewZoznam->currentIndex().row(), 150);
-    QCOMPARE(form_->StaticTextStrany->text(), QString("1150"));
+    QCOMPARE(Named<BookListView>(*form_, "ListViewZoznam")->currentIndex().row(), 150);
+    QCOMPARE(Named<QLabel>(*form_, "StaticTextStrany")->text(), QString("1150"));
     // The main window comes forward with the list focused; the dialog stays open.
     QTRY_COMPARE(QApplication::activeWindow(), form_.get());
-    QTRY_VERIFY(form_->ListViewZoznam->hasFocus());
+    QTRY_VERIFY(Named<BookListView>(*form_, "ListViewZoznam")->hasFocus());
     QVERIFY(find_->isVisible());
     // The row is in sight.
-    const QModelIndex found = form_->ListViewZoznam->model()->index(150, 0);
-    QVERIFY(form_->ListViewZoznam->viewport()->rect().contains(
-        form_->ListViewZoznam->visualRect(found).center()));
+    const QModelIndex found = Named<BookListView>(*form_, "ListViewZoznam")->model()->index(150, 0);
+    QVERIFY(
+        Named<BookListView>(*form_, "ListViewZoznam")
+            ->viewport()
+            ->rect()
+            .contains(Named<BookListView>(*form_, "ListViewZoznam")->visualRect(found).center()));
 }
 
 void FindDialogTest::searchStartsAtTheTopWithNothingSelectedOrTheLastRowSelected()
 {
     QVERIFY(Open(TenBooks()));
     // The last row selected: the search goes on from the first book.
-    form_->ListViewZoznam->selectionModel()->setCurrentIndex(
-        form_->ListViewZoznam->model()->index(9, 0),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Named<BookListView>(*form_, "ListViewZoznam")
+        ->selectionModel()
+        ->setCurrentIndex(Named<BookListView>(*form_, "ListViewZoznam")->model()->index(9, 0),
+                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     OpenDialog();
     Type(EditFind(*find_), QStringLiteral("adamová"));
     Find();
     QCOMPARE(SelectedRows(*form_), QList<int>{0});
 
     // Nothing selected: the first book itself is tried first.
-    form_->ListViewZoznam->selectionModel()->clearSelection();
+    Named<BookListView>(*form_, "ListViewZoznam")->selectionModel()->clearSelection();
     Find();
     QCOMPARE(SelectedRows(*form_), QList<int>{0});
 }
@@ -339,19 +344,20 @@ void FindDialogTest::searchStartsAtTheTopWithNothingSelectedOrTheLastRowSelected
 void FindDialogTest::noMatchBeepsAndChangesNothing()
 {
     QVERIFY(Open(TenBooks()));
-    form_->ListViewZoznam->selectionModel()->setCurrentIndex(
-        form_->ListViewZoznam->model()->index(3, 0),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    form_->ListViewZoznamClick();
-    const QString details = form_->StaticTextStrany->text();
+    Named<BookListView>(*form_, "ListViewZoznam")
+        ->selectionModel()
+        ->setCurrentIndex(Named<BookListView>(*form_, "ListViewZoznam")->model()->index(3, 0),
+                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Named<BookListPage>(*form_, "TabSheetZoznam")->ListViewZoznamClick();
+    const QString details = Named<QLabel>(*form_, "StaticTextStrany")->text();
     OpenDialog();
     QTest::keyClicks(EditFind(*find_), "nikto");
     const int beeps = SystemBeep::Count();
     Find();
     QCOMPARE(SystemBeep::Count(), beeps + 1);
     QCOMPARE(SelectedRows(*form_), QList<int>{3});
-    QCOMPARE(form_->ListViewZoznam->currentIndex().row(), 3);
-    QCOMPARE(form_->StaticTextStrany->text(), details);
+    QCOMPARE(Named<BookListView>(*form_, "ListViewZoznam")->currentIndex().row(), 3);
+    QCOMPARE(Named<QLabel>(*form_, "StaticTextStrany")->text(), details);
     QCOMPARE(QApplication::activeWindow(), find_.get());
 }
 
@@ -419,8 +425,8 @@ void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState()
         find_->close();
     QCOMPARE(closes.count(), 1);
     QVERIFY(!find_->isVisible());
-    QVERIFY(form_->NovaKniha->isEnabled());
-    QVERIFY(form_->Vyhladaj->isEnabled());
+    QVERIFY(Named<QAction>(*form_, "NovaKniha")->isEnabled());
+    QVERIFY(Named<QAction>(*form_, "Vyhladaj")->isEnabled());
 
     OpenDialog();
     QCOMPARE(EditFind(*find_)->text(), QString("peter"));
@@ -428,7 +434,7 @@ void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState()
     QCOMPARE(form_->ChosenSearchField(), SearchField::Vydavatel);
     QVERIFY(ButtonFind(*find_)->isEnabled());
     QVERIFY(Tinted(EditFind(*find_)));
-    QVERIFY(!form_->NovaKniha->isEnabled());
+    QVERIFY(!Named<QAction>(*form_, "NovaKniha")->isEnabled());
 }
 
 void FindDialogTest::mainMenuShortcutsActInTheDialog()
@@ -438,7 +444,7 @@ void FindDialogTest::mainMenuShortcutsActInTheDialog()
     // Ctrl+N and Ctrl+F reach the main menu, whose items are off: nothing happens.
     QTest::keyClick(EditFind(*find_), Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(EditFind(*find_), Qt::Key_F, Qt::ControlModifier);
-    QCOMPARE(form_->PageControl->currentIndex(), 0);
+    QCOMPARE(Named<PageControlWidget>(*form_, "PageControl")->currentIndex(), 0);
     QVERIFY(find_->isVisible());
     QCOMPARE(EditFind(*find_)->text(), QString());
     // Alt+F4 there is the main menu's "Koniec": the main window closes.
@@ -484,11 +490,13 @@ void FindDialogTest::dialogOnItsOwnOnlyAsksAndTells()
 void FindDialogTest::openingAndClosingLeaveTheListPageAsItIs()
 {
     QVERIFY(Open(TenBooks()));
-    form_->ListViewZoznam->selectionModel()->setCurrentIndex(
-        form_->ListViewZoznam->model()->index(3, 0),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QSignalSpy rebuilds(form_->ListViewZoznam->model(), &QAbstractItemModel::modelReset);
-    QSignalSpy pages(form_->PageControl, &QTabWidget::currentChanged);
+    Named<BookListView>(*form_, "ListViewZoznam")
+        ->selectionModel()
+        ->setCurrentIndex(Named<BookListView>(*form_, "ListViewZoznam")->model()->index(3, 0),
+                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QSignalSpy rebuilds(Named<BookListView>(*form_, "ListViewZoznam")->model(),
+                        &QAbstractItemModel::modelReset);
+    QSignalSpy pages(Named<PageControlWidget>(*form_, "PageControl"), &QTabWidget::currentChanged);
 
     OpenDialog();
     QCOMPARE(form_->CurrentMode(), TMainForm::Mode::Finding);
@@ -497,7 +505,7 @@ void FindDialogTest::openingAndClosingLeaveTheListPageAsItIs()
     QCOMPARE(rebuilds.count(), 0);
     QCOMPARE(pages.count(), 0);
     QCOMPARE(SelectedRows(*form_), QList<int>{3});
-    QVERIFY(form_->NovaKniha->isEnabled());
+    QVERIFY(Named<QAction>(*form_, "NovaKniha")->isEnabled());
 }
 
 KNIHY_UI_TEST_MAIN(FindDialogTest)

@@ -73,14 +73,14 @@ enum class State
 void CheckState(const TMainForm& form, State state, const QWidget& findWindow)
 {
     const int page = state == State::Adding ? 1 : 0;
-    QCOMPARE(form.PageControl->currentIndex(), page);
-    QVERIFY(form.PageControl->isTabVisible(page));
-    QVERIFY(!form.PageControl->isTabVisible(1 - page));
-    QCOMPARE(form.NovaKniha->isEnabled(), state == State::Browsing);
-    QCOMPARE(form.Vyhladaj->isEnabled(), state == State::Browsing);
-    QVERIFY(!form.ZmazZaznam->isEnabled());
-    QVERIFY(form.Koniec->isEnabled());
-    QVERIFY(form.Oprograme->isEnabled());
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->currentIndex(), page);
+    QVERIFY(Named<PageControlWidget>(form, "PageControl")->isTabVisible(page));
+    QVERIFY(!Named<PageControlWidget>(form, "PageControl")->isTabVisible(1 - page));
+    QCOMPARE(Named<QAction>(form, "NovaKniha")->isEnabled(), state == State::Browsing);
+    QCOMPARE(Named<QAction>(form, "Vyhladaj")->isEnabled(), state == State::Browsing);
+    QVERIFY(!Named<QAction>(form, "ZmazZaznam")->isEnabled());
+    QVERIFY(Named<QAction>(form, "Koniec")->isEnabled());
+    QVERIFY(Named<QAction>(form, "Oprograme")->isEnabled());
     QCOMPARE(findWindow.isVisible(), state == State::Finding);
 }
 
@@ -139,7 +139,7 @@ void FrameTest::init()
     QVERIFY(directory_->Write(SampleBooks()));
     form_ = OpenMainForm();
     findWindow_ = std::make_unique<FindWindow>(*form_);
-    form_->FindDialog = findWindow_.get();
+    form_->SetFindDialog(findWindow_.get());
     QVERIFY(form_->isActiveWindow());
 }
 
@@ -173,27 +173,29 @@ void FrameTest::windowIsFixedCentredAndTitled()
     QVERIFY2(offCentre.manhattanLength() <= 2,
              qPrintable(QString("off centre by %1, %2").arg(offCentre.x()).arg(offCentre.y())));
 
-    QCOMPARE(QFontInfo(form.Label1->font()).pixelSize(), 11);
-    QCOMPARE(QFontInfo(form.ListViewZoznam->font()).pixelSize(), 11);
+    QCOMPARE(QFontInfo(Named<QLabel>(form, "Label1")->font()).pixelSize(), 11);
+    QCOMPARE(QFontInfo(Named<BookListView>(form, "ListViewZoznam")->font()).pixelSize(), 11);
     QVERIFY(!form.windowIcon().isNull());
 
 #ifndef _WIN32
-    QCOMPARE(form.Bevel->geometry(), QRect(2, 0, 564, 2));
+    QCOMPARE(Named<QFrame>(form, "Bevel")->geometry(), QRect(2, 0, 564, 2));
 #endif
-    QCOMPARE(form.Bevel->frameShape(), QFrame::HLine);
-    QCOMPARE(form.Bevel->frameShadow(), QFrame::Sunken);
+    QCOMPARE(Named<QFrame>(form, "Bevel")->frameShape(), QFrame::HLine);
+    QCOMPARE(Named<QFrame>(form, "Bevel")->frameShadow(), QFrame::Sunken);
 #ifndef _WIN32
-    QCOMPARE(form.PageControl->geometry(), QRect(4, 8, 561, 291));
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->geometry(), QRect(4, 8, 561, 291));
 #endif
-    QCOMPARE(form.PageControl->count(), 2);
-    QCOMPARE(form.PageControl->tabText(0), QString("Zoznam kníh"));
-    QCOMPARE(form.PageControl->tabText(1), QString("Nová kniha"));
-    QCOMPARE(form.PageControl->widget(0), form.TabSheetZoznam);
-    QCOMPARE(form.PageControl->widget(1), form.TabSheetNova);
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->count(), 2);
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->tabText(0), QString("Zoznam kníh"));
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->tabText(1), QString("Nová kniha"));
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->widget(0),
+             Named<TabSheet>(form, "TabSheetZoznam"));
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->widget(1),
+             Named<TabSheet>(form, "TabSheetNova"));
 
     // Every control lies inside its page.
-    for (QWidget* page :
-         {static_cast<QWidget*>(form.TabSheetZoznam), static_cast<QWidget*>(form.TabSheetNova)}) {
+    for (QWidget* page : {static_cast<QWidget*>(Named<TabSheet>(form, "TabSheetZoznam")),
+                          static_cast<QWidget*>(Named<TabSheet>(form, "TabSheetNova"))}) {
         for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(page->rect().contains(control->geometry()),
                      qPrintable(control->objectName() + " sticks out of its page"));
@@ -206,12 +208,18 @@ void FrameTest::captionsDoNotRunIntoTheirFields()
 {
     TMainForm& form = *form_;
     const std::pair<QLabel*, QWidget*> sideBySide[] = {
-        {form.Label9, form.StaticTextStrany},  {form.Label10, form.StaticTextCena},
-        {form.Label11, form.StaticTextOblast}, {form.Label12, form.StaticTextPodoblast},
-        {form.Label1, form.EditAutor},         {form.Label2, form.EditNazov},
-        {form.Label3, form.EditVydavatel},     {form.Label4, form.EditRok},
-        {form.Label5, form.EditStrany},        {form.Label15, form.EditCena},
-        {form.Label16, form.ComboBoxOblast},   {form.Label17, form.ComboBoxPodoblast},
+        {Named<QLabel>(form, "Label9"), Named<QLabel>(form, "StaticTextStrany")},
+        {Named<QLabel>(form, "Label10"), Named<QLabel>(form, "StaticTextCena")},
+        {Named<QLabel>(form, "Label11"), Named<QLabel>(form, "StaticTextOblast")},
+        {Named<QLabel>(form, "Label12"), Named<QLabel>(form, "StaticTextPodoblast")},
+        {Named<QLabel>(form, "Label1"), Named<QLineEdit>(form, "EditAutor")},
+        {Named<QLabel>(form, "Label2"), Named<QLineEdit>(form, "EditNazov")},
+        {Named<QLabel>(form, "Label3"), Named<QLineEdit>(form, "EditVydavatel")},
+        {Named<QLabel>(form, "Label4"), Named<QLineEdit>(form, "EditRok")},
+        {Named<QLabel>(form, "Label5"), Named<QLineEdit>(form, "EditStrany")},
+        {Named<QLabel>(form, "Label15"), Named<QLineEdit>(form, "EditCena")},
+        {Named<QLabel>(form, "Label16"), Named<QComboBox>(form, "ComboBoxOblast")},
+        {Named<QLabel>(form, "Label17"), Named<QComboBox>(form, "ComboBoxPodoblast")},
     };
     for (const auto& [caption, field] : sideBySide) {
         QVERIFY2(caption->geometry().right() < field->geometry().left(),
@@ -222,10 +230,10 @@ void FrameTest::captionsDoNotRunIntoTheirFields()
         QVERIFY(qAbs(caption->geometry().center().y() - field->geometry().center().y()) <= 2);
     }
     const std::pair<QLabel*, QWidget*> above[] = {
-        {form.Label13, form.StaticTextKluce},
-        {form.Label14, form.StaticTextAnotacia},
-        {form.Label7, form.MemoKluce},
-        {form.Label8, form.MemoAnotacia},
+        {Named<QLabel>(form, "Label13"), Named<QLabel>(form, "StaticTextKluce")},
+        {Named<QLabel>(form, "Label14"), Named<QLabel>(form, "StaticTextAnotacia")},
+        {Named<QLabel>(form, "Label7"), Named<MemoEdit>(form, "MemoKluce")},
+        {Named<QLabel>(form, "Label8"), Named<MemoEdit>(form, "MemoAnotacia")},
     };
     for (const auto& [caption, field] : above) {
         QVERIFY2(caption->geometry().bottom() < field->geometry().top(),
@@ -234,10 +242,13 @@ void FrameTest::captionsDoNotRunIntoTheirFields()
     }
     // The fields of the left column line up.
     for (QWidget* field : std::initializer_list<QWidget*>{
-             form.EditNazov, form.EditVydavatel, form.EditRok, form.EditStrany, form.EditCena,
-             form.ComboBoxOblast, form.ComboBoxPodoblast})
-        QCOMPARE(field->x(), form.EditAutor->x());
-    QVERIFY(form.EditAutor->geometry().right() < form.MemoKluce->x());
+             Named<QLineEdit>(form, "EditNazov"), Named<QLineEdit>(form, "EditVydavatel"),
+             Named<QLineEdit>(form, "EditRok"), Named<QLineEdit>(form, "EditStrany"),
+             Named<QLineEdit>(form, "EditCena"), Named<QComboBox>(form, "ComboBoxOblast"),
+             Named<QComboBox>(form, "ComboBoxPodoblast")})
+        QCOMPARE(field->x(), Named<QLineEdit>(form, "EditAutor")->x());
+    QVERIFY(Named<QLineEdit>(form, "EditAutor")->geometry().right() <
+            Named<MemoEdit>(form, "MemoKluce")->x());
 }
 
 void FrameTest::menuHoldsItsItemsAndShortcuts()
@@ -245,26 +256,29 @@ void FrameTest::menuHoldsItsItemsAndShortcuts()
     TMainForm& form = *form_;
     const QList<QAction*> bar = form.menuBar()->actions();
     QCOMPARE(bar.size(), 2);
-    QCOMPARE(bar.at(0), form.Databaza->menuAction());
-    QCOMPARE(form.Databaza->title(), QString("Databáza"));
-    QCOMPARE(bar.at(1), form.Oprograme);
-    QCOMPARE(form.Oprograme->text(), QString("O programe"));
-    QVERIFY(form.Oprograme->menu() == nullptr);
+    QCOMPARE(bar.at(0), Named<QMenu>(form, "Databaza")->menuAction());
+    QCOMPARE(Named<QMenu>(form, "Databaza")->title(), QString("Databáza"));
+    QCOMPARE(bar.at(1), Named<QAction>(form, "Oprograme"));
+    QCOMPARE(Named<QAction>(form, "Oprograme")->text(), QString("O programe"));
+    QVERIFY(Named<QAction>(form, "Oprograme")->menu() == nullptr);
 
-    const QList<QAction*> items = form.Databaza->actions();
-    QCOMPARE(items, (QList<QAction*>{form.NovaKniha, form.ZmazZaznam, form.Vyhladaj, form.N2,
-                                     form.Koniec}));
-    QCOMPARE(form.NovaKniha->text(), QString("Nová kniha"));
-    QCOMPARE(form.ZmazZaznam->text(), QString("Zmaž záznam"));
-    QCOMPARE(form.Vyhladaj->text(), QString("Vyhľadať..."));
-    QVERIFY(form.N2->isSeparator());
-    QCOMPARE(form.Koniec->text(), QString("Koniec"));
+    const QList<QAction*> items = Named<QMenu>(form, "Databaza")->actions();
+    QCOMPARE(items,
+             (QList<QAction*>{Named<QAction>(form, "NovaKniha"), Named<QAction>(form, "ZmazZaznam"),
+                              Named<QAction>(form, "Vyhladaj"), Named<QAction>(form, "N2"),
+                              Named<QAction>(form, "Koniec")}));
+    QCOMPARE(Named<QAction>(form, "NovaKniha")->text(), QString("Nová kniha"));
+    QCOMPARE(Named<QAction>(form, "ZmazZaznam")->text(), QString("Zmaž záznam"));
+    QCOMPARE(Named<QAction>(form, "Vyhladaj")->text(), QString("Vyhľadať..."));
+    QVERIFY(Named<QAction>(form, "N2")->isSeparator());
+    QCOMPARE(Named<QAction>(form, "Koniec")->text(), QString("Koniec"));
 
-    QCOMPARE(form.NovaKniha->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
-    QCOMPARE(form.Vyhladaj->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
-    QCOMPARE(form.Koniec->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
-    QVERIFY(form.ZmazZaznam->shortcut().isEmpty());
-    for (QAction* item : {form.NovaKniha, form.Vyhladaj, form.Koniec})
+    QCOMPARE(Named<QAction>(form, "NovaKniha")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QCOMPARE(Named<QAction>(form, "Vyhladaj")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    QCOMPARE(Named<QAction>(form, "Koniec")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    QVERIFY(Named<QAction>(form, "ZmazZaznam")->shortcut().isEmpty());
+    for (QAction* item : {Named<QAction>(form, "NovaKniha"), Named<QAction>(form, "Vyhladaj"),
+                          Named<QAction>(form, "Koniec")})
         QCOMPARE(item->shortcutContext(), Qt::ApplicationShortcut);
 }
 
@@ -275,24 +289,24 @@ void FrameTest::statesFollowCommandsAndShortcuts()
     CHECK_STATE(form, State::Browsing, find);
 
     // "Zmaž záznam" does nothing.
-    form.ZmazZaznam->trigger();
+    Named<QAction>(form, "ZmazZaznam")->trigger();
     CHECK_STATE(form, State::Browsing, find);
 
-    QTest::keyClick(form.ListViewZoznam, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_N, Qt::ControlModifier);
     CHECK_STATE(form, State::Adding, find);
-    QTRY_COMPARE(QApplication::focusWidget(), form.EditAutor);
+    QTRY_COMPARE(QApplication::focusWidget(), Named<QLineEdit>(form, "EditAutor"));
 
     // While adding, neither command works, by shortcut or from the menu.
-    QTest::keyClick(form.EditAutor, Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClick(form.EditAutor, Qt::Key_N, Qt::ControlModifier);
-    form.Vyhladaj->trigger();
-    form.NovaKniha->trigger();
+    QTest::keyClick(Named<QLineEdit>(form, "EditAutor"), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(Named<QLineEdit>(form, "EditAutor"), Qt::Key_N, Qt::ControlModifier);
+    Named<QAction>(form, "Vyhladaj")->trigger();
+    Named<QAction>(form, "NovaKniha")->trigger();
     CHECK_STATE(form, State::Adding, find);
 
-    QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
+    QTest::mouseClick(Named<QPushButton>(form, "ButtonZrusit"), Qt::LeftButton);
     CHECK_STATE(form, State::Browsing, find);
 
-    QTest::keyClick(form.ListViewZoznam, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_F, Qt::ControlModifier);
     CHECK_STATE(form, State::Finding, find);
     QVERIFY(QTest::qWaitForWindowActive(&find));
 
@@ -304,15 +318,18 @@ void FrameTest::statesFollowCommandsAndShortcuts()
     QVERIFY(find.text->text().isEmpty());
 
     // The list page's own actions still work while finding.
-    QTest::mouseClick(form.ListViewZoznam->header()->viewport(), Qt::LeftButton, {},
-                      QPoint(form.ListViewZoznam->header()->sectionViewportPosition(1) + 10, 5));
+    QTest::mouseClick(
+        Named<BookListView>(form, "ListViewZoznam")->header()->viewport(), Qt::LeftButton, {},
+        QPoint(Named<BookListView>(form, "ListViewZoznam")->header()->sectionViewportPosition(1) +
+                   10,
+               5));
     QCOMPARE(form.Books().SortedBy(), knihy::index::SortColumn::Nazov);
     CHECK_STATE(form, State::Finding, find);
 
     find.close();
     CHECK_STATE(form, State::Browsing, find);
     QVERIFY(ShowActive(form));
-    QTest::keyClick(form.ListViewZoznam, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_N, Qt::ControlModifier);
     CHECK_STATE(form, State::Adding, find);
 }
 
@@ -341,15 +358,17 @@ void FrameTest::onlyTheShownPageCanBeReached()
     TMainForm& form = *form_;
     FindWindow& find = *findWindow_;
     if (state == State::Adding) {
-        form.NovaKniha->trigger();
-        QTRY_COMPARE(QApplication::focusWidget(), form.EditAutor);
+        Named<QAction>(form, "NovaKniha")->trigger();
+        QTRY_COMPARE(QApplication::focusWidget(), Named<QLineEdit>(form, "EditAutor"));
     }
     const QByteArray bytes = directory_->Bytes();
-    QWidget* hidden = state == State::Adding ? static_cast<QWidget*>(form.TabSheetZoznam)
-                                             : static_cast<QWidget*>(form.TabSheetNova);
-    QTabBar* tabs = form.PageControl->tabBar();
-    QWidget* inPage = state == State::Adding ? static_cast<QWidget*>(form.EditAutor)
-                                             : static_cast<QWidget*>(form.ListViewZoznam);
+    QWidget* hidden = state == State::Adding
+                          ? static_cast<QWidget*>(Named<TabSheet>(form, "TabSheetZoznam"))
+                          : static_cast<QWidget*>(Named<TabSheet>(form, "TabSheetNova"));
+    QTabBar* tabs = Named<PageControlWidget>(form, "PageControl")->tabBar();
+    QWidget* inPage = state == State::Adding
+                          ? static_cast<QWidget*>(Named<QLineEdit>(form, "EditAutor"))
+                          : static_cast<QWidget*>(Named<BookListView>(form, "ListViewZoznam"));
 
     // Each attempt alone, so that one cannot undo what another did.
     const auto attempt = [&](auto&& action) {
@@ -417,7 +436,9 @@ void FrameTest::onlyTheShownPageCanBeReached()
         break;
     }
     case PageWay::TabBarMovedFromOutside:
-        attempt([&] { tabs->setCurrentIndex(form.PageControl->indexOf(hidden)); });
+        attempt([&] {
+            tabs->setCurrentIndex(Named<PageControlWidget>(form, "PageControl")->indexOf(hidden));
+        });
         break;
     }
     if (QTest::currentTestFailed())
@@ -427,7 +448,7 @@ void FrameTest::onlyTheShownPageCanBeReached()
     QVERIFY(!hidden->isVisible());
     // Nothing reached the file either way.
     if (state == State::Browsing) {
-        QTest::keyClick(form.ListViewZoznam, Qt::Key_Return);
+        QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_Return);
         QCOMPARE(directory_->Bytes(), bytes);
     }
 }
@@ -435,14 +456,15 @@ void FrameTest::onlyTheShownPageCanBeReached()
 void FrameTest::aboutBoxLeavesStateAsItWas()
 {
     TMainForm& form = *form_;
-    QTest::keyClick(form.ListViewZoznam, Qt::Key_N, Qt::ControlModifier);
-    QTRY_COMPARE(QApplication::focusWidget(), form.EditAutor);
-    Type(form.EditAutor, QStringLiteral("Hronský"));
+    QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_N, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), Named<QLineEdit>(form, "EditAutor"));
+    Type(Named<QLineEdit>(form, "EditAutor"), QStringLiteral("Hronský"));
 
     const int boxes = MessageBox::Count();
     MessageBox::SetNextAnswer(QMessageBox::Ok);
     QMenuBar* bar = form.menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form.Oprograme).center());
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->actionGeometry(Named<QAction>(form, "Oprograme")).center());
 
     QCOMPARE(MessageBox::Count(), boxes + 1);
     const auto shown = MessageBox::LastMessage();
@@ -454,7 +476,7 @@ void FrameTest::aboutBoxLeavesStateAsItWas()
     QVERIFY2(shown->text.endsWith(QDir::toNativeSeparators(directory_->DataFile())),
              qPrintable(shown->text));
     CHECK_STATE(form, State::Adding, *findWindow_);
-    QCOMPARE(form.EditAutor->text(), QString("Hronský"));
+    QCOMPARE(Named<QLineEdit>(form, "EditAutor")->text(), QString("Hronský"));
 }
 
 void FrameTest::programEnds_data()
@@ -472,18 +494,21 @@ void FrameTest::programEnds()
     TMainForm& form = *form_;
     switch (way) {
     case 0:
-        QTest::keyClick(form.ListViewZoznam, Qt::Key_F4, Qt::AltModifier);
+        QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_F4, Qt::AltModifier);
         break;
     case 1:
-        QTest::keyClick(form.ListViewZoznam, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_F,
+                        Qt::ControlModifier);
         QVERIFY(QTest::qWaitForWindowActive(findWindow_.get()));
         QTest::keyClick(findWindow_->text, Qt::Key_F4, Qt::AltModifier);
         break;
     case 2:
-        form.Databaza->popup(form.mapToGlobal(QPoint(0, 0)));
-        QVERIFY(QTest::qWaitForWindowExposed(form.Databaza));
-        QTest::mouseClick(form.Databaza, Qt::LeftButton, {},
-                          form.Databaza->actionGeometry(form.Koniec).center());
+        Named<QMenu>(form, "Databaza")->popup(form.mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(Named<QMenu>(form, "Databaza")));
+        QTest::mouseClick(Named<QMenu>(form, "Databaza"), Qt::LeftButton, {},
+                          Named<QMenu>(form, "Databaza")
+                              ->actionGeometry(Named<QAction>(form, "Koniec"))
+                              .center());
         break;
     default:
         form.close();

@@ -104,7 +104,7 @@ QStringList RowEvents(const char* type, int row)
 
 QAccessibleInterface* ListInterface(const TMainForm& form)
 {
-    return QAccessible::queryAccessibleInterface(form.ListViewZoznam);
+    return QAccessible::queryAccessibleInterface(Named<BookListView>(form, "ListViewZoznam"));
 }
 
 QAccessibleTableInterface* Table(const TMainForm& form)
@@ -206,7 +206,7 @@ bool ListAccessibilityTest::Open(const std::vector<Book>& books)
     if (!directory_->Write(books))
         return false;
     form_ = OpenMainForm();
-    recordedList = form_->ListViewZoznam;
+    recordedList = Named<BookListView>(*form_, "ListViewZoznam");
     QCoreApplication::processEvents();
     recorded.clear();
     return form_->isActiveWindow();
@@ -224,10 +224,11 @@ bool ListAccessibilityTest::OpenMany(int count)
         many += file.mid(5);
     directory_->WriteBytes(many);
     form_ = OpenMainForm();
-    recordedList = form_->ListViewZoznam;
+    recordedList = Named<BookListView>(*form_, "ListViewZoznam");
     QCoreApplication::processEvents();
     recorded.clear();
-    return form_->isActiveWindow() && form_->ListViewZoznam->model()->rowCount() == count;
+    return form_->isActiveWindow() &&
+           Named<BookListView>(*form_, "ListViewZoznam")->model()->rowCount() == count;
 }
 
 void ListAccessibilityTest::listIsATableOfTheRows_data()
@@ -245,7 +246,7 @@ void ListAccessibilityTest::listIsATableOfTheRows()
     catalogue.resize(static_cast<std::size_t>(books));
     QVERIFY(Open(catalogue));
     TMainForm& form = *form_;
-    BookListView* view = form.ListViewZoznam;
+    BookListView* view = Named<BookListView>(form, "ListViewZoznam");
 
     QAccessibleInterface* list = ListInterface(form);
     QVERIFY(list != nullptr);
@@ -305,7 +306,7 @@ void ListAccessibilityTest::cellsShowTheListsTexts()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
-    const QAbstractItemModel* rows = form.ListViewZoznam->model();
+    const QAbstractItemModel* rows = Named<BookListView>(form, "ListViewZoznam")->model();
     QAccessibleInterface* list = ListInterface(form);
     QAccessibleTableInterface* table = list->tableInterface();
 
@@ -348,7 +349,7 @@ void ListAccessibilityTest::cellsAreWhereTheViewShowsThem()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
-    BookListView* view = form.ListViewZoznam;
+    BookListView* view = Named<BookListView>(form, "ListViewZoznam");
     QHeaderView* header = view->header();
     QAccessibleInterface* list = ListInterface(form);
     QAccessibleTableInterface* table = list->tableInterface();
@@ -384,7 +385,7 @@ void ListAccessibilityTest::cellsOutOfViewAreOffscreen()
 {
     constexpr int Books = 3000;
     QVERIFY(OpenMany(Books));
-    BookListView* view = form_->ListViewZoznam;
+    BookListView* view = Named<BookListView>(*form_, "ListViewZoznam");
     QAccessibleTableInterface* table = Table(*form_);
     const int below = view->VisibleRows() + 3;
 
@@ -456,9 +457,9 @@ void ListAccessibilityTest::UserSteps()
 void ListAccessibilityTest::Do(Step step)
 {
     TMainForm& form = *form_;
-    BookListView* view = form.ListViewZoznam;
+    BookListView* view = Named<BookListView>(form, "ListViewZoznam");
     QAccessibleTableInterface* table = Table(form);
-    QTabBar* tabs = form.PageControl->tabBar();
+    QTabBar* tabs = Named<PageControlWidget>(form, "PageControl")->tabBar();
     switch (step) {
     case Step::None:
         break;
@@ -530,7 +531,7 @@ void ListAccessibilityTest::statesFollowTheUser()
         return;
 
     const bool listFocused = focused.x() >= 0;
-    QCOMPARE(form.ListViewZoznam->hasFocus(), listFocused);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->hasFocus(), listFocused);
     QCOMPARE(list->state().focused, listFocused);
     QList<QAccessibleInterface*> selectedCells;
     for (int row = 0; row < 5; ++row) {
@@ -597,7 +598,8 @@ void ListAccessibilityTest::rebuildForgetsTheCells()
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
     QAccessibleTableInterface* table = Table(form);
-    QTest::mouseClick(form.ListViewZoznam->viewport(), Qt::LeftButton, {}, RowPoint(form, 3));
+    QTest::mouseClick(Named<BookListView>(form, "ListViewZoznam")->viewport(), Qt::LeftButton, {},
+                      RowPoint(form, 3));
     QList<QAccessible::Id> ids;
     for (int row = 0; row < 5; ++row)
         ids << QAccessible::uniqueId(table->cellAt(row, 0));
@@ -622,7 +624,7 @@ void ListAccessibilityTest::onlyTheCellsAskedForAreMade()
 {
     constexpr int Books = 100'000;
     QVERIFY(OpenMany(Books));
-    const QAbstractItemModel* rows = form_->ListViewZoznam->model();
+    const QAbstractItemModel* rows = Named<BookListView>(*form_, "ListViewZoznam")->model();
     const int before = BookListCellAccessible::Alive();
 
     // The table's shape and selection come from the view, not from cells.
@@ -650,7 +652,7 @@ void ListAccessibilityTest::cellsHandedOutKeepAnswering()
 {
     constexpr int Books = 3000;
     QVERIFY(OpenMany(Books));
-    BookListView* view = form_->ListViewZoznam;
+    BookListView* view = Named<BookListView>(*form_, "ListViewZoznam");
     QAccessibleTableInterface* table = Table(*form_);
     const QAbstractItemModel* rows = view->model();
 

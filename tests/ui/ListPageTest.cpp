@@ -8,6 +8,7 @@
 #include "support/StoredText.h"
 #include "widgets/BookListView.h"
 #include "widgets/TabSheet.h"
+#include "windows/BookListPage.h"
 #include "windows/TMainForm.h"
 
 #include <QHeaderView>
@@ -35,7 +36,7 @@ namespace {
 
 QStringList Column(const TMainForm& form, int column)
 {
-    const QAbstractItemModel* rows = form.ListViewZoznam->model();
+    const QAbstractItemModel* rows = Named<BookListView>(form, "ListViewZoznam")->model();
     QStringList texts;
     for (int row = 0; row < rows->rowCount(); ++row)
         texts << rows->index(row, column).data().toString();
@@ -44,9 +45,12 @@ QStringList Column(const TMainForm& form, int column)
 
 QStringList Details(const TMainForm& form)
 {
-    return {form.StaticTextStrany->text(), form.StaticTextCena->text(),
-            form.StaticTextOblast->text(), form.StaticTextPodoblast->text(),
-            form.StaticTextKluce->text(),  form.StaticTextAnotacia->text()};
+    return {Named<QLabel>(form, "StaticTextStrany")->text(),
+            Named<QLabel>(form, "StaticTextCena")->text(),
+            Named<QLabel>(form, "StaticTextOblast")->text(),
+            Named<QLabel>(form, "StaticTextPodoblast")->text(),
+            Named<QLabel>(form, "StaticTextKluce")->text(),
+            Named<QLabel>(form, "StaticTextAnotacia")->text()};
 }
 
 // The details the page must show for the book at ring position `row`, taken
@@ -57,8 +61,8 @@ QStringList DetailsOfRow(TMainForm& form, int row)
     form.Books().ReadAt(book, row);
     return {QString::number(book.GetStrany()),
             QString::number(static_cast<int>(book.GetCena())) + " Sk",
-            form.AreaName(book.GetOblast()),
-            form.SubAreaName(book.GetPodoblast()),
+            BookListPage::AreaName(book.GetOblast()),
+            BookListPage::SubAreaName(book.GetPodoblast()),
             StoredText::ForDisplay(book.GetKluce()),
             StoredText::ForDisplay(book.GetAnotacia())};
 }
@@ -116,8 +120,8 @@ void ListPageTest::firstShowSelectsFirstRowAndShowsItsDetails()
     TMainForm& form = *form_;
     QCOMPARE(Column(form, 0), ByAutor);
     QCOMPARE(SelectedRows(form), QList<int>{0});
-    QCOMPARE(form.ListViewZoznam->currentIndex().row(), 0);
-    QCOMPARE(QApplication::focusWidget(), form.ListViewZoznam);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->currentIndex().row(), 0);
+    QCOMPARE(QApplication::focusWidget(), Named<BookListView>(form, "ListViewZoznam"));
     QCOMPARE(Details(form), (QStringList{"320", "250 Sk", "Pre deti a mládež", "Dobrodružná",
                                          "rozprávky", "Výber rozprávok."}));
     QCOMPARE(Column(form, 3),
@@ -129,10 +133,10 @@ void ListPageTest::columnsHaveFixedWidthsAndAlignments()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
-    BookListHeader* header = form.ListViewZoznam->header();
+    BookListHeader* header = Named<BookListView>(form, "ListViewZoznam")->header();
     const QStringList captions = {"Autor", "Názov", "Vydavateľstvo", "Oblasť", "Rok vydania"};
     const int widths[] = {100, 180, 81, 100, 72};
-    const QAbstractItemModel* rows = form.ListViewZoznam->model();
+    const QAbstractItemModel* rows = Named<BookListView>(form, "ListViewZoznam")->model();
     for (int column = 0; column < 5; ++column) {
         QCOMPARE(rows->headerData(column, Qt::Horizontal).toString(), captions.at(column));
         // A column is as wide as laid out unless the style needs more to
@@ -149,13 +153,15 @@ void ListPageTest::columnsHaveFixedWidthsAndAlignments()
     QCOMPARE(header->SortedSection(), 0);
     QVERIFY(!header->sectionsMovable());
     // The list is as wide as laid out unless the columns need more room.
-    BookListView* list = form.ListViewZoznam;
+    BookListView* list = Named<BookListView>(form, "ListViewZoznam");
     const int needed =
         header->length() + 2 * list->frameWidth() +
         list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
     QCOMPARE(list->geometry(), QRect(0, 8, std::max(553, needed), 137));
-    QCOMPARE(form.ListViewZoznam->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(form.ListViewZoznam->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->selectionMode(),
+             QAbstractItemView::SingleSelection);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->editTriggers(),
+             QAbstractItemView::NoEditTriggers);
 
     // Dragging a column's edge does not change its width.
     const int edge = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
@@ -189,23 +195,25 @@ void ListPageTest::clickOnAnotherColumnSortsAndRebuilds()
     QFETCH(bool, byKeyboard);
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
-    QTest::mouseClick(form.ListViewZoznam->viewport(), Qt::LeftButton, {}, RowPoint(form, 3));
+    QTest::mouseClick(Named<BookListView>(form, "ListViewZoznam")->viewport(), Qt::LeftButton, {},
+                      RowPoint(form, 3));
     QCOMPARE(SelectedRows(form), QList<int>{3});
 
-    QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy rebuilds(Named<BookListView>(form, "ListViewZoznam")->model(),
+                        &QAbstractItemModel::modelReset);
     if (byKeyboard)
-        QTest::keyClick(form.ListViewZoznam, static_cast<Qt::Key>(Qt::Key_1 + column),
-                        Qt::ControlModifier);
+        QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"),
+                        static_cast<Qt::Key>(Qt::Key_1 + column), Qt::ControlModifier);
     else
         ClickHeader(form, column);
 
     QCOMPARE(form.Books().SortedBy(), static_cast<SortColumn>(column));
-    QCOMPARE(form.ListViewZoznam->header()->SortedSection(), column);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->header()->SortedSection(), column);
     QCOMPARE(rebuilds.count(), 1);
     QCOMPARE(Column(form, 0), authors);
     QCOMPARE(SelectedRows(form), QList<int>{0});
-    QCOMPARE(form.ListViewZoznam->currentIndex().row(), 0);
-    QCOMPARE(QApplication::focusWidget(), form.ListViewZoznam);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->currentIndex().row(), 0);
+    QCOMPARE(QApplication::focusWidget(), Named<BookListView>(form, "ListViewZoznam"));
     QCOMPARE(Details(form), DetailsOfRow(form, 0));
 
     // Row i shows the book at ring position i, in every column.
@@ -214,7 +222,7 @@ void ListPageTest::clickOnAnotherColumnSortsAndRebuilds()
         form.Books().ReadAt(book, row);
         const QStringList expected = {
             StoredText::Decode(book.GetAutor()), StoredText::Decode(book.GetNazov()),
-            StoredText::Decode(book.GetVydavatel()), form.SubAreaName(book.GetPodoblast()),
+            StoredText::Decode(book.GetVydavatel()), BookListPage::SubAreaName(book.GetPodoblast()),
             QString::number(book.GetRok())};
         for (int cell = 0; cell < 5; ++cell)
             QCOMPARE(Column(form, cell).at(row), expected.at(cell));
@@ -225,26 +233,28 @@ void ListPageTest::clickOnCurrentColumnChangesNothing()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
-    QTest::mouseClick(form.ListViewZoznam->viewport(), Qt::LeftButton, {}, RowPoint(form, 3));
+    QTest::mouseClick(Named<BookListView>(form, "ListViewZoznam")->viewport(), Qt::LeftButton, {},
+                      RowPoint(form, 3));
     const QStringList details = Details(form);
-    QTabBar* tabs = form.PageControl->tabBar();
+    QTabBar* tabs = Named<PageControlWidget>(form, "PageControl")->tabBar();
     tabs->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), tabs);
 
-    QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy rebuilds(Named<BookListView>(form, "ListViewZoznam")->model(),
+                        &QAbstractItemModel::modelReset);
     // The column's shortcut does no more than its key releases do anywhere in
     // the list: refresh the details.
-    QTest::keyClick(form.ListViewZoznam, Qt::Key_1, Qt::ControlModifier);
+    QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(QApplication::focusWidget(), tabs);
     const std::uint64_t reads = form.Books().File().ReadCount();
     ClickHeader(form, 0);
 
     QCOMPARE(rebuilds.count(), 0);
-    QCOMPARE(form.ListViewZoznam->header()->SortedSection(), 0);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->header()->SortedSection(), 0);
     QCOMPARE(form.Books().File().ReadCount(), reads);
     QCOMPARE(form.Books().SortedBy(), SortColumn::Autor);
     QCOMPARE(SelectedRows(form), QList<int>{3});
-    QCOMPARE(form.ListViewZoznam->currentIndex().row(), 3);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->currentIndex().row(), 3);
     QCOMPARE(Details(form), details);
     QCOMPARE(QApplication::focusWidget(), tabs);
 }
@@ -263,23 +273,24 @@ void ListPageTest::headerClickWithNoOrOneBook()
     catalogue.resize(static_cast<std::size_t>(books));
     QVERIFY(Open(catalogue));
     TMainForm& form = *form_;
-    QCOMPARE(form.ListViewZoznam->model()->rowCount(), books);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->model()->rowCount(), books);
     QCOMPARE(SelectedRows(form).size(), books);
-    form.PageControl->tabBar()->setFocus(Qt::TabFocusReason);
+    Named<PageControlWidget>(form, "PageControl")->tabBar()->setFocus(Qt::TabFocusReason);
 
-    QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy rebuilds(Named<BookListView>(form, "ListViewZoznam")->model(),
+                        &QAbstractItemModel::modelReset);
     ClickHeader(form, 2);
 
     QCOMPARE(form.Books().SortedBy(), SortColumn::Vydavatel);
     QCOMPARE(rebuilds.count(), 1);
-    QCOMPARE(form.ListViewZoznam->model()->rowCount(), books);
-    QCOMPARE(QApplication::focusWidget(), form.ListViewZoznam);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->model()->rowCount(), books);
+    QCOMPARE(QApplication::focusWidget(), Named<BookListView>(form, "ListViewZoznam"));
     if (books == 0) {
-        QVERIFY(!form.ListViewZoznam->selectionModel()->hasSelection());
+        QVERIFY(!Named<BookListView>(form, "ListViewZoznam")->selectionModel()->hasSelection());
         QCOMPARE(Details(form), QStringList(6));
     } else {
         QCOMPARE(SelectedRows(form), QList<int>{0});
-        QCOMPARE(form.ListViewZoznam->currentIndex().row(), 0);
+        QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->currentIndex().row(), 0);
         QCOMPARE(Details(form), DetailsOfRow(form, 0));
     }
 }
@@ -349,7 +360,7 @@ void ListPageTest::clicksRefreshDetails()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
-    BookListView* list = form.ListViewZoznam;
+    BookListView* list = Named<BookListView>(form, "ListViewZoznam");
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowPoint(form, 2));
     QCOMPARE(SelectedRows(form), QList<int>{2});
@@ -373,7 +384,7 @@ void ListPageTest::keyReleaseRefreshesDetails()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
-    BookListView* list = form.ListViewZoznam;
+    BookListView* list = Named<BookListView>(form, "ListViewZoznam");
     const QStringList first = DetailsOfRow(form, 0);
 
     // The details change when the key is released, not while it is down.
@@ -405,11 +416,11 @@ void ListPageTest::detailsShowFocusedRowNotSelectedOne()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
-    QItemSelectionModel* selection = form.ListViewZoznam->selectionModel();
-    selection->setCurrentIndex(form.ListViewZoznam->model()->index(3, 0),
+    QItemSelectionModel* selection = Named<BookListView>(form, "ListViewZoznam")->selectionModel();
+    selection->setCurrentIndex(Named<BookListView>(form, "ListViewZoznam")->model()->index(3, 0),
                                QItemSelectionModel::NoUpdate);
     QCOMPARE(SelectedRows(form), QList<int>{0});
-    form.ListViewZoznamClick();
+    Named<BookListPage>(form, "TabSheetZoznam")->ListViewZoznamClick();
     QCOMPARE(Details(form), DetailsOfRow(form, 3));
 }
 
@@ -421,7 +432,7 @@ void ListPageTest::cutOffCellShowsItsTextAsTooltip()
     books.front().nazov = longTitle;
     QVERIFY(Open(books));
     TMainForm& form = *form_;
-    BookListView* view = form.ListViewZoznam;
+    BookListView* view = Named<BookListView>(form, "ListViewZoznam");
     const int row = static_cast<int>(Column(form, 1).indexOf(longTitle));
     QVERIFY(row >= 0);
 
@@ -443,24 +454,26 @@ void ListPageTest::fillRebuildsOnlyWhenAskedOrOutOfStep()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
-    QTest::mouseClick(form.ListViewZoznam->viewport(), Qt::LeftButton, {}, RowPoint(form, 2));
-    QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
+    QTest::mouseClick(Named<BookListView>(form, "ListViewZoznam")->viewport(), Qt::LeftButton, {},
+                      RowPoint(form, 2));
+    QSignalSpy rebuilds(Named<BookListView>(form, "ListViewZoznam")->model(),
+                        &QAbstractItemModel::modelReset);
 
     // In step with the catalogue: only the details are refreshed.
-    form.StaticTextCena->clear();
-    form.TabSheetZoznamShow();
+    Named<QLabel>(form, "StaticTextCena")->clear();
+    Named<BookListPage>(form, "TabSheetZoznam")->TabSheetZoznamShow();
     QCOMPARE(rebuilds.count(), 0);
     QCOMPARE(SelectedRows(form), QList<int>{2});
     QCOMPARE(Details(form), DetailsOfRow(form, 2));
 
     // A request asks for a rebuild, once.
-    form.RequestListRebuild();
-    form.TabSheetZoznamShow();
+    Named<BookListPage>(form, "TabSheetZoznam")->RequestListRebuild();
+    Named<BookListPage>(form, "TabSheetZoznam")->TabSheetZoznamShow();
     QCOMPARE(rebuilds.count(), 1);
-    QCOMPARE(form.ListRebuildPending(), false);
+    QCOMPARE(Named<BookListPage>(form, "TabSheetZoznam")->ListRebuildPending(), false);
     QCOMPARE(SelectedRows(form), QList<int>{0});
     QCOMPARE(Details(form), DetailsOfRow(form, 0));
-    form.TabSheetZoznamShow();
+    Named<BookListPage>(form, "TabSheetZoznam")->TabSheetZoznamShow();
     QCOMPARE(rebuilds.count(), 1);
 }
 
@@ -481,16 +494,16 @@ void ListPageTest::listReadsOnlyTheRowsItShows()
     QCOMPARE(form.Books().Count(), Books);
     const std::uint64_t afterLoad = form.Books().File().ReadCount();
     QVERIFY(ShowActive(form));
-    QCOMPARE(form.ListViewZoznam->model()->rowCount(), Books);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->model()->rowCount(), Books);
     QVERIFY2(form.Books().File().ReadCount() - afterLoad < 60,
              qPrintable(QString::number(form.Books().File().ReadCount() - afterLoad)));
 
     // To the last row: the rows on the way are not read.
     const std::uint64_t beforeEnd = form.Books().File().ReadCount();
-    QTest::keyClick(form.ListViewZoznam, Qt::Key_End);
-    QCOMPARE(form.ListViewZoznam->currentIndex().row(), Books - 1);
+    QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_End);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->currentIndex().row(), Books - 1);
     QCoreApplication::processEvents();
-    form.ListViewZoznam->viewport()->repaint();
+    Named<BookListView>(form, "ListViewZoznam")->viewport()->repaint();
     QVERIFY2(form.Books().File().ReadCount() - beforeEnd < 60,
              qPrintable(QString::number(form.Books().File().ReadCount() - beforeEnd)));
     QCOMPARE(Details(form), DetailsOfRow(form, Books - 1));

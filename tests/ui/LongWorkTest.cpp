@@ -143,7 +143,8 @@ void LongWorkTest::quickLoadShowsNothing()
     EventCounter shows({QEvent::Show}, "LoadWindow");
     {
         const auto form = OpenMainForm();
-        QCOMPARE(form->ListViewZoznam->model()->rowCount(), static_cast<int>(SampleBooks().size()));
+        QCOMPARE(Named<BookListView>(*form, "ListViewZoznam")->model()->rowCount(),
+                 static_cast<int>(SampleBooks().size()));
     }
     const auto status = LoadWindow::Run(
         [](const index::LoadProgress&) { return catalogue::OpenStatus::BadHeader; });
@@ -156,7 +157,7 @@ void LongWorkTest::longWorkKeepsPaintingShowsWaitCursorAndDropsInput()
     CatalogueDirectory directory;
     QVERIFY(directory.Write(SampleBooks()));
     const auto form = OpenMainForm();
-    BookListView* list = form->ListViewZoznam;
+    BookListView* list = Named<BookListView>(*form, "ListViewZoznam");
     const int rowBefore = list->currentIndex().row();
     const QList<int> selectedBefore = SelectedRows(*form);
 
@@ -191,7 +192,7 @@ void LongWorkTest::longWorkKeepsPaintingShowsWaitCursorAndDropsInput()
     QCOMPARE(list->currentIndex().row(), rowBefore);
     QCOMPARE(SelectedRows(*form), selectedBefore);
     QVERIFY(form->isVisible());
-    QVERIFY(form->TabSheetZoznam->isVisible());
+    QVERIFY(Named<TabSheet>(*form, "TabSheetZoznam")->isVisible());
 }
 
 void LongWorkTest::shortWorkShowsNoCursor()

@@ -3,6 +3,8 @@
 // completeness check behind "Pridať", the fields' limits and character set,
 // adding a book and cancelling, and an append the store refuses.
 
+#include "windows/NewBookPage.h"
+
 #include "Kniha.h"
 #include "UiTestSupport.h"
 #include "support/StoredText.h"
@@ -162,9 +164,9 @@ void NewBookPageTest::cleanup()
 
 void NewBookPageTest::OpenPage()
 {
-    QTest::keyClick(form_->ListViewZoznam, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(form_->PageControl->currentIndex(), 1);
-    QTRY_COMPARE(QApplication::focusWidget(), form_->EditAutor);
+    QTest::keyClick(Named<BookListView>(*form_, "ListViewZoznam"), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(Named<PageControlWidget>(*form_, "PageControl")->currentIndex(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), Named<QLineEdit>(*form_, "EditAutor"));
 }
 
 // Fills the page the way a user does: each field in turn, through the keyboard.
@@ -172,23 +174,28 @@ void NewBookPageTest::Fill(const Entry& entry)
 {
     TMainForm& form = *form_;
     const std::pair<QWidget*, QString> texts[] = {
-        {form.EditAutor, entry.autor},         {form.EditNazov, entry.nazov},
-        {form.EditVydavatel, entry.vydavatel}, {form.EditRok, entry.rok},
-        {form.EditStrany, entry.strany},       {form.EditCena, entry.cena},
+        {Named<QLineEdit>(form, "EditAutor"), entry.autor},
+        {Named<QLineEdit>(form, "EditNazov"), entry.nazov},
+        {Named<QLineEdit>(form, "EditVydavatel"), entry.vydavatel},
+        {Named<QLineEdit>(form, "EditRok"), entry.rok},
+        {Named<QLineEdit>(form, "EditStrany"), entry.strany},
+        {Named<QLineEdit>(form, "EditCena"), entry.cena},
     };
     for (const auto& [field, text] : texts) {
         field->setFocus(Qt::TabFocusReason);
         Type(field, text);
     }
-    for (const auto& [list, item] : {std::pair{form.ComboBoxOblast, entry.oblast},
-                                     std::pair{form.ComboBoxPodoblast, entry.podoblast}}) {
+    for (const auto& [list, item] :
+         {std::pair{Named<QComboBox>(form, "ComboBoxOblast"), entry.oblast},
+          std::pair{Named<QComboBox>(form, "ComboBoxPodoblast"), entry.podoblast}}) {
         list->setFocus(Qt::TabFocusReason);
         QTest::keyClick(list, Qt::Key_Home);
         for (int i = 0; i < item; ++i)
             QTest::keyClick(list, Qt::Key_Down);
     }
     for (const auto& [memo, text] :
-         {std::pair{form.MemoKluce, entry.kluce}, std::pair{form.MemoAnotacia, entry.anotacia}}) {
+         {std::pair{Named<MemoEdit>(form, "MemoKluce"), entry.kluce},
+          std::pair{Named<MemoEdit>(form, "MemoAnotacia"), entry.anotacia}}) {
         memo->setFocus(Qt::TabFocusReason);
         const QStringList lines = text.split('\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -209,16 +216,16 @@ void NewBookPageTest::inputsAndDetailsAreNamedAndLabelledByTheirCaptions()
         const char* name;
     };
     const Captioned inputs[] = {
-        {form.EditAutor, form.Label1, "Autor"},
-        {form.EditNazov, form.Label2, "Názov knihy"},
-        {form.EditVydavatel, form.Label3, "Vydavateľstvo"},
-        {form.EditRok, form.Label4, "Rok vydania"},
-        {form.EditStrany, form.Label5, "Počet strán"},
-        {form.EditCena, form.Label15, "Cena knihy"},
-        {form.ComboBoxOblast, form.Label16, "Oblasť"},
-        {form.ComboBoxPodoblast, form.Label17, "Podoblasť"},
-        {form.MemoKluce, form.Label7, "Kľúčové slová"},
-        {form.MemoAnotacia, form.Label8, "Anotácia"},
+        {Named<QLineEdit>(form, "EditAutor"), Named<QLabel>(form, "Label1"), "Autor"},
+        {Named<QLineEdit>(form, "EditNazov"), Named<QLabel>(form, "Label2"), "Názov knihy"},
+        {Named<QLineEdit>(form, "EditVydavatel"), Named<QLabel>(form, "Label3"), "Vydavateľstvo"},
+        {Named<QLineEdit>(form, "EditRok"), Named<QLabel>(form, "Label4"), "Rok vydania"},
+        {Named<QLineEdit>(form, "EditStrany"), Named<QLabel>(form, "Label5"), "Počet strán"},
+        {Named<QLineEdit>(form, "EditCena"), Named<QLabel>(form, "Label15"), "Cena knihy"},
+        {Named<QComboBox>(form, "ComboBoxOblast"), Named<QLabel>(form, "Label16"), "Oblasť"},
+        {Named<QComboBox>(form, "ComboBoxPodoblast"), Named<QLabel>(form, "Label17"), "Podoblasť"},
+        {Named<MemoEdit>(form, "MemoKluce"), Named<QLabel>(form, "Label7"), "Kľúčové slová"},
+        {Named<MemoEdit>(form, "MemoAnotacia"), Named<QLabel>(form, "Label8"), "Anotácia"},
     };
     for (const Captioned& input : inputs) {
         const QString name = QString::fromUtf8(input.name);
@@ -233,16 +240,16 @@ void NewBookPageTest::inputsAndDetailsAreNamedAndLabelledByTheirCaptions()
 
     // The details under the list keep their value as the text read out, with
     // the caption as their label.
-    BookListView* list = form.ListViewZoznam;
+    BookListView* list = Named<BookListView>(form, "ListViewZoznam");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(0, 0)).center());
     const Captioned details[] = {
-        {form.StaticTextStrany, form.Label9, "Počet strán"},
-        {form.StaticTextCena, form.Label10, "Cena knihy"},
-        {form.StaticTextOblast, form.Label11, "Oblasť"},
-        {form.StaticTextPodoblast, form.Label12, "Podoblasť"},
-        {form.StaticTextKluce, form.Label13, "Kľúčové slová"},
-        {form.StaticTextAnotacia, form.Label14, "Anotácia"},
+        {Named<QLabel>(form, "StaticTextStrany"), Named<QLabel>(form, "Label9"), "Počet strán"},
+        {Named<QLabel>(form, "StaticTextCena"), Named<QLabel>(form, "Label10"), "Cena knihy"},
+        {Named<QLabel>(form, "StaticTextOblast"), Named<QLabel>(form, "Label11"), "Oblasť"},
+        {Named<QLabel>(form, "StaticTextPodoblast"), Named<QLabel>(form, "Label12"), "Podoblasť"},
+        {Named<QLabel>(form, "StaticTextKluce"), Named<QLabel>(form, "Label13"), "Kľúčové slová"},
+        {Named<QLabel>(form, "StaticTextAnotacia"), Named<QLabel>(form, "Label14"), "Anotácia"},
     };
     for (const Captioned& detail : details) {
         auto* text = static_cast<QLabel*>(detail.control);
@@ -262,23 +269,26 @@ void NewBookPageTest::openingEmptiesThePageAndFocusesAutor()
     TMainForm& form = *form_;
     OpenPage();
     Fill(Entry{});
-    QVERIFY(form.ButtonPridat->isEnabled());
-    QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
-    QCOMPARE(form.PageControl->currentIndex(), 0);
+    QVERIFY(Named<QPushButton>(form, "ButtonPridat")->isEnabled());
+    QTest::mouseClick(Named<QPushButton>(form, "ButtonZrusit"), Qt::LeftButton);
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->currentIndex(), 0);
 
     OpenPage();
-    for (QLineEdit* edit : {form.EditAutor, form.EditNazov, form.EditVydavatel, form.EditRok,
-                            form.EditStrany, form.EditCena})
+    for (QLineEdit* edit :
+         {Named<QLineEdit>(form, "EditAutor"), Named<QLineEdit>(form, "EditNazov"),
+          Named<QLineEdit>(form, "EditVydavatel"), Named<QLineEdit>(form, "EditRok"),
+          Named<QLineEdit>(form, "EditStrany"), Named<QLineEdit>(form, "EditCena")})
         QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
-    QCOMPARE(form.ComboBoxOblast->currentIndex(), 0);
-    QCOMPARE(form.ComboBoxPodoblast->currentIndex(), 0);
-    QCOMPARE(form.MemoKluce->Text(), QString());
-    QCOMPARE(form.MemoAnotacia->Text(), QString());
-    QVERIFY(!form.ButtonPridat->isEnabled());
-    QVERIFY(Tinted(form.EditAutor));
+    QCOMPARE(Named<QComboBox>(form, "ComboBoxOblast")->currentIndex(), 0);
+    QCOMPARE(Named<QComboBox>(form, "ComboBoxPodoblast")->currentIndex(), 0);
+    QCOMPARE(Named<MemoEdit>(form, "MemoKluce")->Text(), QString());
+    QCOMPARE(Named<MemoEdit>(form, "MemoAnotacia")->Text(), QString());
+    QVERIFY(!Named<QPushButton>(form, "ButtonPridat")->isEnabled());
+    QVERIFY(Tinted(Named<QLineEdit>(form, "EditAutor")));
     // Only the focused field is tinted.
-    for (QWidget* field : std::initializer_list<QWidget*>{form.EditNazov, form.ComboBoxOblast,
-                                                          form.MemoKluce, form.MemoAnotacia})
+    for (QWidget* field : std::initializer_list<QWidget*>{
+             Named<QLineEdit>(form, "EditNazov"), Named<QComboBox>(form, "ComboBoxOblast"),
+             Named<MemoEdit>(form, "MemoKluce"), Named<MemoEdit>(form, "MemoAnotacia")})
         QVERIFY(Plain(field));
 }
 
@@ -286,10 +296,12 @@ void NewBookPageTest::focusMovesInTabOrderWithHighlight()
 {
     TMainForm& form = *form_;
     OpenPage();
-    const QList<QWidget*> inputs = {form.EditAutor,      form.EditNazov,         form.EditVydavatel,
-                                    form.EditRok,        form.EditStrany,        form.EditCena,
-                                    form.ComboBoxOblast, form.ComboBoxPodoblast, form.MemoKluce,
-                                    form.MemoAnotacia};
+    const QList<QWidget*> inputs = {
+        Named<QLineEdit>(form, "EditAutor"),      Named<QLineEdit>(form, "EditNazov"),
+        Named<QLineEdit>(form, "EditVydavatel"),  Named<QLineEdit>(form, "EditRok"),
+        Named<QLineEdit>(form, "EditStrany"),     Named<QLineEdit>(form, "EditCena"),
+        Named<QComboBox>(form, "ComboBoxOblast"), Named<QComboBox>(form, "ComboBoxPodoblast"),
+        Named<MemoEdit>(form, "MemoKluce"),       Named<MemoEdit>(form, "MemoAnotacia")};
     for (int i = 1; i < inputs.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), inputs.at(i));
@@ -298,20 +310,21 @@ void NewBookPageTest::focusMovesInTabOrderWithHighlight()
     }
     // Tab leaves a memo instead of going into it; "Pridať" is disabled here
     // and so skipped.
-    QTest::keyClick(form.MemoAnotacia, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.ButtonZrusit);
-    QVERIFY(Plain(form.MemoAnotacia));
-    QCOMPARE(form.MemoAnotacia->Text(), QString());
-    QCOMPARE(form.MemoKluce->Text(), QString());
+    QTest::keyClick(Named<MemoEdit>(form, "MemoAnotacia"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Named<QPushButton>(form, "ButtonZrusit"));
+    QVERIFY(Plain(Named<MemoEdit>(form, "MemoAnotacia")));
+    QCOMPARE(Named<MemoEdit>(form, "MemoAnotacia")->Text(), QString());
+    QCOMPARE(Named<MemoEdit>(form, "MemoKluce")->Text(), QString());
 
     // "Zrušiť" comes after "Pridať", though it stands to its left.
     Fill(Entry{});
-    QCOMPARE(QApplication::focusWidget(), form.MemoAnotacia);
-    QTest::keyClick(form.MemoAnotacia, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.ButtonPridat);
-    QTest::keyClick(form.ButtonPridat, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.ButtonZrusit);
-    QVERIFY(form.ButtonZrusit->x() < form.ButtonPridat->x());
+    QCOMPARE(QApplication::focusWidget(), Named<MemoEdit>(form, "MemoAnotacia"));
+    QTest::keyClick(Named<MemoEdit>(form, "MemoAnotacia"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Named<QPushButton>(form, "ButtonPridat"));
+    QTest::keyClick(Named<QPushButton>(form, "ButtonPridat"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Named<QPushButton>(form, "ButtonZrusit"));
+    QVERIFY(Named<QPushButton>(form, "ButtonZrusit")->x() <
+            Named<QPushButton>(form, "ButtonPridat")->x());
 }
 
 void NewBookPageTest::completenessCheck_data()
@@ -362,11 +375,11 @@ void NewBookPageTest::completenessCheck()
     QFETCH(bool, complete);
     OpenPage();
     Fill(entry);
-    QCOMPARE(form_->IsNewBookValid(), complete);
-    QCOMPARE(form_->ButtonPridat->isEnabled(), complete);
+    QCOMPARE(Named<NewBookPage>(*form_, "TabSheetNova")->IsNewBookValid(), complete);
+    QCOMPARE(Named<QPushButton>(*form_, "ButtonPridat")->isEnabled(), complete);
     // Leaving the last field re-evaluates to the same.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(form_->ButtonPridat->isEnabled(), complete);
+    QCOMPARE(Named<QPushButton>(*form_, "ButtonPridat")->isEnabled(), complete);
 }
 
 void NewBookPageTest::lineFieldsStopAtTheirLimits_data()
@@ -498,9 +511,10 @@ void NewBookPageTest::addingAppendsRecordAndRebuildsList()
     entry.kluce = "jazyk\nspisovný";
     entry.anotacia = "O slovenčine.";
     Fill(entry);
-    QVERIFY(form.ButtonPridat->isEnabled());
-    QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
-    QTest::mouseClick(form.ButtonPridat, Qt::LeftButton);
+    QVERIFY(Named<QPushButton>(form, "ButtonPridat")->isEnabled());
+    QSignalSpy rebuilds(Named<BookListView>(form, "ListViewZoznam")->model(),
+                        &QAbstractItemModel::modelReset);
+    QTest::mouseClick(Named<QPushButton>(form, "ButtonPridat"), Qt::LeftButton);
 
     // Exactly one record more, at the end, in Windows-1250.
     const QByteArray payload = QByteArray("\0", 1) + "\x8At\xFAr, \xBCudov\xEDt" + '\0' + "Re\xE8" +
@@ -511,31 +525,40 @@ void NewBookPageTest::addingAppendsRecordAndRebuildsList()
     QCOMPARE(after.mid(before.size()), LE32(static_cast<std::uint32_t>(payload.size())) + payload);
 
     // Back on the list, rebuilt in author order with its first row selected.
-    QCOMPARE(form.PageControl->currentIndex(), 0);
-    QVERIFY(!form.PageControl->isTabVisible(1));
-    QVERIFY(form.NovaKniha->isEnabled());
-    QVERIFY(form.Vyhladaj->isEnabled());
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->currentIndex(), 0);
+    QVERIFY(!Named<PageControlWidget>(form, "PageControl")->isTabVisible(1));
+    QVERIFY(Named<QAction>(form, "NovaKniha")->isEnabled());
+    QVERIFY(Named<QAction>(form, "Vyhladaj")->isEnabled());
     QCOMPARE(rebuilds.count(), 1);
     QStringList authors;
-    for (int row = 0; row < form.ListViewZoznam->model()->rowCount(); ++row)
-        authors << form.ListViewZoznam->model()->index(row, 0).data().toString();
+    for (int row = 0; row < Named<BookListView>(form, "ListViewZoznam")->model()->rowCount(); ++row)
+        authors << Named<BookListView>(form, "ListViewZoznam")
+                       ->model()
+                       ->index(row, 0)
+                       .data()
+                       .toString();
     QCOMPARE(authors, (QStringList{"Andersen, Hans Christian", "Čapek, Karel", "Dobšinský, Pavol",
                                    "Kernighan, Brian W.", "Štúr, Ľudovít", "Tatarka, Dominik"}));
-    QCOMPARE(form.ListViewZoznam->selectionModel()->selectedRows().size(), 1);
-    QCOMPARE(form.ListViewZoznam->selectionModel()->selectedRows().at(0).row(), 0);
-    QCOMPARE(form.ListViewZoznam->currentIndex().row(), 0);
-    QCOMPARE(QApplication::focusWidget(), form.ListViewZoznam);
-    QCOMPARE(form.StaticTextPodoblast->text(), QString("Dobrodružná"));
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->selectionModel()->selectedRows().size(),
+             1);
+    QCOMPARE(
+        Named<BookListView>(form, "ListViewZoznam")->selectionModel()->selectedRows().at(0).row(),
+        0);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->currentIndex().row(), 0);
+    QCOMPARE(QApplication::focusWidget(), Named<BookListView>(form, "ListViewZoznam"));
+    QCOMPARE(Named<QLabel>(form, "StaticTextPodoblast")->text(), QString("Dobrodružná"));
 
     // The new book's details, line break and all.
     QTest::mouseClick(
-        form.ListViewZoznam->viewport(), Qt::LeftButton, {},
-        form.ListViewZoznam->visualRect(form.ListViewZoznam->model()->index(4, 0)).center());
-    QCOMPARE(form.StaticTextKluce->text(), QString("jazyk\nspisovný"));
-    QCOMPARE(form.StaticTextCena->text(), QString("120 Sk"));
-    QCOMPARE(form.StaticTextStrany->text(), QString("60"));
-    QCOMPARE(form.StaticTextOblast->text(), QString("Odborná"));
-    QCOMPARE(form.StaticTextPodoblast->text(), QString("Sci-fi"));
+        Named<BookListView>(form, "ListViewZoznam")->viewport(), Qt::LeftButton, {},
+        Named<BookListView>(form, "ListViewZoznam")
+            ->visualRect(Named<BookListView>(form, "ListViewZoznam")->model()->index(4, 0))
+            .center());
+    QCOMPARE(Named<QLabel>(form, "StaticTextKluce")->text(), QString("jazyk\nspisovný"));
+    QCOMPARE(Named<QLabel>(form, "StaticTextCena")->text(), QString("120 Sk"));
+    QCOMPARE(Named<QLabel>(form, "StaticTextStrany")->text(), QString("60"));
+    QCOMPARE(Named<QLabel>(form, "StaticTextOblast")->text(), QString("Odborná"));
+    QCOMPARE(Named<QLabel>(form, "StaticTextPodoblast")->text(), QString("Sci-fi"));
 }
 
 void NewBookPageTest::storedCodesAndNumbers_data()
@@ -572,7 +595,7 @@ void NewBookPageTest::storedCodesAndNumbers()
     entry.podoblast = subAreaItem;
     entry.rok = year;
     Fill(entry);
-    QTest::mouseClick(form.ButtonPridat, Qt::LeftButton);
+    QTest::mouseClick(Named<QPushButton>(form, "ButtonPridat"), Qt::LeftButton);
     QCOMPARE(form.Books().Count(), 6);
 
     catalogue::Kniha stored;
@@ -596,10 +619,11 @@ void NewBookPageTest::cancellingKeepsListAsItWas_data()
 void NewBookPageTest::cancellingKeepsListAsItWas()
 {
     TMainForm& form = *form_;
-    BookListView* list = form.ListViewZoznam;
+    BookListView* list = Named<BookListView>(form, "ListViewZoznam");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(3, 0)).center());
-    const QStringList details = {form.StaticTextStrany->text(), form.StaticTextKluce->text()};
+    const QStringList details = {Named<QLabel>(form, "StaticTextStrany")->text(),
+                                 Named<QLabel>(form, "StaticTextKluce")->text()};
     const QByteArray before = directory_->Bytes();
     QSignalSpy rebuilds(list->model(), &QAbstractItemModel::modelReset);
 
@@ -607,7 +631,7 @@ void NewBookPageTest::cancellingKeepsListAsItWas()
     Fill(Entry{});
     QFETCH(QString, escapeFrom);
     if (escapeFrom.isEmpty()) {
-        QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(form, "ButtonZrusit"), Qt::LeftButton);
     } else {
         auto* control = form.findChild<QWidget*>(escapeFrom);
         QVERIFY(control != nullptr);
@@ -618,22 +642,24 @@ void NewBookPageTest::cancellingKeepsListAsItWas()
 
     QCOMPARE(directory_->Bytes(), before);
     QCOMPARE(rebuilds.count(), 0);
-    QCOMPARE(form.PageControl->currentIndex(), 0);
-    QVERIFY(!form.PageControl->isTabVisible(1));
-    QVERIFY(form.NovaKniha->isEnabled());
-    QVERIFY(form.Vyhladaj->isEnabled());
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->currentIndex(), 0);
+    QVERIFY(!Named<PageControlWidget>(form, "PageControl")->isTabVisible(1));
+    QVERIFY(Named<QAction>(form, "NovaKniha")->isEnabled());
+    QVERIFY(Named<QAction>(form, "Vyhladaj")->isEnabled());
     QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(list->selectionModel()->selectedRows().at(0).row(), 3);
     QCOMPARE(list->currentIndex().row(), 3);
-    QCOMPARE((QStringList{form.StaticTextStrany->text(), form.StaticTextKluce->text()}), details);
+    QCOMPARE((QStringList{Named<QLabel>(form, "StaticTextStrany")->text(),
+                          Named<QLabel>(form, "StaticTextKluce")->text()}),
+             details);
 }
 
 void NewBookPageTest::escapeInAnOpenDropDownOnlyClosesIt()
 {
     TMainForm& form = *form_;
     OpenPage();
-    QTest::keyClicks(form.EditAutor, "Autor");
-    QComboBox* list = form.ComboBoxOblast;
+    QTest::keyClicks(Named<QLineEdit>(form, "EditAutor"), "Autor");
+    QComboBox* list = Named<QComboBox>(form, "ComboBoxOblast");
     list->setFocus(Qt::TabFocusReason);
     QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(list->view()->isVisible());
@@ -641,12 +667,12 @@ void NewBookPageTest::escapeInAnOpenDropDownOnlyClosesIt()
     QTest::keyClick(list->view(), Qt::Key_Escape);
     QTRY_VERIFY(!list->view()->isVisible());
     QTest::qWait(50);
-    QCOMPARE(form.PageControl->currentIndex(), 1);
-    QCOMPARE(form.EditAutor->text(), QString("Autor"));
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->currentIndex(), 1);
+    QCOMPARE(Named<QLineEdit>(form, "EditAutor")->text(), QString("Autor"));
 
     // The next Escape is the page's.
     QTest::keyClick(list, Qt::Key_Escape);
-    QCOMPARE(form.PageControl->currentIndex(), 0);
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->currentIndex(), 0);
 }
 
 void NewBookPageTest::failedAppendKeepsPageOpen_data()
@@ -672,17 +698,17 @@ void NewBookPageTest::failedAppendKeepsPageOpen()
     TMainForm& form = *form_;
     const QByteArray before = directory_->Bytes();
     const int books = form.Books().Count();
-    const int rows = form.ListViewZoznam->model()->rowCount();
+    const int rows = Named<BookListView>(form, "ListViewZoznam")->model()->rowCount();
     OpenPage();
     Fill(Entry{});
-    QVERIFY(form.ButtonPridat->isEnabled());
+    QVERIFY(Named<QPushButton>(form, "ButtonPridat")->isEnabled());
 
     const int boxes = MessageBox::Count();
     MessageBox::SetNextAnswer(QMessageBox::Ok);
     {
         FileSizeLimit limit(static_cast<rlim_t>(before.size()));
         QVERIFY(limit.Active());
-        QTest::mouseClick(form.ButtonPridat, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(form, "ButtonPridat"), Qt::LeftButton);
     }
 
     QCOMPARE(MessageBox::Count(), boxes + 1);
@@ -697,21 +723,22 @@ void NewBookPageTest::failedAppendKeepsPageOpen()
     // Nothing stored, nothing listed; the page keeps what was typed.
     QCOMPARE(directory_->Bytes(), before);
     QCOMPARE(form.Books().Count(), books);
-    QCOMPARE(form.PageControl->currentIndex(), 1);
-    QVERIFY(!form.PageControl->isTabVisible(0));
-    QVERIFY(!form.NovaKniha->isEnabled());
-    QVERIFY(!form.Vyhladaj->isEnabled());
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->currentIndex(), 1);
+    QVERIFY(!Named<PageControlWidget>(form, "PageControl")->isTabVisible(0));
+    QVERIFY(!Named<QAction>(form, "NovaKniha")->isEnabled());
+    QVERIFY(!Named<QAction>(form, "Vyhladaj")->isEnabled());
     const Entry entry;
-    QCOMPARE(form.EditAutor->text(), entry.autor);
-    QCOMPARE(form.EditCena->text(), entry.cena);
-    QCOMPARE(form.ComboBoxPodoblast->currentIndex(), entry.podoblast);
-    QCOMPARE(form.MemoAnotacia->Text(), entry.anotacia);
-    QVERIFY(form.ButtonPridat->isEnabled());
+    QCOMPARE(Named<QLineEdit>(form, "EditAutor")->text(), entry.autor);
+    QCOMPARE(Named<QLineEdit>(form, "EditCena")->text(), entry.cena);
+    QCOMPARE(Named<QComboBox>(form, "ComboBoxPodoblast")->currentIndex(), entry.podoblast);
+    QCOMPARE(Named<MemoEdit>(form, "MemoAnotacia")->Text(), entry.anotacia);
+    QVERIFY(Named<QPushButton>(form, "ButtonPridat")->isEnabled());
 
-    QSignalSpy rebuilds(form.ListViewZoznam->model(), &QAbstractItemModel::modelReset);
-    QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
+    QSignalSpy rebuilds(Named<BookListView>(form, "ListViewZoznam")->model(),
+                        &QAbstractItemModel::modelReset);
+    QTest::mouseClick(Named<QPushButton>(form, "ButtonZrusit"), Qt::LeftButton);
     QCOMPARE(rebuilds.count(), 0);
-    QCOMPARE(form.ListViewZoznam->model()->rowCount(), rows);
+    QCOMPARE(Named<BookListView>(form, "ListViewZoznam")->model()->rowCount(), rows);
 #endif
 }
 
@@ -737,7 +764,7 @@ void NewBookPageTest::fileChangedByAnotherProgram()
     const int books = form.Books().Count();
     OpenPage();
     Fill(Entry{});
-    QVERIFY(form.ButtonPridat->isEnabled());
+    QVERIFY(Named<QPushButton>(form, "ButtonPridat")->isEnabled());
 
     const QString path = directory_->DataFile();
     const QByteArray original = directory_->Bytes();
@@ -761,7 +788,7 @@ void NewBookPageTest::fileChangedByAnotherProgram()
 
     const int boxes = MessageBox::Count();
     MessageBox::SetNextAnswer(QMessageBox::Ok);
-    QTest::mouseClick(form.ButtonPridat, Qt::LeftButton);
+    QTest::mouseClick(Named<QPushButton>(form, "ButtonPridat"), Qt::LeftButton);
 
     QCOMPARE(MessageBox::Count(), boxes + 1);
     const auto shown = MessageBox::LastMessage();
@@ -777,10 +804,10 @@ void NewBookPageTest::fileChangedByAnotherProgram()
     if (present)
         QCOMPARE(directory_->Bytes(), changed);
     QCOMPARE(form.Books().Count(), books);
-    QCOMPARE(form.PageControl->currentIndex(), 1);
-    QCOMPARE(form.EditAutor->text(), Entry{}.autor);
-    QCOMPARE(form.MemoAnotacia->Text(), Entry{}.anotacia);
-    QVERIFY(form.ButtonPridat->isEnabled());
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->currentIndex(), 1);
+    QCOMPARE(Named<QLineEdit>(form, "EditAutor")->text(), Entry{}.autor);
+    QCOMPARE(Named<MemoEdit>(form, "MemoAnotacia")->Text(), Entry{}.anotacia);
+    QVERIFY(Named<QPushButton>(form, "ButtonPridat")->isEnabled());
 #endif
 }
 

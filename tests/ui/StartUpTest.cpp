@@ -78,10 +78,10 @@ void StartUpTest::firstStartCreatesEmptyCatalogue()
     QCOMPARE(directory.Bytes(), QByteArray("KNIHY"));
     QCOMPARE(directory.Files(), QStringList{QStringLiteral("Knihy.dtb")});
     QCOMPARE(MessageBox::Count(), boxes);
-    QCOMPARE(form->ListViewZoznam->model()->rowCount(), 0);
-    QVERIFY(!form->ListViewZoznam->selectionModel()->hasSelection());
-    QVERIFY(form->StaticTextStrany->text().isEmpty());
-    QVERIFY(form->StaticTextAnotacia->text().isEmpty());
+    QCOMPARE(Named<BookListView>(*form, "ListViewZoznam")->model()->rowCount(), 0);
+    QVERIFY(!Named<BookListView>(*form, "ListViewZoznam")->selectionModel()->hasSelection());
+    QVERIFY(Named<QLabel>(*form, "StaticTextStrany")->text().isEmpty());
+    QVERIFY(Named<QLabel>(*form, "StaticTextAnotacia")->text().isEmpty());
     QVERIFY(!Application::Instance()->Terminated());
 }
 
@@ -91,7 +91,7 @@ void StartUpTest::startsSortedByAuthor()
     QVERIFY(directory.Write(SampleBooks()));
     const auto form = OpenMainForm();
 
-    const QAbstractItemModel* rows = form->ListViewZoznam->model();
+    const QAbstractItemModel* rows = Named<BookListView>(*form, "ListViewZoznam")->model();
     QStringList authors;
     for (int row = 0; row < rows->rowCount(); ++row)
         authors << rows->index(row, 0).data().toString();

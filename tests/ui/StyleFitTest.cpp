@@ -15,6 +15,7 @@
 #include "widgets/BookListView.h"
 #include "widgets/MemoEdit.h"
 #include "widgets/TabSheet.h"
+#include "windows/BookListPage.h"
 #include "windows/TFormFind.h"
 #include "windows/TMainForm.h"
 
@@ -187,19 +188,20 @@ void StyleFitTest::controlsShowWhole()
     QVERIFY(directory.Write(SampleBooks()));
     std::unique_ptr<TMainForm> form = OpenMainForm();
     QVERIFY(form != nullptr);
-    const QWidget* pages = form->TabSheetZoznam->parentWidget();
-    CheckFits(form->TabSheetZoznam, pages->size());
-    CheckFits(form->TabSheetNova, pages->size());
+    const QWidget* pages = Named<TabSheet>(*form, "TabSheetZoznam")->parentWidget();
+    CheckFits(Named<TabSheet>(*form, "TabSheetZoznam"), pages->size());
+    CheckFits(Named<TabSheet>(*form, "TabSheetNova"), pages->size());
     const QWidget* client = form->centralWidget();
-    QVERIFY(QRect(QPoint(0, 0), client->size()).contains(form->PageControl->geometry()));
+    QVERIFY(QRect(QPoint(0, 0), client->size())
+                .contains(Named<PageControlWidget>(*form, "PageControl")->geometry()));
 
     // A caption beside what it names stays level with it.
     QList<std::pair<const QLabel*, const QWidget*>> beside = {
-        {form->Label9, form->StaticTextStrany},
-        {form->Label10, form->StaticTextCena},
-        {form->Label11, form->StaticTextOblast},
-        {form->Label12, form->StaticTextPodoblast}};
-    for (const QLabel* caption : form->TabSheetNova->findChildren<QLabel*>())
+        {Named<QLabel>(*form, "Label9"), Named<QLabel>(*form, "StaticTextStrany")},
+        {Named<QLabel>(*form, "Label10"), Named<QLabel>(*form, "StaticTextCena")},
+        {Named<QLabel>(*form, "Label11"), Named<QLabel>(*form, "StaticTextOblast")},
+        {Named<QLabel>(*form, "Label12"), Named<QLabel>(*form, "StaticTextPodoblast")}};
+    for (const QLabel* caption : Named<TabSheet>(*form, "TabSheetNova")->findChildren<QLabel*>())
         if (caption->buddy() != nullptr && caption->buddy()->y() <= caption->y())
             beside.append({caption, caption->buddy()});
     QCOMPARE(beside.size(), 4 + 8);
@@ -211,8 +213,9 @@ void StyleFitTest::controlsShowWhole()
     for (int code = 0; code <= knihy::catalogue::BookCategories::LastSubAreaCode; ++code) {
         const auto value = static_cast<std::int8_t>(code);
         for (const auto& [detail, name] :
-             {std::pair(form->StaticTextOblast, form->AreaName(value)),
-              std::pair(form->StaticTextPodoblast, form->SubAreaName(value))}) {
+             {std::pair(Named<QLabel>(*form, "StaticTextOblast"), BookListPage::AreaName(value)),
+              std::pair(Named<QLabel>(*form, "StaticTextPodoblast"),
+                        BookListPage::SubAreaName(value))}) {
             detail->setText(name);
             QVERIFY2(detail->width() >= detail->sizeHint().width(), qPrintable(name));
         }
@@ -220,7 +223,7 @@ void StyleFitTest::controlsShowWhole()
 
     // Every column shows its caption whole, and the columns fit the list
     // side by side; the arrow over the sorted column takes no room from it.
-    BookListView* list = form->ListViewZoznam;
+    BookListView* list = Named<BookListView>(*form, "ListViewZoznam");
     BookListHeader* header = list->header();
     QVERIFY(header->length() + 2 * list->frameWidth() +
                 list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,

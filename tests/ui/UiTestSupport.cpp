@@ -151,20 +151,21 @@ const QStringList ByRok = {"Andersen, Hans Christian", "Dobšinský, Pavol", "Č
 QList<int> SelectedRows(const TMainForm& form)
 {
     QList<int> rows;
-    for (const QModelIndex& index : form.ListViewZoznam->selectionModel()->selectedRows())
+    for (const QModelIndex& index :
+         Named<BookListView>(form, "ListViewZoznam")->selectionModel()->selectedRows())
         rows << index.row();
     return rows;
 }
 
 QPoint RowPoint(const TMainForm& form, int row)
 {
-    const BookListView* list = form.ListViewZoznam;
+    const BookListView* list = Named<BookListView>(form, "ListViewZoznam");
     return list->visualRect(list->model()->index(row, 1)).center();
 }
 
 void ClickHeader(const TMainForm& form, int column)
 {
-    QHeaderView* header = form.ListViewZoznam->header();
+    QHeaderView* header = Named<BookListView>(form, "ListViewZoznam")->header();
     QTest::mouseClick(
         header->viewport(), Qt::LeftButton, {},
         QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,

@@ -2,12 +2,23 @@
 #pragma once
 
 #include "support/Application.h"
+#include "widgets/BookListView.h"
+#include "widgets/MemoEdit.h"
+#include "widgets/PageControlWidget.h"
+#include "widgets/TabSheet.h"
 
+#include <QAction>
 #include <QByteArray>
+#include <QComboBox>
 #include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QList>
+#include <QMenu>
 #include <QMetaType>
 #include <QPoint>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -66,6 +77,20 @@ private:
 // Shows `window` and waits until it is the active window, so that focus
 // changes reach its widgets.
 [[nodiscard]] bool ShowActive(QWidget& window);
+
+// The control of `window` named `name`, as the windows name their controls
+// for the tests and the accessibility tools. A name that is missing, or names
+// a control of another kind, ends the test program saying which: no test can
+// go on without the control it drives.
+template <typename Control>
+Control* Named(const QObject& window, const char* name)
+{
+    auto* control = window.findChild<Control*>(QString::fromLatin1(name));
+    if (control == nullptr)
+        qFatal("%s has no %s named %s", qPrintable(window.objectName()),
+               Control::staticMetaObject.className(), name);
+    return control;
+}
 
 // A main window on the current directory's catalogue, shown and active.
 std::unique_ptr<TMainForm> OpenMainForm();

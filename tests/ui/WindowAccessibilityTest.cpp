@@ -82,30 +82,33 @@ void WindowAccessibilityTest::cleanup()
 void WindowAccessibilityTest::commandsAndPridatTellWhenTheyChange()
 {
     TMainForm& form = *form_;
-    form.NovaKniha->trigger();
-    QTRY_COMPARE(QApplication::focusWidget(), form.EditAutor);
-    QVERIFY(!form.ButtonPridat->isEnabled());
+    Named<QAction>(form, "NovaKniha")->trigger();
+    QTRY_COMPARE(QApplication::focusWidget(), Named<QLineEdit>(form, "EditAutor"));
+    QVERIFY(!Named<QPushButton>(form, "ButtonPridat")->isEnabled());
     for (const char* expected :
          {"NovaKniha disabled", "Vyhladaj disabled", "ButtonPridat disabled"})
         QVERIFY2(told.contains(expected), qPrintable(told.join(", ")));
 
     told.clear();
-    for (QLineEdit* edit : {form.EditAutor, form.EditNazov, form.EditVydavatel})
+    for (QLineEdit* edit :
+         {Named<QLineEdit>(form, "EditAutor"), Named<QLineEdit>(form, "EditNazov"),
+          Named<QLineEdit>(form, "EditVydavatel")})
         edit->setText(QStringLiteral("x"));
-    for (QLineEdit* edit : {form.EditRok, form.EditStrany, form.EditCena})
+    for (QLineEdit* edit : {Named<QLineEdit>(form, "EditRok"), Named<QLineEdit>(form, "EditStrany"),
+                            Named<QLineEdit>(form, "EditCena")})
         edit->setText(QStringLiteral("12"));
-    form.MemoKluce->SetText(QStringLiteral("k"));
+    Named<MemoEdit>(form, "MemoKluce")->SetText(QStringLiteral("k"));
     QVERIFY(!told.contains("ButtonPridat enabled"));
-    form.MemoAnotacia->SetText(QStringLiteral("a"));
-    QVERIFY(form.ButtonPridat->isEnabled());
+    Named<MemoEdit>(form, "MemoAnotacia")->SetText(QStringLiteral("a"));
+    QVERIFY(Named<QPushButton>(form, "ButtonPridat")->isEnabled());
     QCOMPARE(told.join(", "), QString("ButtonPridat enabled"));
 
     told.clear();
-    form.MemoAnotacia->SetText(QString());
+    Named<MemoEdit>(form, "MemoAnotacia")->SetText(QString());
     QCOMPARE(told, QStringList{"ButtonPridat disabled"});
 
     told.clear();
-    QTest::mouseClick(form.ButtonZrusit, Qt::LeftButton);
+    QTest::mouseClick(Named<QPushButton>(form, "ButtonZrusit"), Qt::LeftButton);
     for (const char* expected : {"NovaKniha enabled", "Vyhladaj enabled"})
         QVERIFY2(told.contains(expected), qPrintable(told.join(", ")));
 }

@@ -172,6 +172,22 @@ int FormBuilder::PlaceCaption(QLabel* label, const Box& box, int minLeft)
     return left + width;
 }
 
+QSize FormBuilder::FitToStyle(QWidget* container,
+                              std::span<const std::pair<QLabel*, QWidget*>> besideCaptions)
+{
+    std::vector<int> offsets;
+    offsets.reserve(besideCaptions.size());
+    for (const auto& [caption, control] : besideCaptions)
+        offsets.push_back(caption->geometry().center().y() - control->geometry().center().y());
+    const QSize needed = FitToStyle(container);
+    for (std::size_t i = 0; i < besideCaptions.size(); ++i) {
+        const auto& [caption, control] = besideCaptions[i];
+        caption->move(caption->x(),
+                      control->geometry().center().y() + offsets[i] - (caption->height() - 1) / 2);
+    }
+    return needed;
+}
+
 QLabel* FormBuilder::NewCaption(QWidget* parent, const char* name, const char* text)
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);

@@ -6,6 +6,7 @@
 #include <Qt>
 
 #include <span>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -46,6 +47,10 @@ public:
     // nothing overlaps; with a style that fits the laid-out sizes nothing
     // moves. Returns the size the container needs to hold its controls.
     static QSize FitToStyle(QWidget* container);
+    // The same, and then each caption of `besideCaptions`, on the line of the
+    // control it names and left of it, keeps its height against that control.
+    static QSize FitToStyle(QWidget* container,
+                            std::span<const std::pair<QLabel*, QWidget*>> besideCaptions);
 
     // A caption in plain text.
     static QLabel* NewCaption(QWidget* parent, const char* name, const char* text);

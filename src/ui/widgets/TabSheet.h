@@ -9,8 +9,9 @@ namespace knihy::ui {
 
 // One page of the main window's page control. Announces each time it is
 // shown as the page in view (not when the window merely comes back from
-// being minimised).
-class TabSheet final : public QWidget
+// being minimised). The pages of the main window are tab sheets of their own
+// kind.
+class TabSheet : public QWidget
 {
     Q_OBJECT
 

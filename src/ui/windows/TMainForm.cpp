@@ -1,55 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/TMainForm.h"
 
-#include "CategoryNames.h"
-#include "FieldLimits.h"
-#include "WholePrice.h"
-#include "accessibility/DetailTextAccessible.h"
 #include "support/Application.h"
-#include "support/FocusTint.h"
 #include "support/FormBuilder.h"
-#include "support/LongWork.h"
 #include "support/NewBookInput.h"
 #include "support/StoredText.h"
 #include "support/SystemBeep.h"
-#include "widgets/BookListModel.h"
-#include "widgets/BookListView.h"
-#include "widgets/MemoEdit.h"
 #include "widgets/PageControlWidget.h"
-#include "widgets/TabSheet.h"
+#include "windows/BookListPage.h"
 #include "windows/LoadWindow.h"
 #include "windows/MessageBox.h"
+#include "windows/NewBookPage.h"
 #include "windows/TFormFind.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFocusEvent>
-#include <QFontMetrics>
 #include <QFrame>
-#include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
-#include <QTabWidget>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <limits>
-#include <utility>
+#include <cstdint>
+#include <string>
 
 #ifndef KNIHY_VERSION
 #define KNIHY_VERSION "1.0.0"
@@ -60,20 +38,11 @@ namespace knihy::ui {
 namespace {
 
 using catalogue::AppendStatus;
-using catalogue::CategoryNames;
-using catalogue::FieldLimits;
 using catalogue::OpenStatus;
-
-using Box = FormBuilder::Box;
 
 // The client area below the menu bar.
 constexpr int ClientWidth = 569;
 constexpr int ClientHeight = 303;
-// The right edge of the detail texts under the list.
-constexpr int DetailsRight = 550;
-// Room between a caption and its field.
-constexpr int CaptionGap = 3;
-constexpr int FieldCaptionGap = 4;
 
 const char* const ErrorCaption = "Chyba";
 
@@ -127,8 +96,6 @@ QString AppendFailureText(AppendStatus status)
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     CreateFrame();
-    CreateListPage();
-    CreateNewBookPage();
     FitToStyle();
     // The window starts browsing, on the list page with both commands enabled.
     ShowPage(TabSheetZoznam);
@@ -139,9 +106,7 @@ TMainForm::~TMainForm()
 {
     // The list's rows are read from the catalogue, which goes before the
     // window's children do: the list lets go of them first.
-    ListViewZoznam->setModel(nullptr);
-    delete ListModel;
-    ListModel = nullptr;
+    TabSheetZoznam->ReleaseBooks();
 }
 
 void TMainForm::CreateFrame()
@@ -155,20 +120,20 @@ void TMainForm::CreateFrame()
 
     QMenuBar* mainMenu = menuBar();
     mainMenu->setObjectName(QStringLiteral("MainMenu"));
-    Databaza = mainMenu->addMenu(QStringLiteral("Databáza"));
+    QMenu* Databaza = mainMenu->addMenu(QStringLiteral("Databáza"));
     Databaza->setObjectName(QStringLiteral("Databaza"));
     Databaza->menuAction()->setObjectName(QStringLiteral("DatabazaMenu"));
     NovaKniha = FormBuilder::NewCommand(Databaza, "NovaKniha", "Nová kniha",
                                         QKeySequence(Qt::CTRL | Qt::Key_N));
-    ZmazZaznam = FormBuilder::NewCommand(Databaza, "ZmazZaznam", "Zmaž záznam");
+    QAction* ZmazZaznam = FormBuilder::NewCommand(Databaza, "ZmazZaznam", "Zmaž záznam");
     ZmazZaznam->setEnabled(false); // deleting books is not offered
     Vyhladaj = FormBuilder::NewCommand(Databaza, "Vyhladaj", "Vyhľadať...",
                                        QKeySequence(Qt::CTRL | Qt::Key_F));
-    N2 = Databaza->addSeparator();
+    QAction* N2 = Databaza->addSeparator();
     N2->setObjectName(QStringLiteral("N2"));
-    Koniec =
+    QAction* Koniec =
         FormBuilder::NewCommand(Databaza, "Koniec", "Koniec", QKeySequence(Qt::ALT | Qt::Key_F4));
-    Oprograme = FormBuilder::NewCommand(mainMenu, "Oprograme", "O programe");
+    QAction* Oprograme = FormBuilder::NewCommand(mainMenu, "Oprograme", "O programe");
 
     connect(NovaKniha, &QAction::triggered, this, &TMainForm::NovaKnihaClick);
     connect(Vyhladaj, &QAction::triggered, this, &TMainForm::VyhladajClick);
@@ -190,231 +155,20 @@ void TMainForm::CreateFrame()
     PageControl = new PageControlWidget(client);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     FormBuilder::Place(PageControl, {4, 8, 561, 291});
-    TabSheetZoznam = new TabSheet;
-    TabSheetZoznam->setObjectName(QStringLiteral("TabSheetZoznam"));
-    TabSheetNova = new TabSheet;
-    TabSheetNova->setObjectName(QStringLiteral("TabSheetNova"));
+    TabSheetZoznam = new BookListPage(books_);
     PageControl->addTab(TabSheetZoznam, QStringLiteral("Zoznam kníh"));
+    // Made after the list page, so that its fields follow the list in the
+    // window's focus chain.
+    TabSheetNova = new NewBookPage;
     PageControl->addTab(TabSheetNova, QStringLiteral("Nová kniha"));
-    connect(TabSheetZoznam, &TabSheet::Shown, this, &TMainForm::TabSheetZoznamShow);
-}
-
-void TMainForm::CreateListPage()
-{
-    QWidget* page = TabSheetZoznam;
-
-    ListViewZoznam = new BookListView(page);
-    ListViewZoznam->setObjectName(QStringLiteral("ListViewZoznam"));
-    FormBuilder::Place(ListViewZoznam, {0, 8, 553, 137});
-    ListModel = new BookListModel(books_, this);
-    ListViewZoznam->setModel(ListModel);
-    QHeaderView* columns = ListViewZoznam->header();
-    columns->setMinimumSectionSize(1);
-    for (int column = 0; column < BookListModel::ColumnCount; ++column)
-        columns->resizeSection(column,
-                               BookListModel::Columns[static_cast<std::size_t>(column)].width);
-
-    connect(ListViewZoznam, &BookListView::Clicked, this, &TMainForm::ListViewZoznamClick);
-    connect(ListViewZoznam, &BookListView::KeyReleased, this, &TMainForm::ListViewZoznamKeyUp);
-    connect(ListViewZoznam, &BookListView::ColumnChosen, this,
-            &TMainForm::ListViewZoznamColumnClick);
-
-    Label9 = FormBuilder::NewCaption(page, "Label9", "Počet strán:");
-    StaticTextStrany = FormBuilder::NewStaticText(page, "StaticTextStrany", Qt::AlignCenter, false);
-    Label10 = FormBuilder::NewCaption(page, "Label10", "Cena knihy:");
-    StaticTextCena = FormBuilder::NewStaticText(page, "StaticTextCena", Qt::AlignCenter, false);
-    Label11 = FormBuilder::NewCaption(page, "Label11", "Oblasť:");
-    StaticTextOblast = FormBuilder::NewStaticText(page, "StaticTextOblast", Qt::AlignCenter, false);
-    Label12 = FormBuilder::NewCaption(page, "Label12", "Podoblasť:");
-    StaticTextPodoblast =
-        FormBuilder::NewStaticText(page, "StaticTextPodoblast", Qt::AlignCenter, false);
-
-    // The four short details share one line. Each text keeps its laid-out
-    // place unless its caption needs the room, in which case the rest of the
-    // line moves right and the last text gives up width at the end.
-    struct Detail
-    {
-        QLabel* caption;
-        Box captionBox;
-        QLabel* text;
-        Box textBox;
-    };
-    const Detail line[] = {
-        {Label9, {2, 155, 57, 13}, StaticTextStrany, {62, 154, 41, 17}},
-        {Label10, {115, 155, 56, 13}, StaticTextCena, {174, 154, 57, 17}},
-        {Label11, {243, 155, 38, 13}, StaticTextOblast, {280, 154, 97, 17}},
-        {Label12, {391, 155, 51, 13}, StaticTextPodoblast, {445, 154, 105, 17}},
-    };
-    int right = 0;
-    for (const Detail& detail : line) {
-        const int captionRight =
-            FormBuilder::PlaceCaption(detail.caption, detail.captionBox, right + 8);
-        const int left = std::max(detail.textBox.left, captionRight + CaptionGap);
-        const int width = std::min(detail.textBox.width, DetailsRight - left);
-        FormBuilder::Place(detail.text, {left, detail.textBox.top, width, detail.textBox.height});
-        right = left + width;
-        // A screen reader reads a detail as its caption and its value: the
-        // caption labels it, and its name stays the value it shows.
-        DetailTextAccessible::Attach(detail.caption, detail.text);
-        besideCaptions_.emplace_back(detail.caption, detail.text);
-    }
-
-    Label13 = FormBuilder::NewCaption(page, "Label13", "Kľúčové slová:");
-    FormBuilder::PlaceCaption(Label13, {2, 175, 72, 13}, 0);
-    StaticTextKluce =
-        FormBuilder::NewStaticText(page, "StaticTextKluce", Qt::AlignLeft | Qt::AlignTop, true);
-    FormBuilder::Place(StaticTextKluce, {2, 191, 193, 69});
-    DetailTextAccessible::Attach(Label13, StaticTextKluce);
-    Label14 = FormBuilder::NewCaption(page, "Label14", "Anotácia:");
-    FormBuilder::PlaceCaption(Label14, {208, 175, 45, 13}, 0);
-    StaticTextAnotacia =
-        FormBuilder::NewStaticText(page, "StaticTextAnotacia", Qt::AlignLeft | Qt::AlignTop, true);
-    FormBuilder::Place(StaticTextAnotacia, {208, 191, 342, 69});
-    DetailTextAccessible::Attach(Label14, StaticTextAnotacia);
-}
-
-void TMainForm::CreateNewBookPage()
-{
-    QWidget* page = TabSheetNova;
-
-    EditAutor = FormBuilder::NewEdit(page, "EditAutor", FieldLimits::Autor);
-    EditNazov = FormBuilder::NewEdit(page, "EditNazov", FieldLimits::Nazov);
-    EditVydavatel = FormBuilder::NewEdit(page, "EditVydavatel", FieldLimits::Vydavatel);
-    EditRok = FormBuilder::NewEdit(page, "EditRok", FieldLimits::Rok);
-    EditStrany = FormBuilder::NewEdit(page, "EditStrany", FieldLimits::Strany);
-    EditCena = FormBuilder::NewEdit(page, "EditCena", FieldLimits::Cena);
-    ComboBoxOblast = FormBuilder::NewPickList(page, "ComboBoxOblast", CategoryNames::AreaItems);
-    ComboBoxPodoblast =
-        FormBuilder::NewPickList(page, "ComboBoxPodoblast", CategoryNames::SubAreaItems);
-    MemoKluce = FormBuilder::NewMemo(page, "MemoKluce", FieldLimits::Kluce);
-    MemoAnotacia = FormBuilder::NewMemo(page, "MemoAnotacia", FieldLimits::Anotacia);
-    ButtonPridat = new QPushButton(QStringLiteral("Pridať"), page);
-    ButtonPridat->setObjectName(QStringLiteral("ButtonPridat"));
-    ButtonZrusit = new QPushButton(QStringLiteral("Zrušiť"), page);
-    ButtonZrusit->setObjectName(QStringLiteral("ButtonZrusit"));
-
-    // The fields of the left column line up after the widest of their
-    // captions, at the laid-out place unless a caption needs more room.
-    struct Field
-    {
-        QWidget* control;
-        Box box;
-        QLabel* caption;
-        Box captionBox;
-    };
-    Label1 = FormBuilder::NewCaption(page, "Label1", "Autor:");
-    Label2 = FormBuilder::NewCaption(page, "Label2", "Názov knihy:");
-    Label3 = FormBuilder::NewCaption(page, "Label3", "Vydavateľstvo:");
-    Label4 = FormBuilder::NewCaption(page, "Label4", "Rok vydania:");
-    Label5 = FormBuilder::NewCaption(page, "Label5", "Počet strán:");
-    Label15 = FormBuilder::NewCaption(page, "Label15", "Cena knihy:");
-    Label16 = FormBuilder::NewCaption(page, "Label16", "Oblasť:");
-    Label17 = FormBuilder::NewCaption(page, "Label17", "Podoblasť:");
-    const Field column[] = {
-        {EditAutor, {88, 7, 201, 21}, Label1, {10, 11, 28, 13}},
-        {EditNazov, {88, 39, 201, 21}, Label2, {10, 43, 62, 13}},
-        {EditVydavatel, {88, 71, 201, 21}, Label3, {10, 75, 72, 13}},
-        {EditRok, {88, 103, 201, 21}, Label4, {10, 107, 63, 13}},
-        {EditStrany, {88, 135, 201, 21}, Label5, {10, 139, 57, 13}},
-        {EditCena, {88, 167, 201, 21}, Label15, {10, 171, 56, 13}},
-        {ComboBoxOblast, {88, 199, 201, 21}, Label16, {10, 203, 34, 13}},
-        {ComboBoxPodoblast, {88, 231, 201, 21}, Label17, {10, 235, 51, 13}},
-    };
-    int fieldsLeft = 0;
-    for (const Field& field : column)
-        fieldsLeft = std::max(fieldsLeft, field.box.left);
-    for (const Field& field : column)
-        fieldsLeft =
-            std::max(fieldsLeft, FormBuilder::PlaceCaption(field.caption, field.captionBox, 0) +
-                                     FieldCaptionGap);
-    for (const Field& field : column) {
-        FormBuilder::Place(field.control,
-                           {fieldsLeft, field.box.top, field.box.width, field.box.height});
-        FormBuilder::Label(field.caption, field.control);
-        besideCaptions_.emplace_back(field.caption, field.control);
-    }
-
-    // The rest of the page keeps its distance to the fields.
-    const int shift = fieldsLeft - column[0].box.left;
-    Label7 = FormBuilder::NewCaption(page, "Label7", "Kľúčové slová:");
-    FormBuilder::PlaceCaption(Label7, {320 + shift, 7, 72, 13}, 0);
-    FormBuilder::Place(MemoKluce, {320 + shift, 23, 225, 58});
-    FormBuilder::Label(Label7, MemoKluce);
-    Label8 = FormBuilder::NewCaption(page, "Label8", "Anotácia:");
-    FormBuilder::PlaceCaption(Label8, {320 + shift, 94, 45, 13}, 0);
-    FormBuilder::Place(MemoAnotacia, {320 + shift, 110, 225, 118});
-    FormBuilder::Label(Label8, MemoAnotacia);
-    FormBuilder::Place(ButtonPridat, {488 + shift, 236, 58, 22});
-    FormBuilder::Place(ButtonZrusit, {416 + shift, 236, 58, 22});
-    // Enter on a focused button presses it, as in any form.
-    ButtonPridat->setAutoDefault(true);
-    ButtonZrusit->setAutoDefault(true);
-
-    inputControls_ = {EditAutor, EditNazov,      EditVydavatel,     EditRok,   EditStrany,
-                      EditCena,  ComboBoxOblast, ComboBoxPodoblast, MemoKluce, MemoAnotacia};
-    QWidget* previous = nullptr;
-    for (QWidget* control : inputControls_) {
-        if (previous != nullptr)
-            setTabOrder(previous, control);
-        previous = control;
-    }
-    setTabOrder(previous, ButtonPridat);
-    setTabOrder(ButtonPridat, ButtonZrusit);
-
-    for (QWidget* control : inputControls_) {
-        control->installEventFilter(this);
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            connect(edit, &QLineEdit::textChanged, this, &TMainForm::EditNovaChange);
-        else if (auto* list = qobject_cast<QComboBox*>(control))
-            connect(list, &QComboBox::currentIndexChanged, this, &TMainForm::EditNovaChange);
-        else if (auto* memo = qobject_cast<MemoEdit*>(control))
-            connect(memo, &QPlainTextEdit::textChanged, this, &TMainForm::EditNovaChange);
-    }
-    connect(ButtonPridat, &QPushButton::clicked, this, &TMainForm::ButtonPridatClick);
-    connect(ButtonZrusit, &QPushButton::clicked, this, &TMainForm::ButtonZrusitClick);
-    // Escape that no control of the page takes cancels, as "Zrušiť" does. A
-    // key press goes no further than its window, so an open drop-down list
-    // keeps Escape to itself and only closes.
-    page->installEventFilter(this);
+    connect(TabSheetNova, &NewBookPage::AddRequested, this, &TMainForm::AddNewBook);
+    connect(TabSheetNova, &NewBookPage::CancelRequested, this, [this] { SetMode(Mode::Browsing); });
 }
 
 void TMainForm::FitToStyle()
 {
-    ListViewZoznam->FitColumnsToStyle();
-    // The details are measured holding the widest values the new-book page
-    // lets them have: four and five digits, and the longest area names.
-    QStringList areas;
-    QStringList subAreas;
-    for (int code = 0; code <= catalogue::BookCategories::LastSubAreaCode; ++code) {
-        areas << AreaName(static_cast<std::int8_t>(code));
-        subAreas << SubAreaName(static_cast<std::int8_t>(code));
-    }
-    const std::pair<QLabel*, QStringList> details[] = {
-        {StaticTextStrany, {QStringLiteral("9999")}},
-        {StaticTextCena, {QStringLiteral("99999 Sk")}},
-        {StaticTextOblast, areas},
-        {StaticTextPodoblast, subAreas},
-    };
-    for (const auto& [detail, values] : details) {
-        const QFontMetrics metrics = detail->fontMetrics();
-        detail->setText(*std::max_element(
-            values.begin(), values.end(), [&metrics](const QString& a, const QString& b) {
-                return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
-            }));
-    }
-    // A caption keeps its height against what it names when that grows.
-    std::vector<int> offsets;
-    for (const auto& [caption, control] : besideCaptions_)
-        offsets.push_back(caption->geometry().center().y() - control->geometry().center().y());
-    const QSize list = FormBuilder::FitToStyle(TabSheetZoznam);
-    for (const auto& detail : details)
-        detail.first->clear();
-    const QSize nova = FormBuilder::FitToStyle(TabSheetNova);
-    for (std::size_t i = 0; i < besideCaptions_.size(); ++i) {
-        const auto& [caption, control] = besideCaptions_[i];
-        caption->move(caption->x(),
-                      control->geometry().center().y() + offsets[i] - (caption->height() - 1) / 2);
-    }
+    const QSize list = TabSheetZoznam->FitToStyle();
+    const QSize nova = TabSheetNova->FitToStyle();
     TabSheetZoznam->setMinimumSize(list);
     TabSheetNova->setMinimumSize(nova);
     const QRect laid = PageControl->geometry();
@@ -448,20 +202,6 @@ void TMainForm::LoadCatalogue()
         application->Terminate();
 }
 
-void TMainForm::RunOnCatalogue(const std::function<void()>& work)
-{
-    // The list paints from the rows it read before while the work changes
-    // the catalogue's order on other threads.
-    ListModel->Hold(true);
-    try {
-        LongWork::Run(work);
-    } catch (...) {
-        ListModel->Hold(false);
-        throw;
-    }
-    ListModel->Hold(false);
-}
-
 // Shows `page` as the only page whose tab is visible; no other way leads to
 // another page.
 void TMainForm::ShowPage(TabSheet* page)
@@ -469,118 +209,32 @@ void TMainForm::ShowPage(TabSheet* page)
     PageControl->ShowPage(page);
 }
 
-bool TMainForm::IsInputControl(const QObject* object) const
-{
-    return std::find(inputControls_.begin(), inputControls_.end(), object) != inputControls_.end();
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool focusIn = event->type() == QEvent::FocusIn;
-    if ((focusIn || event->type() == QEvent::FocusOut) && IsInputControl(watched)) {
-        // Switching to another window, or opening a drop-down or menu, does
-        // not move the focus between the page's fields.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            auto* control = static_cast<QWidget*>(watched);
-            if (focusIn)
-                EditNovaEnter(control);
-            else
-                EditNovaExit(control);
-        }
-    }
-    if (watched == TabSheetNova && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        ButtonZrusitClick();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainForm::EditNovaEnter(QWidget* sender)
-{
-    if (qobject_cast<QLineEdit*>(sender) != nullptr ||
-        qobject_cast<QPlainTextEdit*>(sender) != nullptr ||
-        qobject_cast<QComboBox*>(sender) != nullptr)
-        FocusTint::Apply(sender);
-    ButtonPridat->setEnabled(IsNewBookValid());
-}
-
-void TMainForm::EditNovaExit(QWidget* sender)
-{
-    if (qobject_cast<QLineEdit*>(sender) != nullptr ||
-        qobject_cast<QPlainTextEdit*>(sender) != nullptr ||
-        qobject_cast<QComboBox*>(sender) != nullptr)
-        FocusTint::Remove(sender);
-    ButtonPridat->setEnabled(IsNewBookValid());
-}
-
-void TMainForm::EditNovaChange()
-{
-    ButtonPridat->setEnabled(IsNewBookValid());
-}
-
-NewBookInput TMainForm::NewBook() const
-{
-    NewBookInput input;
-    input.autor = EditAutor->text();
-    input.nazov = EditNazov->text();
-    input.vydavatel = EditVydavatel->text();
-    input.rok = EditRok->text();
-    input.strany = EditStrany->text();
-    input.cena = EditCena->text();
-    input.oblastItem = ComboBoxOblast->currentIndex();
-    input.podoblastItem = ComboBoxPodoblast->currentIndex();
-    input.kluce = MemoKluce->Text();
-    input.anotacia = MemoAnotacia->Text();
-    return input;
-}
-
-bool TMainForm::IsNewBookValid() const
-{
-    return NewBook().IsComplete();
-}
-
-void TMainForm::ButtonPridatClick()
+void TMainForm::AddNewBook()
 {
     // The fields take only what the code page holds, so this cannot fail
     // unless that guard has been bypassed; then nothing is stored.
     catalogue::Kniha book;
-    if (!NewBook().CopyTo(book)) {
+    if (!TabSheetNova->NewBook().CopyTo(book)) {
         MessageBox::Error(this, QString::fromUtf8(ErrorCaption),
                           AppendFailureText(AppendStatus::InvalidText));
         return;
     }
 
     catalogue::AppendResult result;
-    RunOnCatalogue([this, &book, &result] { result = books_.Add(book); });
+    TabSheetZoznam->RunOnCatalogue([this, &book, &result] { result = books_.Add(book); });
     if (!result.Ok()) {
         // Nothing was stored or listed: the page stays open with the input.
         MessageBox::Error(this, QString::fromUtf8(ErrorCaption), AppendFailureText(result.status));
         return;
     }
-    ButtonZrusitClick();
+    SetMode(Mode::Browsing);
 }
 
 void TMainForm::NovaKnihaClick()
 {
-    // The texts emptied and the empty item of each list chosen, in tab order.
-    for (QWidget* control : inputControls_) {
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            edit->setText(QString());
-        else if (auto* list = qobject_cast<QComboBox*>(control))
-            list->setCurrentIndex(0);
-        else if (auto* memo = qobject_cast<MemoEdit*>(control))
-            memo->SetText(QString());
-    }
+    TabSheetNova->Clear();
     SetMode(Mode::Adding);
-    EditAutor->setFocus(Qt::OtherFocusReason);
-}
-
-void TMainForm::ButtonZrusitClick()
-{
-    SetMode(Mode::Browsing);
+    TabSheetNova->FocusFirstField();
 }
 
 void TMainForm::KoniecClick()
@@ -622,7 +276,7 @@ void TMainForm::SetMode(Mode mode)
     }
     // Bringing the list page into view runs its list fill at once.
     if (pageChanges)
-        ShowPage(mode == Mode::Adding ? TabSheetNova : TabSheetZoznam);
+        ShowPage(mode == Mode::Adding ? static_cast<TabSheet*>(TabSheetNova) : TabSheetZoznam);
     if (commands) {
         NovaKniha->setEnabled(true);
         Vyhladaj->setEnabled(true);
@@ -631,7 +285,7 @@ void TMainForm::SetMode(Mode mode)
 
 void TMainForm::AttachFindDialog(TFormFind& dialog)
 {
-    FindDialog = &dialog;
+    SetFindDialog(&dialog);
     connect(&dialog, &TFormFind::FindRequested, this, &TMainForm::FindNext);
     connect(&dialog, &TFormFind::FieldChosen, this, &TMainForm::SearchFieldChosen);
     connect(&dialog, &TFormFind::Closed, this, &TMainForm::FindDialogClosed);
@@ -648,8 +302,7 @@ void TMainForm::FindNext(const QString& text, index::SearchField field)
     std::string bytes;
     StoredText::Encode(text, bytes);
 
-    const QModelIndexList selected = ListViewZoznam->selectionModel()->selectedRows();
-    const int from = (selected.isEmpty() ? -1 : selected.first().row()) + 1;
+    const int from = TabSheetZoznam->SelectedRow() + 1;
 
     const std::int32_t found = books_.FindFrom(searchField_, bytes, from);
     if (found < 0) {
@@ -660,12 +313,7 @@ void TMainForm::FindNext(const QString& text, index::SearchField field)
     // This window comes forward with the list focused; the dialog stays open.
     raise();
     activateWindow();
-    ListViewZoznam->setFocus(Qt::OtherFocusReason);
-    const QModelIndex row = ListModel->index(found, 0);
-    ListViewZoznam->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
-                                                               QItemSelectionModel::Rows);
-    ListViewZoznam->scrollTo(row);
-    ListViewZoznamClick();
+    TabSheetZoznam->SelectRow(found);
 }
 
 void TMainForm::FindDialogClosed()
@@ -673,81 +321,6 @@ void TMainForm::FindDialogClosed()
     // Only the find dialog's own closing ends finding.
     if (mode_ == Mode::Finding)
         SetMode(Mode::Browsing);
-}
-
-bool TMainForm::ListHasSelection() const
-{
-    return ListViewZoznam->selectionModel()->hasSelection();
-}
-
-void TMainForm::TabSheetZoznamShow()
-{
-    const bool matches = ListModel->rowCount() == books_.Count() && !listRebuildPending_;
-    if (!matches) {
-        listRebuildPending_ = false;
-        ListModel->Rebuild(books_.Count());
-        if (books_.Count() > 0) {
-            ListViewZoznam->setFocus(Qt::OtherFocusReason);
-            if (!ListHasSelection()) {
-                ListViewZoznam->selectionModel()->setCurrentIndex(
-                    ListModel->index(0, 0),
-                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                ListViewZoznam->setFocus(Qt::OtherFocusReason);
-            }
-            ListViewZoznam->scrollToTop();
-        }
-    }
-    ListViewZoznamClick();
-}
-
-void TMainForm::ListViewZoznamColumnClick(int column)
-{
-    // The column that orders the list already: nothing at all happens.
-    bool sorted = false;
-    RunOnCatalogue([this, column, &sorted] {
-        sorted = books_.SortBy(static_cast<index::SortColumn>(column));
-    });
-    if (!sorted)
-        return;
-    RequestListRebuild();
-    TabSheetZoznamShow();
-    ListViewZoznam->setFocus(Qt::OtherFocusReason);
-}
-
-void TMainForm::ListViewZoznamClick()
-{
-    const QModelIndex focused = ListViewZoznam->currentIndex();
-    if (!ListHasSelection() || !focused.isValid()) {
-        for (QLabel* text : {StaticTextStrany, StaticTextCena, StaticTextOblast,
-                             StaticTextPodoblast, StaticTextKluce, StaticTextAnotacia})
-            text->clear();
-        return;
-    }
-    // The focused book, which need not be the selected one.
-    catalogue::Kniha book;
-    books_.ReadAt(book, focused.row());
-    StaticTextStrany->setText(QString::number(book.GetStrany()));
-    StaticTextCena->setText(QString::number(catalogue::WholePrice(book.GetCena())) +
-                            QStringLiteral(" Sk"));
-    StaticTextOblast->setText(AreaName(book.GetOblast()));
-    StaticTextPodoblast->setText(SubAreaName(book.GetPodoblast()));
-    StaticTextKluce->setText(StoredText::ForDisplay(book.GetKluce()));
-    StaticTextAnotacia->setText(StoredText::ForDisplay(book.GetAnotacia()));
-}
-
-void TMainForm::ListViewZoznamKeyUp()
-{
-    ListViewZoznamClick();
-}
-
-QString TMainForm::AreaName(std::int8_t code) const
-{
-    return QString::fromUtf8(CategoryNames::AreaName(code));
-}
-
-QString TMainForm::SubAreaName(std::int8_t code) const
-{
-    return QString::fromUtf8(CategoryNames::SubAreaName(code));
 }
 
 void TMainForm::showEvent(QShowEvent* event)

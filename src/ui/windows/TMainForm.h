@@ -3,42 +3,29 @@
 
 #include "BookShelf.h"
 #include "CatalogueFile.h"
-#include "widgets/PageControlWidget.h"
 
 #include <QMainWindow>
 #include <QString>
 
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <utility>
-#include <vector>
-
 class QAction;
 class QCloseEvent;
-class QComboBox;
-class QEvent;
 class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 class QShowEvent;
 
 namespace knihy::ui {
 
-class BookListModel;
-class BookListView;
-class MemoEdit;
+class BookListPage;
+class NewBookPage;
+class PageControlWidget;
 class TFormFind;
 class TabSheet;
-struct NewBookInput;
 
-// The main window: owner of the open catalogue, with its menu, the book list
-// page and the new-book page. Constructing it loads the catalogue from
-// Knihy.dtb in the current directory; a file that cannot be opened or read
-// is reported and the application is asked to end.
+// The main window: owner of the open catalogue, the frame around the book
+// list page (BookListPage) and the new-book page (NewBookPage) with the menu,
+// and what ties them together: the mode, the find dialog's requests, storing
+// a new book. Constructing it loads the catalogue from Knihy.dtb in the
+// current directory; a file that cannot be opened or read is reported and
+// the application is asked to end.
 //
 // At any time the window is browsing (the list page, both menu commands
 // enabled), adding (the new-book page, "Nová kniha" and "Vyhľadať..."
@@ -74,142 +61,51 @@ public:
 
     // The window that "Vyhľadať..." opens: the find dialog. It shows itself
     // non-modally and, when it closes, calls FindDialogClosed(). While none is
-    // attached, "Vyhľadať..." does nothing.
-    QWidget* FindDialog = nullptr;
+    // set, "Vyhľadať..." does nothing.
+    void SetFindDialog(QWidget* dialog) noexcept { FindDialog = dialog; }
     // Makes `dialog` the find dialog and does what it asks for.
     void AttachFindDialog(TFormFind& dialog);
-
-    // The frame.
-    QMenu* Databaza = nullptr;
-    QAction* NovaKniha = nullptr;
-    QAction* ZmazZaznam = nullptr;
-    QAction* Vyhladaj = nullptr;
-    QAction* N2 = nullptr;
-    QAction* Koniec = nullptr;
-    QAction* Oprograme = nullptr;
-    QFrame* Bevel = nullptr;
-    PageControlWidget* PageControl = nullptr;
-    TabSheet* TabSheetZoznam = nullptr;
-    TabSheet* TabSheetNova = nullptr;
-
-    // The list page.
-    BookListView* ListViewZoznam = nullptr;
-    BookListModel* ListModel = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* StaticTextStrany = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* StaticTextCena = nullptr;
-    QLabel* Label11 = nullptr;
-    QLabel* StaticTextOblast = nullptr;
-    QLabel* Label12 = nullptr;
-    QLabel* StaticTextPodoblast = nullptr;
-    QLabel* Label13 = nullptr;
-    QLabel* StaticTextKluce = nullptr;
-    QLabel* Label14 = nullptr;
-    QLabel* StaticTextAnotacia = nullptr;
-
-    // The new-book page, in tab order.
-    QLineEdit* EditAutor = nullptr;
-    QLineEdit* EditNazov = nullptr;
-    QLineEdit* EditVydavatel = nullptr;
-    QLineEdit* EditRok = nullptr;
-    QLineEdit* EditStrany = nullptr;
-    QLineEdit* EditCena = nullptr;
-    QComboBox* ComboBoxOblast = nullptr;
-    QComboBox* ComboBoxPodoblast = nullptr;
-    MemoEdit* MemoKluce = nullptr;
-    MemoEdit* MemoAnotacia = nullptr;
-    QPushButton* ButtonPridat = nullptr;
-    QPushButton* ButtonZrusit = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label15 = nullptr;
-    QLabel* Label16 = nullptr;
-    QLabel* Label17 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-
-    // The new-book page's fields: the focused one is tinted, and "Pridať" is
-    // enabled exactly while the page holds a complete book.
-    void EditNovaEnter(QWidget* sender);
-    void EditNovaExit(QWidget* sender);
-    void EditNovaChange();
-    bool IsNewBookValid() const;
-    // What the new-book page holds.
-    NewBookInput NewBook() const;
-
-    // Stores the page's book, then leaves the page as "Zrušiť" does.
-    void ButtonPridatClick();
-    // Opens the new-book page, emptied.
-    void NovaKnihaClick();
-    void KoniecClick();
-    void OprogrameClick();
-
-    // The list fill: rebuilds the list when it no longer matches the
-    // catalogue or a rebuild was asked for, then refreshes the details.
-    void TabSheetZoznamShow();
-    // Makes the next list fill rebuild the list even when it is in step with
-    // the catalogue; the fill withdraws the request.
-    void RequestListRebuild() noexcept { listRebuildPending_ = true; }
-    bool ListRebuildPending() const noexcept { return listRebuildPending_; }
-    // A header click: re-sorts by another column and rebuilds the list.
-    void ListViewZoznamColumnClick(int column);
-    // The details refresh: shows the focused book's details under the list.
-    void ListViewZoznamClick();
-    void ListViewZoznamKeyUp();
-
-    void VyhladajClick();
-    // Returns to the list page.
-    void ButtonZrusitClick();
-
-    // What the find dialog asks for. Find next: the next book after the
-    // selected one whose `field` contains `text`, ignoring letter case and
-    // wrapping around, is selected, focused and shown; with none, a beep.
-    void FindNext(const QString& text, index::SearchField field);
-    void SearchFieldChosen(index::SearchField field);
     // The field the last find looked into, or the dialog chose since.
     index::SearchField ChosenSearchField() const noexcept { return searchField_; }
     // The find dialog has closed: browsing again.
     void FindDialogClosed();
 
-    // What the list page shows for an area or sub-area code, read from the
-    // items of the new-book page's drop-down lists.
-    QString AreaName(std::int8_t code) const;
-    QString SubAreaName(std::int8_t code) const;
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateFrame();
-    void CreateListPage();
-    void CreateNewBookPage();
+    // The menu's commands.
+    // Opens the new-book page, emptied.
+    void NovaKnihaClick();
+    void VyhladajClick();
+    void KoniecClick();
+    void OprogrameClick();
+    // Stores the new-book page's book, then returns to the list page.
+    void AddNewBook();
     // Grows the pages, and the window with them, as far as the style needs
     // to show every control whole.
     void FitToStyle();
     void ShowPage(TabSheet* page);
     void LoadCatalogue();
-    // Runs a sort or an add off the GUI thread, the window painted and deaf
-    // to input meanwhile.
-    void RunOnCatalogue(const std::function<void()>& work);
-    bool ListHasSelection() const;
-    bool IsInputControl(const QObject* object) const;
+    // What the find dialog asks for. Find next: the next book after the
+    // selected one whose `field` contains `text`, ignoring letter case and
+    // wrapping around, is selected, focused and shown; with none, a beep.
+    void FindNext(const QString& text, index::SearchField field);
+    void SearchFieldChosen(index::SearchField field);
 
     index::BookShelf books_;
     catalogue::OpenStatus loadStatus_ = catalogue::OpenStatus::Ok;
     QString dataFilePath_;
     bool centred_ = false;
-    bool listRebuildPending_ = false;
-    // The new-book page's ten input controls, in tab order.
-    std::array<QWidget*, 10> inputControls_{};
-    // The captions on the same line as what they name, left of it: the
-    // eight fields of the new-book page and the four short details.
-    std::vector<std::pair<QLabel*, QWidget*>> besideCaptions_;
+    QWidget* FindDialog = nullptr;
+    QAction* NovaKniha = nullptr;
+    QAction* Vyhladaj = nullptr;
+    QFrame* Bevel = nullptr;
+    PageControlWidget* PageControl = nullptr;
+    BookListPage* TabSheetZoznam = nullptr;
+    NewBookPage* TabSheetNova = nullptr;
     Mode mode_ = Mode::Browsing;
     index::SearchField searchField_ = index::SearchField::Autor;
 };
