@@ -78,7 +78,11 @@ void CheckState(const TMainForm& form, State state, const QWidget& findWindow)
     QVERIFY(!Named<PageControlWidget>(form, "PageControl")->isTabVisible(1 - page));
     QCOMPARE(Named<QAction>(form, "NovaKniha")->isEnabled(), state == State::Browsing);
     QCOMPARE(Named<QAction>(form, "Vyhladaj")->isEnabled(), state == State::Browsing);
-    QVERIFY(!Named<QAction>(form, "ZmazZaznam")->isEnabled());
+    QCOMPARE(Named<QAction>(form, "ZmazaneKnihy")->isEnabled(), state == State::Browsing);
+    // The commands on a book need one selected as well.
+    const bool book = state == State::Browsing && !SelectedRows(form).isEmpty();
+    QCOMPARE(Named<QAction>(form, "ZmazZaznam")->isEnabled(), book);
+    QCOMPARE(Named<QAction>(form, "OpravKnihu")->isEnabled(), book);
     QVERIFY(Named<QAction>(form, "Koniec")->isEnabled());
     QVERIFY(Named<QAction>(form, "Oprograme")->isEnabled());
     QCOMPARE(findWindow.isVisible(), state == State::Finding);
@@ -263,12 +267,15 @@ void FrameTest::menuHoldsItsItemsAndShortcuts()
     QVERIFY(Named<QAction>(form, "Oprograme")->menu() == nullptr);
 
     const QList<QAction*> items = Named<QMenu>(form, "Databaza")->actions();
-    QCOMPARE(items,
-             (QList<QAction*>{Named<QAction>(form, "NovaKniha"), Named<QAction>(form, "ZmazZaznam"),
-                              Named<QAction>(form, "Vyhladaj"), Named<QAction>(form, "N2"),
-                              Named<QAction>(form, "Koniec")}));
+    QCOMPARE(items, (QList<QAction*>{
+                        Named<QAction>(form, "NovaKniha"), Named<QAction>(form, "ZmazZaznam"),
+                        Named<QAction>(form, "OpravKnihu"), Named<QAction>(form, "ZmazaneKnihy"),
+                        Named<QAction>(form, "Vyhladaj"), Named<QAction>(form, "N2"),
+                        Named<QAction>(form, "Koniec")}));
     QCOMPARE(Named<QAction>(form, "NovaKniha")->text(), QString("Nová kniha"));
     QCOMPARE(Named<QAction>(form, "ZmazZaznam")->text(), QString("Zmaž záznam"));
+    QCOMPARE(Named<QAction>(form, "OpravKnihu")->text(), QString("Opraviť knihu..."));
+    QCOMPARE(Named<QAction>(form, "ZmazaneKnihy")->text(), QString("Zmazané knihy..."));
     QCOMPARE(Named<QAction>(form, "Vyhladaj")->text(), QString("Vyhľadať..."));
     QVERIFY(Named<QAction>(form, "N2")->isSeparator());
     QCOMPARE(Named<QAction>(form, "Koniec")->text(), QString("Koniec"));
@@ -277,8 +284,10 @@ void FrameTest::menuHoldsItsItemsAndShortcuts()
     QCOMPARE(Named<QAction>(form, "Vyhladaj")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     QCOMPARE(Named<QAction>(form, "Koniec")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
     QVERIFY(Named<QAction>(form, "ZmazZaznam")->shortcut().isEmpty());
-    for (QAction* item : {Named<QAction>(form, "NovaKniha"), Named<QAction>(form, "Vyhladaj"),
-                          Named<QAction>(form, "Koniec")})
+    QCOMPARE(Named<QAction>(form, "OpravKnihu")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    QVERIFY(Named<QAction>(form, "ZmazaneKnihy")->shortcut().isEmpty());
+    for (QAction* item : {Named<QAction>(form, "NovaKniha"), Named<QAction>(form, "OpravKnihu"),
+                          Named<QAction>(form, "Vyhladaj"), Named<QAction>(form, "Koniec")})
         QCOMPARE(item->shortcutContext(), Qt::ApplicationShortcut);
 }
 
@@ -288,8 +297,30 @@ void FrameTest::statesFollowCommandsAndShortcuts()
     FindWindow& find = *findWindow_;
     CHECK_STATE(form, State::Browsing, find);
 
-    // "Zmaž záznam" does nothing.
+    // "Zmaž záznam" answered "Nie" changes nothing.
+    const QByteArray bytes = directory_->Bytes();
+    MessageBox::SetNextAnswer(QMessageBox::No);
     Named<QAction>(form, "ZmazZaznam")->trigger();
+    QVERIFY(!MessageBox::HasNextAnswer());
+    CHECK_STATE(form, State::Browsing, find);
+    QCOMPARE(directory_->Bytes(), bytes);
+
+    // The commands on a book go with the selection, and come back with it.
+    QTest::mouseClick(Named<BookListView>(form, "ListViewZoznam")->viewport(), Qt::LeftButton,
+                      Qt::ControlModifier, RowPoint(form, SelectedRows(form).value(0)));
+    QVERIFY(SelectedRows(form).isEmpty());
+    CHECK_STATE(form, State::Browsing, find);
+    QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_E, Qt::ControlModifier);
+    CHECK_STATE(form, State::Browsing, find);
+    QTest::mouseClick(Named<BookListView>(form, "ListViewZoznam")->viewport(), Qt::LeftButton, {},
+                      RowPoint(form, 2));
+    QCOMPARE(SelectedRows(form), QList<int>{2});
+    CHECK_STATE(form, State::Browsing, find);
+
+    // "Opraviť knihu..." opens the same page as "Nová kniha", with the same rule.
+    QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_E, Qt::ControlModifier);
+    CHECK_STATE(form, State::Adding, find);
+    QTest::keyClick(Named<QLineEdit>(form, "EditAutor"), Qt::Key_Escape);
     CHECK_STATE(form, State::Browsing, find);
 
     QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_N, Qt::ControlModifier);

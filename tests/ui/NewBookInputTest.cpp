@@ -59,6 +59,9 @@ private slots:
     void bookFromInput_data();
     void bookFromInput();
     void textTheFileCannotHoldLeavesTheBookAlone();
+    void inputFromBookGivesTheBookBack_data();
+    void inputFromBookGivesTheBookBack();
+    void areaCodeWithoutItemChoosesNone();
 };
 
 void NewBookInputTest::completeness_data()
@@ -187,6 +190,61 @@ void NewBookInputTest::textTheFileCannotHoldLeavesTheBookAlone()
         QCOMPARE(book.GetAutor(), std::string("Pred"));
         QCOMPARE(book.GetRok(), 5);
     }
+}
+
+// The correction page is filled from a stored book: saving it untouched must
+// give the very same book, or a correction nobody made would be written.
+void NewBookInputTest::inputFromBookGivesTheBookBack_data()
+{
+    bookFromInput_data();
+}
+
+void NewBookInputTest::inputFromBookGivesTheBookBack()
+{
+    QFETCH(QString, rok);
+    QFETCH(QString, strany);
+    QFETCH(QString, cena);
+    QFETCH(int, oblastItem);
+    QFETCH(int, podoblastItem);
+    NewBookInput input = Complete();
+    input.rok = rok;
+    input.strany = strany;
+    input.cena = cena;
+    input.oblastItem = oblastItem;
+    input.podoblastItem = podoblastItem;
+    input.kluce = QStringLiteral("riadok\r\nďalší");
+    Kniha book;
+    QVERIFY(input.CopyTo(book));
+
+    const NewBookInput shown = NewBookInput::From(book);
+    QCOMPARE(shown.autor, input.autor);
+    QCOMPARE(shown.kluce, input.kluce);
+    QCOMPARE(shown.oblastItem, oblastItem);
+    QCOMPARE(shown.podoblastItem, podoblastItem);
+    Kniha again;
+    QVERIFY(shown.CopyTo(again));
+    QCOMPARE(again.GetAutor(), book.GetAutor());
+    QCOMPARE(again.GetNazov(), book.GetNazov());
+    QCOMPARE(again.GetVydavatel(), book.GetVydavatel());
+    QCOMPARE(again.GetRok(), book.GetRok());
+    QCOMPARE(again.GetStrany(), book.GetStrany());
+    QCOMPARE(again.GetCena(), book.GetCena());
+    QCOMPARE(again.GetOblast(), book.GetOblast());
+    QCOMPARE(again.GetPodoblast(), book.GetPodoblast());
+    QCOMPARE(again.GetKluce(), book.GetKluce());
+    QCOMPARE(again.GetAnotacia(), book.GetAnotacia());
+}
+
+// A file may hold an area code no item names (a negative one): the page
+// then shows none chosen, and the book must be completed before saving.
+void NewBookInputTest::areaCodeWithoutItemChoosesNone()
+{
+    Kniha book;
+    QVERIFY(Complete().CopyTo(book));
+    book.SetOblast(-3);
+    const NewBookInput shown = NewBookInput::From(book);
+    QCOMPARE(shown.oblastItem, -1);
+    QVERIFY(!shown.IsComplete());
 }
 
 QTEST_APPLESS_MAIN(NewBookInputTest)

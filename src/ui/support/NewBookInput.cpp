@@ -4,6 +4,7 @@
 #include "CategoryNames.h"
 #include "Kniha.h"
 #include "StrToIntDef.h"
+#include "WholePrice.h"
 #include "support/StoredText.h"
 
 #include <cstdint>
@@ -51,6 +52,25 @@ bool NewBookInput::CopyTo(catalogue::Kniha& book) const
     book.SetKluce(kluceBytes);
     book.SetAnotacia(anotaciaBytes);
     return true;
+}
+
+NewBookInput NewBookInput::From(const catalogue::Kniha& book)
+{
+    NewBookInput input;
+    input.autor = StoredText::Decode(book.GetAutor());
+    input.nazov = StoredText::Decode(book.GetNazov());
+    input.vydavatel = StoredText::Decode(book.GetVydavatel());
+    input.rok = QString::number(book.GetRok());
+    input.strany = QString::number(book.GetStrany());
+    input.cena = QString::number(catalogue::WholePrice(book.GetCena()));
+    const int oblast = book.GetOblast();
+    input.oblastItem =
+        oblast >= 0 && oblast < static_cast<int>(CategoryNames::AreaItems.size()) ? oblast : -1;
+    const int podoblast = book.GetPodoblast();
+    input.podoblastItem = CategoryNames::SubAreaItemOfCode(podoblast);
+    input.kluce = StoredText::Decode(book.GetKluce());
+    input.anotacia = StoredText::Decode(book.GetAnotacia());
+    return input;
 }
 
 } // namespace knihy::ui

@@ -37,6 +37,11 @@ struct NewBookInput
     // untouched, when a text holds a character the data file cannot store.
     bool CopyTo(catalogue::Kniha& book) const;
 
+    // What the page holds to show `book` for correcting it: the inverse of
+    // CopyTo for every book CopyTo can make. A code the lists have no item
+    // for chooses none, so that the user must choose one.
+    static NewBookInput From(const catalogue::Kniha& book);
+
     // A text holds a number when the conversion with the default -1 gives
     // anything else, so "-1" itself counts as no number.
     static bool IsNumber(const QString& text);

@@ -24,6 +24,16 @@ void BookListModel::Rebuild(int rows)
     endResetModel();
 }
 
+void BookListModel::RemoveRow(int row)
+{
+    if (row < 0 || row >= rows_)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    --rows_;
+    rowTexts_.clear();
+    endRemoveRows();
+}
+
 int BookListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : rows_;

@@ -50,6 +50,10 @@ public:
 
     // Makes the list `rows` long and forgets every row read so far.
     void Rebuild(int rows);
+    // Takes `row` out of the list, the rows after it moving up one, and
+    // forgets every row read so far: the catalogue took its book out
+    // without a sort.
+    void RemoveRow(int row);
 
     // While held (the catalogue is being sorted or added to on another
     // thread), rows are painted from those read before and no record is read;

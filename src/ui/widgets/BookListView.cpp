@@ -387,12 +387,34 @@ void BookListView::mouseReleaseEvent(QMouseEvent* event)
         emit Clicked();
 }
 
+void BookListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QAbstractItemView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        emit RowChosen();
+}
+
 void BookListView::keyPressEvent(QKeyEvent* event)
 {
     const int column = event->key() - Qt::Key_1;
     if (event->modifiers() == Qt::ControlModifier && column >= 0 && column < header_->count()) {
         emit ColumnChosen(column);
         event->accept();
+        return;
+    }
+    // Only the row keys themselves: Enter on the keypad comes with its
+    // modifier.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool rowKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                        event->key() == Qt::Key_Delete;
+    if (rowKey && modifiers == Qt::NoModifier) {
+        event->accept();
+        if (currentIndex().isValid()) {
+            if (event->key() == Qt::Key_Delete)
+                emit DeletePressed();
+            else
+                emit RowChosen();
+        }
         return;
     }
     QAbstractItemView::keyPressEvent(event);

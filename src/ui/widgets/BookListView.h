@@ -27,6 +27,10 @@ namespace knihy::ui {
 // shows which column the rows are sorted by, and a cell whose text is cut
 // off shows the whole text as its tooltip.
 //
+// Enter, Return or a double click on a row asks to open the focused row's
+// book (RowChosen); Delete asks to delete it (DeletePressed). Both are asks:
+// the window decides whether anything happens.
+//
 // Assistive technology sees it as a table (see BookListAccessible), told of
 // each move of the focused row, change of the selection and rebuild.
 class BookListView final : public QAbstractItemView
@@ -58,6 +62,10 @@ signals:
     void KeyReleased();
     // A header click on `column`, or its shortcut.
     void ColumnChosen(int column);
+    // Enter or Return with a focused row, or a double click on a row.
+    void RowChosen();
+    // Delete with a focused row.
+    void DeletePressed();
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -75,6 +83,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;

@@ -89,6 +89,12 @@ BookListPage::BookListPage(index::BookShelf& books, QWidget* parent)
     connect(ListViewZoznam, &BookListView::KeyReleased, this, &BookListPage::ListViewZoznamKeyUp);
     connect(ListViewZoznam, &BookListView::ColumnChosen, this,
             &BookListPage::ListViewZoznamColumnClick);
+    connect(ListViewZoznam, &BookListView::RowChosen, this, &BookListPage::CorrectRequested);
+    connect(ListViewZoznam, &BookListView::DeletePressed, this, &BookListPage::DeleteRequested);
+    connect(ListViewZoznam->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &BookListPage::SelectionChanged);
+    connect(ListModel, &QAbstractItemModel::modelReset, this, &BookListPage::SelectionChanged);
+    connect(ListModel, &QAbstractItemModel::rowsRemoved, this, &BookListPage::SelectionChanged);
 
     std::array<QLabel*, std::size(Details)> captions{};
     std::array<QLabel*, std::size(Details)> texts{};
@@ -203,6 +209,23 @@ void BookListPage::SelectRow(int row)
                                                                  QItemSelectionModel::Rows);
     ListViewZoznam->scrollTo(index);
     ListViewZoznamClick();
+}
+
+void BookListPage::RemoveRow(int row, int next)
+{
+    ListModel->RemoveRow(row);
+    if (next >= 0 && next < ListModel->rowCount())
+        SelectRow(next);
+    else
+        ListViewZoznamClick();
+}
+
+void BookListPage::ShowRebuilt(int row)
+{
+    RequestListRebuild();
+    TabSheetZoznamShow();
+    if (row >= 0 && row < ListModel->rowCount())
+        SelectRow(row);
 }
 
 void BookListPage::TabSheetZoznamShow()

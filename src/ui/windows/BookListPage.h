@@ -47,6 +47,11 @@ public:
     // Focuses the list and makes `row` its only selected and focused row,
     // scrolled into view, with its details shown.
     void SelectRow(int row);
+    // The catalogue took the book at `row` out without a sort: the row goes,
+    // the others keep their order, and `next` is selected (none for -1).
+    void RemoveRow(int row, int next);
+    // The catalogue's order changed: the list is rebuilt and `row` selected.
+    void ShowRebuilt(int row);
 
     // Runs `work`, which changes the catalogue, off the GUI thread, the
     // window painted and deaf to input meanwhile; the list paints from the
@@ -63,6 +68,14 @@ public:
     // What the details show for an area or sub-area code.
     static QString AreaName(std::int8_t code);
     static QString SubAreaName(std::int8_t code);
+
+signals:
+    // A book was selected, or none is any more.
+    void SelectionChanged();
+    // Enter or a double click on a book of the list: open it for correcting.
+    void CorrectRequested();
+    // Delete in the list: delete the selected book.
+    void DeleteRequested();
 
 private:
     // A header click: re-sorts by another column and rebuilds the list.

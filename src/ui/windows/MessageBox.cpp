@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/MessageBox.h"
 
+#include <QPushButton>
+
 namespace knihy::ui {
 namespace {
 
@@ -29,6 +31,12 @@ QMessageBox::StandardButton MessageBox::Error(QWidget* parent, const QString& ca
                                               const QString& text)
 {
     return Show(parent, Kind::Error, caption, text);
+}
+
+QMessageBox::StandardButton MessageBox::Question(QWidget* parent, const QString& caption,
+                                                 const QString& text)
+{
+    return Show(parent, Kind::Question, caption, text);
 }
 
 void MessageBox::SetNextAnswer(QMessageBox::StandardButton answer)
@@ -63,6 +71,20 @@ QMessageBox::StandardButton MessageBox::Show(QWidget* parent, Kind kind, const Q
         return answer;
     }
 
+    if (kind == Kind::Question) {
+        // Qt's own button texts are English: the answers are named here. A
+        // QMessageBox tells screen readers its text as an alert.
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton* yes = box.addButton(QStringLiteral("Áno"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+        yes->setObjectName(QStringLiteral("ButtonAno"));
+        no->setObjectName(QStringLiteral("ButtonNie"));
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes ? QMessageBox::Yes : QMessageBox::No;
+    }
     QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Information, caption,
                     text, QMessageBox::Ok, parent);
     // Texts may come from the data file or from an exception: never markup.

@@ -11,7 +11,8 @@ class QWidget;
 namespace knihy::ui {
 
 // The program's message boxes: modal, with the information or the error icon
-// and a single OK button. A caller that cannot wait for a person at the
+// and a single OK button, or a question with "Áno" and "Nie", "Nie" the
+// default and the answer of Escape. A caller that cannot wait for a person at the
 // screen (an automated check of the windows) answers the next box in advance:
 // that box is then recorded like any other but not shown.
 class MessageBox final
@@ -20,7 +21,8 @@ public:
     enum class Kind
     {
         Information,
-        Error
+        Error,
+        Question
     };
 
     struct Message
@@ -36,6 +38,10 @@ public:
                                                    const QString& text);
     static QMessageBox::StandardButton Error(QWidget* parent, const QString& caption,
                                              const QString& text);
+    // QMessageBox::Yes for "Áno", QMessageBox::No for "Nie" or a box closed
+    // without an answer.
+    static QMessageBox::StandardButton Question(QWidget* parent, const QString& caption,
+                                                const QString& text);
 
     // The next box returns `answer` at once instead of being shown.
     static void SetNextAnswer(QMessageBox::StandardButton answer);

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,22 @@ constexpr Placing Layout[] = {
     {"ButtonZrusit", {416, 236, 58, 22}, nullptr, nullptr, {}, false},
 };
 
+// The page's caption and its action button's text for each purpose.
+struct PurposeTexts
+{
+    const char* caption;
+    const char* action;
+};
+constexpr PurposeTexts Purposes[] = {
+    {"Nová kniha", "Pridať"},
+    {"Oprava knihy", "Uložiť"},
+};
+
+const PurposeTexts& TextsOf(NewBookPage::Purpose purpose)
+{
+    return Purposes[static_cast<std::size_t>(purpose)];
+}
+
 } // namespace
 
 NewBookPage::NewBookPage(QWidget* parent) : TabSheet(parent)
@@ -91,7 +108,7 @@ NewBookPage::NewBookPage(QWidget* parent) : TabSheet(parent)
         FormBuilder::NewPickList(page, "ComboBoxPodoblast", CategoryNames::SubAreaItems);
     MemoKluce = FormBuilder::NewMemo(page, "MemoKluce", FieldLimits::Kluce);
     MemoAnotacia = FormBuilder::NewMemo(page, "MemoAnotacia", FieldLimits::Anotacia);
-    ButtonPridat = new QPushButton(QStringLiteral("Pridať"), page);
+    ButtonPridat = new QPushButton(QString::fromUtf8(TextsOf(purpose_).action), page);
     ButtonPridat->setObjectName(QStringLiteral("ButtonPridat"));
     ButtonZrusit = new QPushButton(QStringLiteral("Zrušiť"), page);
     ButtonZrusit->setObjectName(QStringLiteral("ButtonZrusit"));
@@ -166,11 +183,37 @@ NewBookPage::NewBookPage(QWidget* parent) : TabSheet(parent)
     // key press goes no further than its window, so an open drop-down list
     // keeps Escape to itself and only closes.
     installEventFilter(this);
+    SetPurpose(Purpose::Adding);
 }
 
 QSize NewBookPage::FitToStyle()
 {
-    return FormBuilder::FitToStyle(this, besideCaptions_);
+    // The action button is measured holding the longest of its texts.
+    const QFontMetrics metrics = ButtonPridat->fontMetrics();
+    const QString shown = ButtonPridat->text();
+    QString widest = shown;
+    for (const PurposeTexts& texts : Purposes) {
+        const QString action = QString::fromUtf8(texts.action);
+        if (metrics.horizontalAdvance(action) > metrics.horizontalAdvance(widest))
+            widest = action;
+    }
+    ButtonPridat->setText(widest);
+    const QSize needed = FormBuilder::FitToStyle(this, besideCaptions_);
+    ButtonPridat->setText(shown);
+    return needed;
+}
+
+void NewBookPage::SetPurpose(Purpose purpose)
+{
+    purpose_ = purpose;
+    ButtonPridat->setText(QString::fromUtf8(TextsOf(purpose).action));
+    // A screen reader entering the page hears what it is for.
+    setAccessibleName(Caption());
+}
+
+QString NewBookPage::Caption() const
+{
+    return QString::fromUtf8(TextsOf(purpose_).caption);
 }
 
 bool NewBookPage::IsInputControl(const QObject* object) const
@@ -257,6 +300,20 @@ void NewBookPage::Clear()
         else if (auto* memo = qobject_cast<MemoEdit*>(control))
             memo->SetText(QString());
     }
+}
+
+void NewBookPage::Fill(const NewBookInput& input)
+{
+    EditAutor->setText(input.autor);
+    EditNazov->setText(input.nazov);
+    EditVydavatel->setText(input.vydavatel);
+    EditRok->setText(input.rok);
+    EditStrany->setText(input.strany);
+    EditCena->setText(input.cena);
+    ComboBoxOblast->setCurrentIndex(input.oblastItem);
+    ComboBoxPodoblast->setCurrentIndex(input.podoblastItem);
+    MemoKluce->SetText(input.kluce);
+    MemoAnotacia->SetText(input.anotacia);
 }
 
 void NewBookPage::FocusFirstField()

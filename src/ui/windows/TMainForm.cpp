@@ -7,7 +7,9 @@
 #include "support/StoredText.h"
 #include "support/SystemBeep.h"
 #include "widgets/PageControlWidget.h"
+#include "windows/BookChanges.h"
 #include "windows/BookListPage.h"
+#include "windows/ChangeFailureText.h"
 #include "windows/LoadWindow.h"
 #include "windows/MessageBox.h"
 #include "windows/NewBookPage.h"
@@ -62,51 +64,6 @@ constexpr FrameLayout Layout = {
 
 const char* const ErrorCaption = "Chyba";
 
-QString AppendFailureText(AppendStatus status)
-{
-    const QString file = QString::fromUtf8(catalogue::CatalogueFile::DefaultName);
-    QString reason;
-    bool tryAgain = false;
-    switch (status) {
-    case AppendStatus::DamagedTail:
-        reason = QStringLiteral("súbor ") + file +
-                 QStringLiteral(" je na konci poškodený a nová kniha by sa pri ďalšom spustení "
-                                "programu stratila");
-        break;
-    case AppendStatus::TooLarge:
-        reason = QStringLiteral("texty knihy sú spolu príliš dlhé");
-        break;
-    case AppendStatus::InvalidText:
-        reason = QStringLiteral("text obsahuje znak, ktorý databáza nedokáže uložiť");
-        break;
-    case AppendStatus::FileTooLarge:
-        reason =
-            QStringLiteral("súbor ") + file + QStringLiteral(" dosiahol najväčšiu možnú veľkosť");
-        break;
-    case AppendStatus::NotOpen:
-        reason = QStringLiteral("databáza nie je otvorená");
-        break;
-    case AppendStatus::FileChanged:
-        reason = QStringLiteral("súbor ") + file +
-                 QStringLiteral(" medzitým zmenil, nahradil alebo zmazal iný program. Aby ste "
-                                "videli, čo súbor teraz obsahuje, ukončite program a spustite "
-                                "ho znova");
-        break;
-    case AppendStatus::WriteFailed:
-    case AppendStatus::SyncFailed:
-    case AppendStatus::Ok:
-        reason = QStringLiteral("zápis do súboru ") + file +
-                 QStringLiteral(" zlyhal (napríklad je plný disk)");
-        tryAgain = true;
-        break;
-    }
-    QString text = QStringLiteral("Knihu sa nepodarilo uložiť do databázy: ") + reason +
-                   QStringLiteral(".\n\nÚdaje zostali vo formulári.");
-    if (tryAgain)
-        text += QStringLiteral(" Skúste to znova.");
-    return text;
-}
-
 } // namespace
 
 constexpr QKeyCombination NoShortcut{Qt::Key_unknown};
@@ -114,8 +71,12 @@ constexpr QKeyCombination NoShortcut{Qt::Key_unknown};
 const TMainForm::MenuRow TMainForm::Menu[] = {
     {false, "NovaKniha", "Nová kniha", Qt::CTRL | Qt::Key_N, Availability::Browsing,
      &TMainForm::NovaKnihaClick},
-    // Deleting books is not offered.
-    {false, "ZmazZaznam", "Zmaž záznam", NoShortcut, Availability::Never, nullptr},
+    {false, "ZmazZaznam", "Zmaž záznam", NoShortcut, Availability::BrowsingWithBook,
+     &TMainForm::ZmazZaznamClick},
+    {false, "OpravKnihu", "Opraviť knihu...", Qt::CTRL | Qt::Key_E, Availability::BrowsingWithBook,
+     &TMainForm::OpravKnihuClick},
+    {false, "ZmazaneKnihy", "Zmazané knihy...", NoShortcut, Availability::Browsing,
+     &TMainForm::ZmazaneKnihyClick},
     {false, "Vyhladaj", "Vyhľadať...", Qt::CTRL | Qt::Key_F, Availability::Browsing,
      &TMainForm::VyhladajClick},
     {false, "N2", nullptr, NoShortcut, Availability::Always, nullptr},
@@ -172,8 +133,25 @@ void TMainForm::CreateFrame()
     // window's focus chain.
     TabSheetNova = new NewBookPage;
     PageControl->addTab(TabSheetNova, QString::fromUtf8(Layout.newBookTab));
-    connect(TabSheetNova, &NewBookPage::AddRequested, this, &TMainForm::AddNewBook);
+    connect(TabSheetNova, &NewBookPage::AddRequested, this, &TMainForm::ButtonPridatClick);
     connect(TabSheetNova, &NewBookPage::CancelRequested, this, [this] { SetMode(Mode::Browsing); });
+
+    changes_ = std::make_unique<BookChanges>(books_, *TabSheetZoznam, *TabSheetNova, *this,
+                                             [this] { SetMode(Mode::Browsing); });
+    // The list's keys and double click are its commands' other ways in,
+    // under the same rule.
+    connect(TabSheetZoznam, &BookListPage::DeleteRequested, this, [this] {
+        if (IsAvailable(Availability::BrowsingWithBook))
+            ZmazZaznamClick();
+    });
+    connect(TabSheetZoznam, &BookListPage::CorrectRequested, this, [this] {
+        if (IsAvailable(Availability::BrowsingWithBook))
+            OpravKnihuClick();
+    });
+    connect(TabSheetZoznam, &BookListPage::SelectionChanged, this, [this] {
+        if (!modeChanging_)
+            UpdateCommands();
+    });
 }
 
 void TMainForm::CreateMenu()
@@ -203,23 +181,27 @@ void TMainForm::CreateMenu()
     UpdateCommands();
 }
 
+bool TMainForm::IsAvailable(Availability availability) const
+{
+    switch (availability) {
+    case Availability::Always:
+        return true;
+    case Availability::Browsing:
+        return mode_ == Mode::Browsing;
+    case Availability::BrowsingWithBook:
+        // The list page holds a book selected only once its fill has run.
+        return mode_ == Mode::Browsing && TabSheetZoznam != nullptr &&
+               TabSheetZoznam->SelectedRow() >= 0;
+    case Availability::Never:
+        break;
+    }
+    return false;
+}
+
 void TMainForm::UpdateCommands()
 {
-    for (std::size_t i = 0; i < commands_.size(); ++i) {
-        bool enabled = false;
-        switch (Menu[i].availability) {
-        case Availability::Always:
-            enabled = true;
-            break;
-        case Availability::Browsing:
-            enabled = mode_ == Mode::Browsing;
-            break;
-        case Availability::Never:
-            enabled = false;
-            break;
-        }
-        commands_[i]->setEnabled(enabled);
-    }
+    for (std::size_t i = 0; i < commands_.size(); ++i)
+        commands_[i]->setEnabled(IsAvailable(Menu[i].availability));
 }
 
 void TMainForm::FitToStyle()
@@ -273,7 +255,7 @@ void TMainForm::AddNewBook()
     catalogue::Kniha book;
     if (!TabSheetNova->NewBook().CopyTo(book)) {
         MessageBox::Error(this, QString::fromUtf8(ErrorCaption),
-                          AppendFailureText(AppendStatus::InvalidText));
+                          ChangeFailureText::Append(AppendStatus::InvalidText));
         return;
     }
 
@@ -281,17 +263,45 @@ void TMainForm::AddNewBook()
     TabSheetZoznam->RunOnCatalogue([this, &book, &result] { result = books_.Add(book); });
     if (!result.Ok()) {
         // Nothing was stored or listed: the page stays open with the input.
-        MessageBox::Error(this, QString::fromUtf8(ErrorCaption), AppendFailureText(result.status));
+        MessageBox::Error(this, QString::fromUtf8(ErrorCaption),
+                          ChangeFailureText::Append(result.status));
         return;
     }
     SetMode(Mode::Browsing);
 }
 
+void TMainForm::ButtonPridatClick()
+{
+    if (TabSheetNova->CurrentPurpose() == NewBookPage::Purpose::Correcting)
+        changes_->SaveCorrection();
+    else
+        AddNewBook();
+}
+
 void TMainForm::NovaKnihaClick()
 {
+    TabSheetNova->SetPurpose(NewBookPage::Purpose::Adding);
     TabSheetNova->Clear();
     SetMode(Mode::Adding);
     TabSheetNova->FocusFirstField();
+}
+
+void TMainForm::ZmazZaznamClick()
+{
+    changes_->DeleteSelected();
+}
+
+void TMainForm::OpravKnihuClick()
+{
+    if (!changes_->OpenSelected())
+        return;
+    SetMode(Mode::Adding);
+    TabSheetNova->FocusFirstField();
+}
+
+void TMainForm::ZmazaneKnihyClick()
+{
+    changes_->ShowRemovedBooks();
 }
 
 void TMainForm::KoniecClick()
@@ -329,9 +339,16 @@ void TMainForm::SetMode(Mode mode)
     const bool browsing = mode == Mode::Browsing;
     if (!browsing)
         UpdateCommands();
-    // Bringing the list page into view runs its list fill at once.
-    if (pageChanges)
+    // Bringing the list page into view runs its list fill at once; the
+    // commands follow its selection only once it is done.
+    if (pageChanges) {
+        // The new-book page's tab says what it is open for.
+        if (mode == Mode::Adding)
+            PageControl->setTabText(PageControl->indexOf(TabSheetNova), TabSheetNova->Caption());
+        modeChanging_ = true;
         ShowPage(mode == Mode::Adding ? static_cast<TabSheet*>(TabSheetNova) : TabSheetZoznam);
+        modeChanging_ = false;
+    }
     if (browsing)
         UpdateCommands();
 }

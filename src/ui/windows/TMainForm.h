@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -17,6 +18,7 @@ class QShowEvent;
 
 namespace knihy::ui {
 
+class BookChanges;
 class BookListPage;
 class NewBookPage;
 class PageControlWidget;
@@ -26,15 +28,17 @@ class TabSheet;
 // The main window: owner of the open catalogue, the frame around the book
 // list page (BookListPage) and the new-book page (NewBookPage) with the menu,
 // and what ties them together: the mode, the find dialog's requests, storing
-// a new book. Constructing it loads the catalogue from Knihy.dtb in the
+// a new book; deleting, correcting and bringing back books it leaves to
+// BookChanges. Constructing it loads the catalogue from Knihy.dtb in the
 // current directory; a file that cannot be opened or read is reported and
 // the application is asked to end.
 //
 // At any time the window is browsing (the list page, both menu commands
 // enabled), adding (the new-book page, "Nová kniha" and "Vyhľadať..."
 // disabled) or finding (the list page with the find dialog open, the same two
-// commands disabled). Exactly one page tab is visible: the user changes pages
-// through the commands, never through the tabs.
+// commands disabled). The other commands of "Databáza" follow the same rule,
+// and those that act on a book only while one is selected. Exactly one page tab is visible: the
+// user changes pages through the commands, never through the tabs.
 class TMainForm final : public QMainWindow
 {
     Q_OBJECT
@@ -51,7 +55,7 @@ public:
     enum class Mode
     {
         Browsing, // the list page; "Nová kniha" and "Vyhľadať..." enabled
-        Adding,   // the new-book page; both commands disabled
+        Adding,   // the new-book page, adding or correcting a book; both commands disabled
         Finding,  // the list page with the find dialog open; both commands disabled
     };
     // Puts the window in `mode`: the page in view and the two commands, which
@@ -81,9 +85,10 @@ private:
     // When a menu command can be used.
     enum class Availability
     {
-        Always,   // in every mode
-        Browsing, // only while browsing, together with "Nová kniha" and "Vyhľadať..."
-        Never,    // shown, but never offered
+        Always,           // in every mode
+        Browsing,         // only while browsing, together with "Nová kniha" and "Vyhľadať..."
+        BrowsingWithBook, // only while browsing with a book selected
+        Never,            // shown, but never offered
     };
     // One row of the menu: an item of "Databáza", or of the menu bar itself.
     // A row without a caption is a separator.
@@ -104,12 +109,21 @@ private:
     void CreateMenu();
     // Enables each command as its row says for the current mode.
     void UpdateCommands();
+    bool IsAvailable(Availability availability) const;
     // The menu's commands.
     // Opens the new-book page, emptied.
     void NovaKnihaClick();
+    // Asks, then deletes the selected book.
+    void ZmazZaznamClick();
+    // Opens the new-book page on the selected book, for correcting it.
+    void OpravKnihuClick();
+    // Opens the window of the deleted and replaced books.
+    void ZmazaneKnihyClick();
     void VyhladajClick();
     void KoniecClick();
     void OprogrameClick();
+    // The page's action button: adds its book, or stores its correction.
+    void ButtonPridatClick();
     // Stores the new-book page's book, then returns to the list page.
     void AddNewBook();
     // Grows the pages, and the window with them, as far as the style needs
@@ -130,6 +144,9 @@ private:
     QWidget* FindDialog = nullptr;
     // The menu's commands, in the order of Menu (separators included).
     std::vector<QAction*> commands_;
+    // Set while SetMode changes the page in view.
+    bool modeChanging_ = false;
+    std::unique_ptr<BookChanges> changes_;
     QFrame* Bevel = nullptr;
     PageControlWidget* PageControl = nullptr;
     BookListPage* TabSheetZoznam = nullptr;

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CatalogueFile.h"
+#include "Kniha.h"
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace knihy::index {
+class BookShelf;
+}
+
+namespace knihy::ui {
+
+class BookListPage;
+class NewBookPage;
+
+// What the main window does for "Zmaž záznam", "Opraviť knihu..." and
+// "Zmazané knihy...": it asks the user where it must, changes the catalogue,
+// tells what went wrong and keeps the list showing what the file holds. The
+// window enables the commands and switches the pages; this does the rest.
+class BookChanges final
+{
+public:
+    // `backToList` brings the list page into view (browsing again).
+    BookChanges(index::BookShelf& books, BookListPage& list, NewBookPage& page, QWidget& window,
+                std::function<void()> backToList);
+
+    // Asks whether to delete the selected book, naming it; then deletes it.
+    // The next book is selected (the previous one after the last), the
+    // others keeping their order.
+    void DeleteSelected();
+
+    // Fills the page with the selected book for correcting it. False, and
+    // the page untouched, when no book is selected.
+    bool OpenSelected();
+    // "Uložiť": stores the page's book in place of the one opened. On
+    // success, or with nothing to store, the list comes back (re-sorted,
+    // the corrected book selected); on a failure the page keeps the input.
+    void SaveCorrection();
+
+    // Opens the window of the deleted and replaced books, modal.
+    void ShowRemovedBooks();
+
+private:
+    void Restore(const catalogue::RemovedRecord& record, const catalogue::Kniha& chosen);
+
+    index::BookShelf& books_;
+    BookListPage& list_;
+    NewBookPage& page_;
+    QWidget& window_;
+    std::function<void()> backToList_;
+    // The book opened for correcting, as it was shown, and its row.
+    catalogue::Kniha chosen_;
+    std::int32_t position_ = -1;
+};
+
+} // namespace knihy::ui
