@@ -3,12 +3,14 @@
 
 #include <QPushButton>
 
+#include <deque>
+
 namespace knihy::ui {
 namespace {
 
 struct State
 {
-    std::optional<QMessageBox::StandardButton> nextAnswer;
+    std::deque<QMessageBox::StandardButton> nextAnswers;
     std::optional<MessageBox::Message> last;
     int count = 0;
 };
@@ -41,12 +43,12 @@ QMessageBox::StandardButton MessageBox::Question(QWidget* parent, const QString&
 
 void MessageBox::SetNextAnswer(QMessageBox::StandardButton answer)
 {
-    Boxes().nextAnswer = answer;
+    Boxes().nextAnswers.push_back(answer);
 }
 
 bool MessageBox::HasNextAnswer()
 {
-    return Boxes().nextAnswer.has_value();
+    return !Boxes().nextAnswers.empty();
 }
 
 std::optional<MessageBox::Message> MessageBox::LastMessage()
@@ -65,9 +67,9 @@ QMessageBox::StandardButton MessageBox::Show(QWidget* parent, Kind kind, const Q
     State& state = Boxes();
     state.last = Message{kind, caption, text};
     ++state.count;
-    if (state.nextAnswer) {
-        const QMessageBox::StandardButton answer = *state.nextAnswer;
-        state.nextAnswer.reset();
+    if (!state.nextAnswers.empty()) {
+        const QMessageBox::StandardButton answer = state.nextAnswers.front();
+        state.nextAnswers.pop_front();
         return answer;
     }
 

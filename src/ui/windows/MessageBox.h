@@ -43,7 +43,9 @@ public:
     static QMessageBox::StandardButton Question(QWidget* parent, const QString& caption,
                                                 const QString& text);
 
-    // The next box returns `answer` at once instead of being shown.
+    // The next box returns `answer` at once instead of being shown. Answers
+    // set one after another answer the boxes that follow, in turn (a
+    // question, then the error after it).
     static void SetNextAnswer(QMessageBox::StandardButton answer);
     static bool HasNextAnswer();
 
