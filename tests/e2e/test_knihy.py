@@ -441,6 +441,99 @@ class EndToEnd(unittest.TestCase):
         self.assertNotIn("Vyhľadať", knihy.program.windows())
         self.quit(knihy)
 
+    # --- deleting, correcting, bringing back --------------------------------------
+
+    def test_a_book_is_deleted_corrected_and_brought_back_each_checked_in_the_file(self):
+        books = [dict(autor=a, nazov=n, vydavatel=v, rok=r, strany=100, cena=50, oblast=1, podoblast=p,
+                      kluce="k", anotacia="a") for a, n, v, r, p in SORT_BOOKS]
+        knihy = self.start(books)
+        original = self.workspace.read()
+        # Each book's record offset, in file order.
+        offsets, at = [], 5
+        for _ in books:
+            offsets.append(at)
+            at += 4 + struct.unpack_from("<I", original, at)[0]
+        capek, dobsinsky = offsets[1], offsets[4]
+
+        def with_status(data, offset, status):
+            return data[:offset + 4] + bytes([status]) + data[offset + 5:]
+
+        # Delete in the list asks, naming the book; Enter takes the safe answer.
+        self.assertFalse(knihy.menu_enabled("Zmaž záznam") and not knihy.selected_rows())
+        knihy.click_row(1)
+        wait_until(lambda: knihy.selected_rows() == [1], what="Čapek selected")
+        self.assertTrue(knihy.menu_enabled("Zmaž záznam"))
+        self.assertTrue(knihy.menu_enabled("Opraviť knihu..."))
+        Keyboard.key("Delete")
+        box, texts = knihy.message("Zmaž záznam")
+        self.assertTrue(any("Čapek, Karel: Válka s mloky" in text for text in texts), texts)
+        knihy.screenshot("delete-question.png", "Zmaž záznam")
+        Keyboard.key("Return")
+        wait_until(lambda: "Zmaž záznam" not in knihy.program.windows(), what="the question closed")
+        self.assertEqual(self.workspace.read(), original)
+        self.assertEqual(knihy.column(0), BY_COLUMN["Autor"])
+
+        # "Áno": one byte changes, and the next book is selected.
+        knihy.focus()
+        Keyboard.key("Delete")
+        box, texts = knihy.message("Zmaž záznam")
+        Mouse.click(find(box, pyatspi.ROLE_PUSH_BUTTON, "Áno"))
+        wait_until(lambda: len(knihy.column(0)) == 4, what="the book gone from the list")
+        self.assertEqual(self.workspace.read(), with_status(original, capek, 1))
+        self.assertEqual(knihy.column(0), [a for a in BY_COLUMN["Autor"] if a != "Čapek, Karel"])
+        self.assertEqual(knihy.selected_rows(), [1])
+
+        # Ctrl+E opens Dobšinský's book as a correction; a new title is saved.
+        deleted = self.workspace.read()
+        knihy.focus()
+        Keyboard.key("ctrl+e")
+        wait_until(lambda: find(knihy.main, pyatspi.ROLE_PAGE_TAB, "Oprava knihy"), what="the correction page")
+        autor = find(knihy.main, pyatspi.ROLE_TEXT, "Autor")
+        wait_until(lambda: state(autor, pyatspi.STATE_FOCUSED), what="the focus in Autor")
+        self.assertEqual(autor.queryText().getText(0, -1), "Dobšinský, Pavol")
+        Keyboard.key("Tab", "ctrl+a")
+        Keyboard.type("Povesti")
+        knihy.screenshot("correction-page.png")
+        Mouse.click(find(knihy.main, pyatspi.ROLE_PUSH_BUTTON, "Uložiť"))
+        wait_until(lambda: find(knihy.main, pyatspi.ROLE_PAGE_TAB, "Zoznam kníh"), what="the list page again")
+        corrected = dict(books[4], nazov="Povesti")
+        self.assertEqual(self.workspace.read(),
+                         with_status(deleted, dobsinsky, 2) + Catalogue.record(**corrected))
+        self.assertEqual(knihy.row(1)[:2], ["Dobšinský, Pavol", "Povesti"])
+        self.assertEqual(knihy.selected_rows(), [1])
+
+        # "Zmazané knihy..." lists both, sorted by author; Obnoviť brings Čapek back.
+        replaced = self.workspace.read()
+        knihy.choose("Databáza", "Zmazané knihy...")
+        window = knihy.dialog("Zmazané knihy")
+        rows = find_all(window, lambda n: n.getRole() in (pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE,
+                                                           pyatspi.ROLE_TREE))[0]
+        self.assertTrue(rows.name)
+        table = rows.queryTable()
+        listed = [[table.getAccessibleAt(row, column).name for column in range(table.nColumns)]
+                  for row in range(table.nRows)]
+        self.assertEqual(listed, [["Čapek, Karel", "Válka s mloky", "Fragment", "1936", "zmazaná"],
+                                  ["Dobšinský, Pavol", "Prostonárodné slovenské povesti", "Tatran", "1880",
+                                   "nahradená"]])
+        knihy.screenshot("removed-books.png", "Zmazané knihy")
+        obnovit = find(window, pyatspi.ROLE_PUSH_BUTTON, "Obnoviť")
+        Keyboard.key("Tab")
+        wait_until(lambda: state(obnovit, pyatspi.STATE_FOCUSED), what="the focus on Obnoviť")
+        Keyboard.key("space")
+        wait_until(lambda: len(knihy.column(0)) == 5, what="Čapek back in the list")
+        self.assertEqual(self.workspace.read(), with_status(replaced, capek, 0))
+        self.assertEqual(knihy.column(0), BY_COLUMN["Autor"])
+        self.assertEqual(knihy.selected_rows(), [1])
+        Keyboard.key("Escape")
+        wait_until(lambda: "Zmazané knihy" not in knihy.program.windows(), what="the window closed")
+        self.quit(knihy)
+
+        # What the file holds is what the next start lists.
+        again = self.start()
+        self.assertEqual(again.column(0), BY_COLUMN["Autor"])
+        self.assertEqual(again.column(1)[2], "Povesti")
+        self.quit(again)
+
     # --- two copies, bad files ------------------------------------------------
 
     def test_a_second_copy_is_refused_while_the_first_keeps_working(self):

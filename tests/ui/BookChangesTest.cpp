@@ -14,11 +14,13 @@
 #include <QAccessible>
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -439,6 +441,10 @@ void BookChangesTest::removedBooksAreListedAndBroughtBack()
                                              "Prentice Hall", "1988", "zmazaná"}));
     QVERIFY(QTest::qWaitForWindowActive(removed));
     QTRY_COMPARE(QApplication::focusWidget(), rows);
+    // Every column shows whole, without a scroll bar.
+    QCOMPARE(rows->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(rows->header()->sectionSize(4) >
+            rows->fontMetrics().horizontalAdvance(QStringLiteral("nahradená")));
 
     // By keyboard alone: down to Kernighan, Tab to "Obnoviť", Space.
     QTest::keyClick(rows, Qt::Key_Down);

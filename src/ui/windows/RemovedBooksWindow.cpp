@@ -24,13 +24,14 @@ using catalogue::FieldCaptions;
 constexpr int ClientWidth = 540;
 constexpr int ClientHeight = 262;
 
-// The list's columns: caption and width.
+// The list's columns: caption and width, together no wider than the list
+// beside its vertical scroll bar; the last one takes what is left over.
 constexpr std::pair<const char*, int> Columns[] = {
-    {FieldCaptions::Autor, 130},
-    {FieldCaptions::Nazov, 170},
-    {FieldCaptions::Vydavatel, 100},
+    {FieldCaptions::Autor, 115},
+    {FieldCaptions::Nazov, 160},
+    {FieldCaptions::Vydavatel, 90},
     {FieldCaptions::Rok, 70},
-    {"Stav", 60},
+    {"Stav", 70},
 };
 
 // Where the controls go, as laid out.
@@ -66,6 +67,8 @@ RemovedBooksWindow::RemovedBooksWindow(index::BookShelf& books, Restorer restore
     ListZmazane->setHeaderLabels(captions);
     ListZmazane->header()->setSectionsMovable(false);
     ListZmazane->header()->setSectionsClickable(false);
+    ListZmazane->header()->setStretchLastSection(true);
+    ListZmazane->header()->setMinimumSectionSize(1);
     for (int i = 0; i < static_cast<int>(std::size(Columns)); ++i)
         ListZmazane->setColumnWidth(i, Columns[static_cast<std::size_t>(i)].second);
     FormBuilder::Place(ListZmazane, ListBox);
