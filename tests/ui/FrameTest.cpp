@@ -503,6 +503,10 @@ void FrameTest::aboutBoxLeavesStateAsItWas()
     QCOMPARE(shown->kind, MessageBox::Kind::Information);
     QCOMPARE(shown->caption, QString("O programe..."));
     QVERIFY(shown->text.count('\n') >= 2);
+    // How deleting, correcting and restoring work, and that the file keeps everything.
+    for (const char* told :
+         {"Zmaž záznam", "Opraviť knihu...", "Zmazané knihy...", "Obnoviť", "nikdy nič nevymaže"})
+        QVERIFY2(shown->text.contains(QString::fromUtf8(told)), told);
     // The data file's full path, for a user started from the desktop menu.
     QVERIFY2(shown->text.endsWith(QDir::toNativeSeparators(directory_->DataFile())),
              qPrintable(shown->text));

@@ -317,6 +317,12 @@ void TMainForm::OprogrameClick()
                        "Program vznikol ako jednoduchá evidencia domácej knižnice: "
                        "o každej knihe si pamätá autora, názov, vydavateľstvo, rok vydania, "
                        "počet strán, cenu, oblasť, kľúčové slová a anotáciu.\n\n"
+                       "Vybranú knihu zmažete cez Databáza → Zmaž záznam (alebo klávesom "
+                       "Delete) a opravíte cez Databáza → Opraviť knihu... (Ctrl+E, Enter "
+                       "alebo dvojklik). Zo súboru sa však nikdy nič nevymaže: zmazaná kniha "
+                       "v ňom ostane označená ako zmazaná a pri oprave sa uloží nová kniha, "
+                       "pôvodná ostane označená ako nahradená. Každú takú knihu vráti do "
+                       "zoznamu Databáza → Zmazané knihy... → Obnoviť.\n\n"
                        "Knihy ukladá do súboru:\n") +
             QDir::toNativeSeparators(dataFilePath_));
 }
