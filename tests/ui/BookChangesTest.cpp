@@ -446,6 +446,13 @@ void BookChangesTest::removedBooksAreListedAndBroughtBack()
     QVERIFY(rows->header()->sectionSize(4) >
             rows->fontMetrics().horizontalAdvance(QStringLiteral("nahradená")));
 
+    // The main window's commands wait while the window is open.
+    for (const Qt::Key key : {Qt::Key_N, Qt::Key_E, Qt::Key_F})
+        QTest::keyClick(rows, key, Qt::ControlModifier);
+    QCOMPARE(form.CurrentMode(), TMainForm::Mode::Browsing);
+    QCOMPARE(Named<PageControlWidget>(form, "PageControl")->currentIndex(), 0);
+    QCOMPARE(QApplication::focusWidget(), rows);
+
     // By keyboard alone: down to Kernighan, Tab to "Obnoviť", Space.
     QTest::keyClick(rows, Qt::Key_Down);
     QTest::keyClick(rows, Qt::Key_Tab);
