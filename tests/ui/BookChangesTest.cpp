@@ -469,8 +469,10 @@ void BookChangesTest::removedBooksAreListedAndBroughtBack()
     QCOMPARE(rows->topLevelItemCount(), 1);
     QCOMPARE(rows->topLevelItem(0)->text(0), QString("Andersen, Hans Christian"));
 
-    // The replaced book comes back beside its correction.
-    QTest::mouseClick(Named<QPushButton>(*removed, "ButtonObnovit"), Qt::LeftButton);
+    // The replaced book comes back beside its correction; Enter in the list
+    // is "Obnoviť", the window's default button.
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Return);
     QCOMPARE(directory_->Bytes(), WithStatus(WithStatus(before, kernighan, 0), andersen, 0));
     QCOMPARE(ListedAuthors(form).first(), QString("Andersen, Hans Christian"));
     QCOMPARE(SelectedRows(form), QList<int>{0});

@@ -83,9 +83,11 @@ RemovedBooksWindow::RemovedBooksWindow(index::BookShelf& books, Restorer restore
     ButtonZavriet = new QPushButton(QStringLiteral("Zavrieť"), this);
     ButtonZavriet->setObjectName(QStringLiteral("ButtonZavriet"));
     FormBuilder::Place(ButtonZavriet, ZavrietBox);
-    // Enter presses the focused button, as in any dialog.
+    // Enter presses the focused button, as in any dialog; in the list it
+    // brings back the chosen book.
     ButtonObnovit->setAutoDefault(true);
     ButtonZavriet->setAutoDefault(true);
+    ButtonObnovit->setDefault(true);
 
     connect(ButtonObnovit, &QPushButton::clicked, this, &RemovedBooksWindow::ButtonObnovitClick);
     connect(ButtonZavriet, &QPushButton::clicked, this, &QDialog::reject);

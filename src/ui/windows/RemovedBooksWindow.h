@@ -22,8 +22,9 @@ namespace knihy::ui {
 
 // The window of "Zmazané knihy...": every deleted and replaced book of the
 // catalogue with its author, title, publisher, year and whether it was
-// deleted or replaced, in the order of the book list. "Obnoviť" asks to bring
-// the chosen book back; "Zavrieť" and Escape close the window. With no such
+// deleted or replaced, in the order of the book list. "Obnoviť" (or Enter in
+// the list) asks to bring the chosen book back; "Zavrieť" and Escape close
+// the window. With no such
 // book the window says so.
 class RemovedBooksWindow final : public QDialog
 {
