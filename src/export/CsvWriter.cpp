@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CsvWriter.h"
 
-#include "CategoryNames.h"
 #include "Cp1250Utf8.h"
 #include "ExportFields.h"
-#include "WholePrice.h"
 
 namespace knihy::exporting {
 namespace {
@@ -68,26 +66,23 @@ void CsvWriter::Utf8Field(std::string_view text)
 
 void CsvWriter::Book(const catalogue::Kniha& book)
 {
-    using catalogue::CategoryNames;
-    Cp1250Field(book.GetAutor());
-    out_.Append(',');
-    Cp1250Field(book.GetNazov());
-    out_.Append(',');
-    Cp1250Field(book.GetVydavatel());
-    out_.Append(',');
-    out_.AppendNumber(book.GetRok());
-    out_.Append(',');
-    out_.AppendNumber(book.GetStrany());
-    out_.Append(',');
-    out_.AppendNumber(catalogue::WholePrice(book.GetCena()));
-    out_.Append(',');
-    Utf8Field(CategoryNames::AreaName(book.GetOblast()));
-    out_.Append(',');
-    Utf8Field(CategoryNames::SubAreaName(book.GetPodoblast()));
-    out_.Append(',');
-    Cp1250Field(book.GetKluce());
-    out_.Append(',');
-    Cp1250Field(book.GetAnotacia());
+    using Kind = ExportFields::Value::Kind;
+    ExportFields::ForEach(book, [this](std::size_t index, const ExportFields::Value& value) {
+        if (index > 0)
+            out_.Append(',');
+        switch (value.kind) {
+        case Kind::StoredText:
+            Cp1250Field(value.text);
+            break;
+        case Kind::Name:
+            Utf8Field(value.text);
+            break;
+        case Kind::Number:
+        case Kind::Price:
+            out_.AppendNumber(value.number);
+            break;
+        }
+    });
     out_.Append("\r\n");
 }
 

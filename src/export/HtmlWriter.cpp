@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HtmlWriter.h"
 
-#include "CategoryNames.h"
 #include "Cp1250Utf8.h"
 #include "ExportFields.h"
-#include "WholePrice.h"
 
 #include <cstring>
 
@@ -181,21 +179,26 @@ void HtmlWriter::NumberCell(std::int32_t value, std::string_view unit)
 
 void HtmlWriter::Book(const catalogue::Kniha& book)
 {
-    using catalogue::CategoryNames;
+    using Kind = ExportFields::Value::Kind;
     out_.Append("<tr>");
-    Cell(book.GetAutor());
-    Cell(book.GetNazov());
-    Cell(book.GetVydavatel());
-    NumberCell(book.GetRok());
-    NumberCell(book.GetStrany());
-    NumberCell(catalogue::WholePrice(book.GetCena()), " Sk");
-    out_.Append("<td>");
-    Utf8Text(CategoryNames::AreaName(book.GetOblast()));
-    out_.Append("</td><td>");
-    Utf8Text(CategoryNames::SubAreaName(book.GetPodoblast()));
-    out_.Append("</td>");
-    Cell(book.GetKluce());
-    Cell(book.GetAnotacia());
+    ExportFields::ForEach(book, [this](std::size_t, const ExportFields::Value& value) {
+        switch (value.kind) {
+        case Kind::StoredText:
+            Cell(value.text);
+            break;
+        case Kind::Name:
+            out_.Append("<td>");
+            Utf8Text(value.text);
+            out_.Append("</td>");
+            break;
+        case Kind::Number:
+            NumberCell(value.number);
+            break;
+        case Kind::Price:
+            NumberCell(value.number, " Sk");
+            break;
+        }
+    });
     out_.Append("</tr>\n");
 }
 

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JsonWriter.h"
 
-#include "CategoryNames.h"
 #include "Cp1250Utf8.h"
 #include "ExportFields.h"
-#include "WholePrice.h"
 
 namespace knihy::exporting {
 namespace {
@@ -105,30 +103,24 @@ void JsonWriter::Key(std::string_view key, bool first)
 
 void JsonWriter::Book(const catalogue::Kniha& book)
 {
-    using catalogue::CategoryNames;
+    using Kind = ExportFields::Value::Kind;
     out_.Append(empty_ ? "\n" : ",\n");
     empty_ = false;
-    const auto& fields = ExportFields::All;
-    Key(fields[0].key, true);
-    Cp1250String(book.GetAutor());
-    Key(fields[1].key);
-    Cp1250String(book.GetNazov());
-    Key(fields[2].key);
-    Cp1250String(book.GetVydavatel());
-    Key(fields[3].key);
-    out_.AppendNumber(book.GetRok());
-    Key(fields[4].key);
-    out_.AppendNumber(book.GetStrany());
-    Key(fields[5].key);
-    out_.AppendNumber(catalogue::WholePrice(book.GetCena()));
-    Key(fields[6].key);
-    Utf8String(CategoryNames::AreaName(book.GetOblast()));
-    Key(fields[7].key);
-    Utf8String(CategoryNames::SubAreaName(book.GetPodoblast()));
-    Key(fields[8].key);
-    Cp1250String(book.GetKluce());
-    Key(fields[9].key);
-    Cp1250String(book.GetAnotacia());
+    ExportFields::ForEach(book, [this](std::size_t index, const ExportFields::Value& value) {
+        Key(ExportFields::All[index].key, index == 0);
+        switch (value.kind) {
+        case Kind::StoredText:
+            Cp1250String(value.text);
+            break;
+        case Kind::Name:
+            Utf8String(value.text);
+            break;
+        case Kind::Number:
+        case Kind::Price:
+            out_.AppendNumber(value.number);
+            break;
+        }
+    });
     out_.Append('}');
 }
 

@@ -40,9 +40,25 @@ namespace {
 using catalogue::AppendStatus;
 using catalogue::OpenStatus;
 
-// The client area below the menu bar.
-constexpr int ClientWidth = 569;
-constexpr int ClientHeight = 303;
+using Box = FormBuilder::Box;
+
+// The frame as laid out: the client area below the menu bar, the bevel under
+// the menu and the page control with its two pages' tab captions.
+struct FrameLayout
+{
+    int clientWidth;
+    int clientHeight;
+    const char* bevel;
+    Box bevelBox;
+    const char* pageControl;
+    Box pageControlBox;
+    const char* listTab;
+    const char* newBookTab;
+};
+
+constexpr FrameLayout Layout = {
+    569, 303, "Bevel", {2, 0, 564, 2}, "PageControl", {4, 8, 561, 291}, "Zoznam kníh", "Nová kniha",
+};
 
 const char* const ErrorCaption = "Chyba";
 
@@ -93,6 +109,21 @@ QString AppendFailureText(AppendStatus status)
 
 } // namespace
 
+constexpr QKeyCombination NoShortcut{Qt::Key_unknown};
+
+const TMainForm::MenuRow TMainForm::Menu[] = {
+    {false, "NovaKniha", "Nová kniha", Qt::CTRL | Qt::Key_N, Availability::Browsing,
+     &TMainForm::NovaKnihaClick},
+    // Deleting books is not offered.
+    {false, "ZmazZaznam", "Zmaž záznam", NoShortcut, Availability::Never, nullptr},
+    {false, "Vyhladaj", "Vyhľadať...", Qt::CTRL | Qt::Key_F, Availability::Browsing,
+     &TMainForm::VyhladajClick},
+    {false, "N2", nullptr, NoShortcut, Availability::Always, nullptr},
+    {false, "Koniec", "Koniec", Qt::ALT | Qt::Key_F4, Availability::Always,
+     &TMainForm::KoniecClick},
+    {true, "Oprograme", "O programe", NoShortcut, Availability::Always, &TMainForm::OprogrameClick},
+};
+
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     CreateFrame();
@@ -118,51 +149,77 @@ void TMainForm::CreateFrame()
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    CreateMenu();
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    client->setFixedSize(Layout.clientWidth, Layout.clientHeight);
+    setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    Bevel = new QFrame(client);
+    Bevel->setObjectName(QString::fromUtf8(Layout.bevel));
+    Bevel->setFrameShape(QFrame::HLine);
+    Bevel->setFrameShadow(QFrame::Sunken);
+    FormBuilder::Place(Bevel, Layout.bevelBox);
+
+    PageControl = new PageControlWidget(client);
+    PageControl->setObjectName(QString::fromUtf8(Layout.pageControl));
+    FormBuilder::Place(PageControl, Layout.pageControlBox);
+    TabSheetZoznam = new BookListPage(books_);
+    PageControl->addTab(TabSheetZoznam, QString::fromUtf8(Layout.listTab));
+    // Made after the list page, so that its fields follow the list in the
+    // window's focus chain.
+    TabSheetNova = new NewBookPage;
+    PageControl->addTab(TabSheetNova, QString::fromUtf8(Layout.newBookTab));
+    connect(TabSheetNova, &NewBookPage::AddRequested, this, &TMainForm::AddNewBook);
+    connect(TabSheetNova, &NewBookPage::CancelRequested, this, [this] { SetMode(Mode::Browsing); });
+}
+
+void TMainForm::CreateMenu()
+{
     QMenuBar* mainMenu = menuBar();
     mainMenu->setObjectName(QStringLiteral("MainMenu"));
     QMenu* Databaza = mainMenu->addMenu(QStringLiteral("Databáza"));
     Databaza->setObjectName(QStringLiteral("Databaza"));
     Databaza->menuAction()->setObjectName(QStringLiteral("DatabazaMenu"));
-    NovaKniha = FormBuilder::NewCommand(Databaza, "NovaKniha", "Nová kniha",
-                                        QKeySequence(Qt::CTRL | Qt::Key_N));
-    QAction* ZmazZaznam = FormBuilder::NewCommand(Databaza, "ZmazZaznam", "Zmaž záznam");
-    ZmazZaznam->setEnabled(false); // deleting books is not offered
-    Vyhladaj = FormBuilder::NewCommand(Databaza, "Vyhladaj", "Vyhľadať...",
-                                       QKeySequence(Qt::CTRL | Qt::Key_F));
-    QAction* N2 = Databaza->addSeparator();
-    N2->setObjectName(QStringLiteral("N2"));
-    QAction* Koniec =
-        FormBuilder::NewCommand(Databaza, "Koniec", "Koniec", QKeySequence(Qt::ALT | Qt::Key_F4));
-    QAction* Oprograme = FormBuilder::NewCommand(mainMenu, "Oprograme", "O programe");
 
-    connect(NovaKniha, &QAction::triggered, this, &TMainForm::NovaKnihaClick);
-    connect(Vyhladaj, &QAction::triggered, this, &TMainForm::VyhladajClick);
-    connect(Koniec, &QAction::triggered, this, &TMainForm::KoniecClick);
-    connect(Oprograme, &QAction::triggered, this, &TMainForm::OprogrameClick);
+    for (const MenuRow& row : Menu) {
+        QWidget* owner = row.onMenuBar ? static_cast<QWidget*>(mainMenu) : Databaza;
+        QAction* command = nullptr;
+        if (row.caption == nullptr) {
+            command = Databaza->addSeparator();
+            command->setObjectName(QString::fromUtf8(row.name));
+        } else {
+            command = FormBuilder::NewCommand(owner, row.name, row.caption,
+                                              row.shortcut.key() == Qt::Key_unknown
+                                                  ? QKeySequence()
+                                                  : QKeySequence(row.shortcut));
+        }
+        if (row.handler != nullptr)
+            connect(command, &QAction::triggered, this, row.handler);
+        commands_.push_back(command);
+    }
+    UpdateCommands();
+}
 
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("Client"));
-    client->setFixedSize(ClientWidth, ClientHeight);
-    setCentralWidget(client);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-    Bevel = new QFrame(client);
-    Bevel->setObjectName(QStringLiteral("Bevel"));
-    Bevel->setFrameShape(QFrame::HLine);
-    Bevel->setFrameShadow(QFrame::Sunken);
-    FormBuilder::Place(Bevel, {2, 0, 564, 2});
-
-    PageControl = new PageControlWidget(client);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    FormBuilder::Place(PageControl, {4, 8, 561, 291});
-    TabSheetZoznam = new BookListPage(books_);
-    PageControl->addTab(TabSheetZoznam, QStringLiteral("Zoznam kníh"));
-    // Made after the list page, so that its fields follow the list in the
-    // window's focus chain.
-    TabSheetNova = new NewBookPage;
-    PageControl->addTab(TabSheetNova, QStringLiteral("Nová kniha"));
-    connect(TabSheetNova, &NewBookPage::AddRequested, this, &TMainForm::AddNewBook);
-    connect(TabSheetNova, &NewBookPage::CancelRequested, this, [this] { SetMode(Mode::Browsing); });
+void TMainForm::UpdateCommands()
+{
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        bool enabled = false;
+        switch (Menu[i].availability) {
+        case Availability::Always:
+            enabled = true;
+            break;
+        case Availability::Browsing:
+            enabled = mode_ == Mode::Browsing;
+            break;
+        case Availability::Never:
+            enabled = false;
+            break;
+        }
+        commands_[i]->setEnabled(enabled);
+    }
 }
 
 void TMainForm::FitToStyle()
@@ -179,7 +236,7 @@ void TMainForm::FitToStyle()
     // The page control keeps its margins to the client area's edges.
     const QSize grown = needed - laid.size();
     auto* client = centralWidget();
-    client->setFixedSize(ClientWidth + grown.width(), ClientHeight + grown.height());
+    client->setFixedSize(Layout.clientWidth + grown.width(), Layout.clientHeight + grown.height());
     Bevel->resize(Bevel->width() + grown.width(), Bevel->height());
 }
 
@@ -269,18 +326,14 @@ void TMainForm::SetMode(Mode mode)
     // Finding and browsing share the list page, which then stays as it is.
     const bool pageChanges = (mode == Mode::Adding) != (mode_ == Mode::Adding);
     mode_ = mode;
-    const bool commands = mode == Mode::Browsing;
-    if (!commands) {
-        NovaKniha->setEnabled(false);
-        Vyhladaj->setEnabled(false);
-    }
+    const bool browsing = mode == Mode::Browsing;
+    if (!browsing)
+        UpdateCommands();
     // Bringing the list page into view runs its list fill at once.
     if (pageChanges)
         ShowPage(mode == Mode::Adding ? static_cast<TabSheet*>(TabSheetNova) : TabSheetZoznam);
-    if (commands) {
-        NovaKniha->setEnabled(true);
-        Vyhladaj->setEnabled(true);
-    }
+    if (browsing)
+        UpdateCommands();
 }
 
 void TMainForm::AttachFindDialog(TFormFind& dialog)

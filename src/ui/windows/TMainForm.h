@@ -4,8 +4,11 @@
 #include "BookShelf.h"
 #include "CatalogueFile.h"
 
+#include <QKeyCombination>
 #include <QMainWindow>
 #include <QString>
+
+#include <vector>
 
 class QAction;
 class QCloseEvent;
@@ -75,7 +78,32 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // When a menu command can be used.
+    enum class Availability
+    {
+        Always,   // in every mode
+        Browsing, // only while browsing, together with "Nová kniha" and "Vyhľadať..."
+        Never,    // shown, but never offered
+    };
+    // One row of the menu: an item of "Databáza", or of the menu bar itself.
+    // A row without a caption is a separator.
+    struct MenuRow
+    {
+        bool onMenuBar;
+        const char* name;
+        const char* caption;
+        QKeyCombination shortcut; // none: Qt::Key_unknown
+        Availability availability;
+        void (TMainForm::*handler)(); // none: nullptr
+    };
+    // The menu, top to bottom: the rows of "Databáza", then the menu bar's
+    // own items.
+    static const MenuRow Menu[];
+
     void CreateFrame();
+    void CreateMenu();
+    // Enables each command as its row says for the current mode.
+    void UpdateCommands();
     // The menu's commands.
     // Opens the new-book page, emptied.
     void NovaKnihaClick();
@@ -100,8 +128,8 @@ private:
     QString dataFilePath_;
     bool centred_ = false;
     QWidget* FindDialog = nullptr;
-    QAction* NovaKniha = nullptr;
-    QAction* Vyhladaj = nullptr;
+    // The menu's commands, in the order of Menu (separators included).
+    std::vector<QAction*> commands_;
     QFrame* Bevel = nullptr;
     PageControlWidget* PageControl = nullptr;
     BookListPage* TabSheetZoznam = nullptr;
