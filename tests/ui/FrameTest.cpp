@@ -78,6 +78,9 @@ void CheckState(const TMainForm& form, State state, const QWidget& findWindow)
     QVERIFY(!Named<PageControlWidget>(form, "PageControl")->isTabVisible(1 - page));
     QCOMPARE(Named<QAction>(form, "NovaKniha")->isEnabled(), state == State::Browsing);
     QCOMPARE(Named<QAction>(form, "Vyhladaj")->isEnabled(), state == State::Browsing);
+    // Books in and out follow the same rule.
+    for (const char* item : {"Importovat", "Exportovat", "Zalohovat"})
+        QCOMPARE(Named<QAction>(form, item)->isEnabled(), state == State::Browsing);
     QVERIFY(!Named<QAction>(form, "ZmazZaznam")->isEnabled());
     QVERIFY(Named<QAction>(form, "Koniec")->isEnabled());
     QVERIFY(Named<QAction>(form, "Oprograme")->isEnabled());
@@ -265,11 +268,15 @@ void FrameTest::menuHoldsItsItemsAndShortcuts()
     const QList<QAction*> items = Named<QMenu>(form, "Databaza")->actions();
     QCOMPARE(items,
              (QList<QAction*>{Named<QAction>(form, "NovaKniha"), Named<QAction>(form, "ZmazZaznam"),
-                              Named<QAction>(form, "Vyhladaj"), Named<QAction>(form, "N2"),
-                              Named<QAction>(form, "Koniec")}));
+                              Named<QAction>(form, "Vyhladaj"), Named<QAction>(form, "Importovat"),
+                              Named<QAction>(form, "Exportovat"), Named<QAction>(form, "Zalohovat"),
+                              Named<QAction>(form, "N2"), Named<QAction>(form, "Koniec")}));
     QCOMPARE(Named<QAction>(form, "NovaKniha")->text(), QString("Nová kniha"));
     QCOMPARE(Named<QAction>(form, "ZmazZaznam")->text(), QString("Zmaž záznam"));
     QCOMPARE(Named<QAction>(form, "Vyhladaj")->text(), QString("Vyhľadať..."));
+    QCOMPARE(Named<QAction>(form, "Importovat")->text(), QString("Importovať..."));
+    QCOMPARE(Named<QAction>(form, "Exportovat")->text(), QString("Exportovať..."));
+    QCOMPARE(Named<QAction>(form, "Zalohovat")->text(), QString("Zálohovať..."));
     QVERIFY(Named<QAction>(form, "N2")->isSeparator());
     QCOMPARE(Named<QAction>(form, "Koniec")->text(), QString("Koniec"));
 

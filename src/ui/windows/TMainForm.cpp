@@ -8,6 +8,7 @@
 #include "support/SystemBeep.h"
 #include "widgets/PageControlWidget.h"
 #include "windows/BookListPage.h"
+#include "windows/BooksInOut.h"
 #include "windows/LoadWindow.h"
 #include "windows/MessageBox.h"
 #include "windows/NewBookPage.h"
@@ -118,6 +119,12 @@ const TMainForm::MenuRow TMainForm::Menu[] = {
     {false, "ZmazZaznam", "Zmaž záznam", NoShortcut, Availability::Never, nullptr},
     {false, "Vyhladaj", "Vyhľadať...", Qt::CTRL | Qt::Key_F, Availability::Browsing,
      &TMainForm::VyhladajClick},
+    {false, "Importovat", "Importovať...", NoShortcut, Availability::Browsing,
+     &TMainForm::ImportovatClick},
+    {false, "Exportovat", "Exportovať...", NoShortcut, Availability::Browsing,
+     &TMainForm::ExportovatClick},
+    {false, "Zalohovat", "Zálohovať...", NoShortcut, Availability::Browsing,
+     &TMainForm::ZalohovatClick},
     {false, "N2", nullptr, NoShortcut, Availability::Always, nullptr},
     {false, "Koniec", "Koniec", Qt::ALT | Qt::Key_F4, Availability::Always,
      &TMainForm::KoniecClick},
@@ -174,6 +181,12 @@ void TMainForm::CreateFrame()
     PageControl->addTab(TabSheetNova, QString::fromUtf8(Layout.newBookTab));
     connect(TabSheetNova, &NewBookPage::AddRequested, this, &TMainForm::AddNewBook);
     connect(TabSheetNova, &NewBookPage::CancelRequested, this, [this] { SetMode(Mode::Browsing); });
+
+    booksInOut_ = std::make_unique<BooksInOut>(
+        *this, books_,
+        BooksInOut::Frame{
+            [this](const std::function<void()>& call) { TabSheetZoznam->HoldRowsWhile(call); },
+            [this] { TabSheetZoznam->TabSheetZoznamShow(); }});
 }
 
 void TMainForm::CreateMenu()
@@ -292,6 +305,21 @@ void TMainForm::NovaKnihaClick()
     TabSheetNova->Clear();
     SetMode(Mode::Adding);
     TabSheetNova->FocusFirstField();
+}
+
+void TMainForm::ImportovatClick()
+{
+    booksInOut_->Import();
+}
+
+void TMainForm::ExportovatClick()
+{
+    booksInOut_->Export();
+}
+
+void TMainForm::ZalohovatClick()
+{
+    booksInOut_->Backup();
 }
 
 void TMainForm::KoniecClick()

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -18,6 +19,7 @@ class QShowEvent;
 namespace knihy::ui {
 
 class BookListPage;
+class BooksInOut;
 class NewBookPage;
 class PageControlWidget;
 class TFormFind;
@@ -108,6 +110,11 @@ private:
     // Opens the new-book page, emptied.
     void NovaKnihaClick();
     void VyhladajClick();
+    // Books in and out (BooksInOut): a file's books added, the books
+    // written out, the data file copied.
+    void ImportovatClick();
+    void ExportovatClick();
+    void ZalohovatClick();
     void KoniecClick();
     void OprogrameClick();
     // Stores the new-book page's book, then returns to the list page.
@@ -133,6 +140,7 @@ private:
     QFrame* Bevel = nullptr;
     PageControlWidget* PageControl = nullptr;
     BookListPage* TabSheetZoznam = nullptr;
+    std::unique_ptr<BooksInOut> booksInOut_;
     NewBookPage* TabSheetNova = nullptr;
     Mode mode_ = Mode::Browsing;
     index::SearchField searchField_ = index::SearchField::Autor;
