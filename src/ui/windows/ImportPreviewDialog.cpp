@@ -41,7 +41,7 @@ ImportPreviewDialog::ImportPreviewDialog(const exporting::ImportPreview& preview
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ImportPreviewDialog"));
-    setWindowTitle(QStringLiteral("Importovať knihy"));
+    setWindowTitle(QStringLiteral("Náhľad importu"));
     setModal(true);
 
     LabelSubor = NewLabel(this, "LabelSubor", QStringLiteral("Súbor: ") + fileName);
