@@ -20,7 +20,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mode="${1:-}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libicu-dev
+build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev libicu-dev
                 libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra)
 test_packages=(clang-format-14 xvfb xauth xdotool xclip x11-utils python3 fonts-dejavu-core fonts-dejavu-extra
                adwaita-qt6 imagemagick clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file
@@ -29,7 +29,7 @@ bench_packages=(locales hyperfine time xvfb xauth python3 python3-xlib)
 # The Windows build: Debian's mingw-w64 compilers (POSIX threads), Debian's
 # host Qt tools (moc, rcc, uic), Wine for the tests, NSIS and zip for the
 # packages, Xvfb and xdotool for the installed program's run.
-windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-translations-l10n
                   binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools cmake ninja-build
                   wine wine64 nsis zip unzip xvfb xauth xdotool x11-utils imagemagick python3
                   fonts-dejavu-core xz-utils)

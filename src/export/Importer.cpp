@@ -112,6 +112,7 @@ ImportPreview Failed(std::string message)
 {
     ImportPreview preview;
     preview.failed = true;
+    preview.problem = ImportPreview::Problem::CannotOpen;
     preview.message = std::move(message);
     return preview;
 }
@@ -126,6 +127,7 @@ void ReadCsv(InputText& input, RowSink& sink, ImportPreview& preview)
     CsvRow row;
     if (!reader.ReadHeader(row)) {
         preview.failed = true;
+        preview.problem = ImportPreview::Problem::Empty;
         preview.message = "the file is empty: it has no header row";
         return;
     }
@@ -142,6 +144,8 @@ void ReadCsv(InputText& input, RowSink& sink, ImportPreview& preview)
         int& at = columnOf[static_cast<std::size_t>(field)];
         if (at >= 0) {
             preview.failed = true;
+            preview.problem = ImportPreview::Problem::RepeatedColumn;
+            preview.problemField = field;
             preview.message = "the header names the field " + Caption(field) +
                               " twice: " + Shown(utf8(row.fields[static_cast<std::size_t>(at)])) +
                               " and " + Shown(name);
@@ -152,6 +156,7 @@ void ReadCsv(InputText& input, RowSink& sink, ImportPreview& preview)
     if (row.unterminated || row.fieldCount > CsvRow::FieldLimit || columnOf[0] < 0 ||
         columnOf[1] < 0) {
         preview.failed = true;
+        preview.problem = ImportPreview::Problem::NotAHeader;
         preview.message = "the first line is not a header row naming the columns " + Caption(0) +
                           " and " + Caption(1);
         return;
@@ -197,6 +202,7 @@ void ReadCsv(InputText& input, RowSink& sink, ImportPreview& preview)
     }
     if (input.Error()) {
         preview.failed = true;
+        preview.problem = ImportPreview::Problem::ReadFailed;
         preview.message = "cannot read the file: " + input.Error().message();
     }
 }
@@ -205,6 +211,7 @@ void ReadJson(InputText& input, RowSink& sink, ImportPreview& preview)
 {
     if (input.GetEncoding() != InputText::Encoding::Utf8) {
         preview.failed = true;
+        preview.problem = ImportPreview::Problem::NotUtf8;
         preview.message = "the file is not JSON: it is not UTF-8";
         return;
     }
@@ -216,6 +223,8 @@ void ReadJson(InputText& input, RowSink& sink, ImportPreview& preview)
             return;
         if (status == JsonReader::Status::Error) {
             preview.failed = true;
+            preview.problem = ImportPreview::Problem::NotJson;
+            preview.problemLine = reader.ProblemLine();
             preview.message = "the file is not an array of books in JSON: line " +
                               std::to_string(reader.ProblemLine()) + ": " + reader.Problem();
             return;

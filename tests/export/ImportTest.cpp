@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using knihy::exporting::ImportColumns;
@@ -206,27 +207,33 @@ TEST_F(ImportTest, ReportsShowTheFilesTextSafely)
 // A file that is not a list of books at all adds nothing.
 TEST_F(ImportTest, RefusesFilesWithoutAUsableHeader)
 {
-    const std::vector<std::pair<std::string, ImportFormat>> files = {
-        {"", ImportFormat::Csv},
-        {"Hviezdoslav,Hájnikova žena,1886\r\n", ImportFormat::Csv},
-        {"Autor,Rok\r\nA,1\r\n", ImportFormat::Csv},
-        {"Autor,Názov,author\r\nA,T,B\r\n", ImportFormat::Csv},
-        {"\"Autor,Názov\r\n", ImportFormat::Csv},
-        {"", ImportFormat::Json},
-        {"{\"autor\": \"A\"}", ImportFormat::Json},
-        {"[{\"autor\": \"A\", \"nazov\": \"T\"},]", ImportFormat::Json},
-        {"[{\"autor\": \"A\", \"nazov\": \"T\"}] x", ImportFormat::Json},
-        {"[{\"autor\": \"A\", \"nazov\": \"T", ImportFormat::Json},
-        {"[{\"autor\": \"\xE1\", \"nazov\": \"T\"}]", ImportFormat::Json},
+    using Problem = ImportPreview::Problem;
+    const std::vector<std::tuple<std::string, ImportFormat, Problem>> files = {
+        {"", ImportFormat::Csv, Problem::Empty},
+        {"Hviezdoslav,Hájnikova žena,1886\r\n", ImportFormat::Csv, Problem::NotAHeader},
+        {"Autor,Rok\r\nA,1\r\n", ImportFormat::Csv, Problem::NotAHeader},
+        {"Autor,Názov,author\r\nA,T,B\r\n", ImportFormat::Csv, Problem::RepeatedColumn},
+        {"\"Autor,Názov\r\n", ImportFormat::Csv, Problem::NotAHeader},
+        {"", ImportFormat::Json, Problem::NotJson},
+        {"{\"autor\": \"A\"}", ImportFormat::Json, Problem::NotJson},
+        {"[{\"autor\": \"A\", \"nazov\": \"T\"},]", ImportFormat::Json, Problem::NotJson},
+        {"[{\"autor\": \"A\", \"nazov\": \"T\"}] x", ImportFormat::Json, Problem::NotJson},
+        {"[{\"autor\": \"A\", \"nazov\": \"T", ImportFormat::Json, Problem::NotJson},
+        {"[{\"autor\": \"\xE1\", \"nazov\": \"T\"}]", ImportFormat::Json, Problem::NotUtf8},
         {"[{\"isbn\": " + std::string(100000, '[') + std::string(100000, ']') + "}]",
-         ImportFormat::Json},
+         ImportFormat::Json, Problem::NotJson},
     };
-    for (const auto& [bytes, format] : files) {
+    for (const auto& [bytes, format, problem] : files) {
         const ImportPreview preview = Preview(bytes, format);
         EXPECT_TRUE(preview.failed) << bytes;
         EXPECT_TRUE(preview.books.empty()) << bytes;
         EXPECT_FALSE(preview.message.empty()) << bytes;
+        // What the window words in Slovak.
+        EXPECT_EQ(preview.problem, problem) << bytes << ": " << preview.message;
     }
+    const ImportPreview missing =
+        Importer::Preview(dir.File("missing.csv"), ImportFormat::Csv, catalogue, false);
+    EXPECT_EQ(missing.problem, Problem::CannotOpen) << missing.message;
     // Only a header is an empty list, not an error.
     const ImportPreview onlyHeader = Preview(Header);
     EXPECT_FALSE(onlyHeader.failed) << onlyHeader.message;

@@ -79,6 +79,9 @@ void CheckState(const TMainForm& form, State state, const QWidget& findWindow)
     QCOMPARE(Named<QAction>(form, "NovaKniha")->isEnabled(), state == State::Browsing);
     QCOMPARE(Named<QAction>(form, "Vyhladaj")->isEnabled(), state == State::Browsing);
     QCOMPARE(Named<QAction>(form, "ZmazaneKnihy")->isEnabled(), state == State::Browsing);
+    // Books in and out follow the same rule.
+    for (const char* item : {"Importovat", "Exportovat", "Zalohovat"})
+        QCOMPARE(Named<QAction>(form, item)->isEnabled(), state == State::Browsing);
     // The commands on a book need one selected as well.
     const bool book = state == State::Browsing && !SelectedRows(form).isEmpty();
     QCOMPARE(Named<QAction>(form, "ZmazZaznam")->isEnabled(), book);
@@ -270,13 +273,17 @@ void FrameTest::menuHoldsItsItemsAndShortcuts()
     QCOMPARE(items, (QList<QAction*>{
                         Named<QAction>(form, "NovaKniha"), Named<QAction>(form, "ZmazZaznam"),
                         Named<QAction>(form, "OpravKnihu"), Named<QAction>(form, "ZmazaneKnihy"),
-                        Named<QAction>(form, "Vyhladaj"), Named<QAction>(form, "N2"),
-                        Named<QAction>(form, "Koniec")}));
+                        Named<QAction>(form, "Vyhladaj"), Named<QAction>(form, "Importovat"),
+                        Named<QAction>(form, "Exportovat"), Named<QAction>(form, "Zalohovat"),
+                        Named<QAction>(form, "N2"), Named<QAction>(form, "Koniec")}));
     QCOMPARE(Named<QAction>(form, "NovaKniha")->text(), QString("Nová kniha"));
     QCOMPARE(Named<QAction>(form, "ZmazZaznam")->text(), QString("Zmaž záznam"));
     QCOMPARE(Named<QAction>(form, "OpravKnihu")->text(), QString("Opraviť knihu..."));
     QCOMPARE(Named<QAction>(form, "ZmazaneKnihy")->text(), QString("Zmazané knihy..."));
     QCOMPARE(Named<QAction>(form, "Vyhladaj")->text(), QString("Vyhľadať..."));
+    QCOMPARE(Named<QAction>(form, "Importovat")->text(), QString("Importovať..."));
+    QCOMPARE(Named<QAction>(form, "Exportovat")->text(), QString("Exportovať..."));
+    QCOMPARE(Named<QAction>(form, "Zalohovat")->text(), QString("Zálohovať..."));
     QVERIFY(Named<QAction>(form, "N2")->isSeparator());
     QCOMPARE(Named<QAction>(form, "Koniec")->text(), QString("Koniec"));
 

@@ -81,6 +81,7 @@ class LongWorkTest : public QObject
 private slots:
     void slowLoadShowsItsWindowThroughBothStages();
     void quickLoadShowsNothing();
+    void otherSlowWorkShowsItsTextThenThatItGoesOn();
     void longWorkKeepsPaintingShowsWaitCursorAndDropsInput();
     void shortWorkShowsNoCursor();
     void failureOfTheWorkReachesTheCaller();
@@ -150,6 +151,45 @@ void LongWorkTest::quickLoadShowsNothing()
         [](const index::LoadProgress&) { return catalogue::OpenStatus::BadHeader; });
     QCOMPARE(status, catalogue::OpenStatus::BadHeader);
     QCOMPARE(shows.count, 0);
+}
+
+// An import, an export or a backup: its own text over a bar that follows
+// it, and a bar that only moves once all is done but the sort or the sync.
+void LongWorkTest::otherSlowWorkShowsItsTextThenThatItGoesOn()
+{
+    std::atomic<bool> halfSeen{false};
+    std::atomic<bool> endSeen{false};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* window = VisibleLoadWindow();
+        if (window == nullptr)
+            return;
+        const auto* status = window->findChild<QLabel*>(QStringLiteral("LoadStatus"));
+        const auto* bar = window->findChild<QProgressBar*>(QStringLiteral("LoadProgress"));
+        QVERIFY(status != nullptr && bar != nullptr);
+        if (status->text() != QStringLiteral("Pridávam knihy…"))
+            return;
+        if (bar->maximum() > 0 && bar->value() == bar->maximum() / 2)
+            halfSeen = true;
+        if (halfSeen && bar->maximum() == 0)
+            endSeen = true;
+    });
+    watch.start(20);
+
+    LoadWindow::RunWork(
+        QStringLiteral("Pridávam knihy…"),
+        [&](const LoadWindow::Progress& progress) {
+            progress(3, 6);
+            WaitFor(halfSeen);
+            progress(6, 6);
+            WaitFor(endSeen);
+        },
+        100ms);
+    watch.stop();
+
+    QVERIFY(halfSeen);
+    QVERIFY(endSeen);
+    QCOMPARE(VisibleLoadWindow(), nullptr);
 }
 
 void LongWorkTest::longWorkKeepsPaintingShowsWaitCursorAndDropsInput()

@@ -10,7 +10,9 @@
 #include "windows/TMainForm.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -60,6 +62,7 @@ private slots:
     void startsSortedByAuthor();
     void messageBoxIsModalWithOneOkButton_data();
     void messageBoxIsModalWithOneOkButton();
+    void qtsOwnTextsAreSlovak();
     void exceptionInHandlerIsShownAndProgramGoesOn_data();
     void exceptionInHandlerIsShownAndProgramGoesOn();
     // Last: a failed load asks the application to end, for good.
@@ -143,6 +146,23 @@ void StartUpTest::messageBoxIsModalWithOneOkButton()
     QCOMPARE(shownIcon, icon);
     QVERIFY(modal);
     QCOMPARE(buttons.size(), 1);
+}
+
+// What Qt itself shows (a question's buttons, the file dialogs, a field's
+// context menu) is Slovak like the program's own texts.
+void StartUpTest::qtsOwnTextsAreSlovak()
+{
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                           QStringLiteral("/qtbase_sk.qm")))
+        QSKIP("Qt's Slovak translation is installed only with the programs (or "
+              "qt6-translations-l10n)");
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Zrušiť"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("Án&o"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&No"), QString("&Nie"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QString("&Názov súboru:"));
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QString("&Kopírovať"));
+    // A text the translation lacks stays as Qt has it.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Knihy"), QString("Knihy"));
 }
 
 void StartUpTest::exceptionInHandlerIsShownAndProgramGoesOn_data()

@@ -2,6 +2,7 @@
 #include "support/Application.h"
 
 #include "accessibility/EnabledStateAnnouncer.h"
+#include "support/SlovakQtTexts.h"
 #include "widgets/BookIcon.h"
 #include "windows/MessageBox.h"
 
@@ -20,6 +21,18 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // task bars that go by the desktop file (Wayland's among them).
     setDesktopFileName(QStringLiteral("sk.databazaknih.Knihy"));
     installEventFilter(new EnabledStateAnnouncer(this));
+    InstallQtTranslation();
+}
+
+void Application::InstallQtTranslation()
+{
+    // Without the translation Qt's texts stay in English and nothing else
+    // changes.
+    auto* texts = new SlovakQtTexts(this);
+    if (texts->Load(applicationDirPath()))
+        installTranslator(texts);
+    else
+        delete texts;
 }
 
 Application* Application::Instance()

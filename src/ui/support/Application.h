@@ -45,6 +45,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    void InstallQtTranslation();
+
     QString title_;
     bool terminated_ = false;
 };

@@ -178,11 +178,16 @@ QSize BookListPage::FitToStyle()
 
 void BookListPage::RunOnCatalogue(const std::function<void()>& work)
 {
+    HoldRowsWhile([&work] { LongWork::Run(work); });
+}
+
+void BookListPage::HoldRowsWhile(const std::function<void()>& call)
+{
     // The list paints from the rows it read before while the work changes
     // the catalogue's order on other threads.
     ListModel->Hold(true);
     try {
-        LongWork::Run(work);
+        call();
     } catch (...) {
         ListModel->Hold(false);
         throw;

@@ -57,6 +57,9 @@ public:
     // window painted and deaf to input meanwhile; the list paints from the
     // rows it read before.
     void RunOnCatalogue(const std::function<void()>& work);
+    // Makes the list paint from the rows it read before while `call` runs
+    // (on the GUI thread) work of its own off it that changes the catalogue.
+    void HoldRowsWhile(const std::function<void()>& call);
     // The list lets go of the catalogue's rows, before the catalogue goes.
     void ReleaseBooks();
 

@@ -92,30 +92,52 @@ void LoadWindow::ShowProgress(index::LoadStage stage, std::uint64_t done, std::u
     bar_->setValue(total == 0 ? 0 : static_cast<int>(done * BarSteps / total));
 }
 
-catalogue::OpenStatus LoadWindow::Run(const Load& load, std::chrono::milliseconds showAfter)
+void LoadWindow::ShowWorkProgress(const QString& text, std::uint64_t done, std::uint64_t total)
 {
-    Reported reported;
+    status_->setText(text);
+    if (total > 0 && done >= total) {
+        bar_->setRange(0, 0);
+        return;
+    }
+    bar_->setRange(0, BarSteps);
+    bar_->setValue(total == 0 ? 0 : static_cast<int>(done * BarSteps / total));
+}
+
+namespace {
+
+// Runs `work` off the GUI thread, the load window appearing after
+// `showAfter` and brought up to date by `refresh` while it is shown.
+void RunShown(const std::function<void()>& work,
+              const std::function<void(LoadWindow& window)>& refresh,
+              std::chrono::milliseconds showAfter)
+{
     std::unique_ptr<LoadWindow> window;
-    const auto refresh = [&] {
+    const auto update = [&] {
         if (window)
-            window->ShowProgress(static_cast<index::LoadStage>(reported.stage.load()),
-                                 reported.done.load(), reported.total.load());
+            refresh(*window);
     };
     QTimer appear;
     appear.setSingleShot(true);
     QObject::connect(&appear, &QTimer::timeout, [&] {
         window = std::make_unique<LoadWindow>();
-        refresh();
+        update();
         window->show();
     });
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, refresh);
+    QObject::connect(&tick, &QTimer::timeout, update);
     appear.start(showAfter);
     tick.start(50);
-
-    catalogue::OpenStatus status = catalogue::OpenStatus::Ok;
     // The busy cursor would only cover the small window; its bar says enough.
-    LongWork::Run(
+    LongWork::Run(work, std::chrono::hours(1));
+}
+
+} // namespace
+
+catalogue::OpenStatus LoadWindow::Run(const Load& load, std::chrono::milliseconds showAfter)
+{
+    Reported reported;
+    catalogue::OpenStatus status = catalogue::OpenStatus::Ok;
+    RunShown(
         [&] {
             status = load([&](index::LoadStage stage, std::uint64_t done, std::uint64_t total) {
                 reported.done = done;
@@ -123,8 +145,28 @@ catalogue::OpenStatus LoadWindow::Run(const Load& load, std::chrono::millisecond
                 reported.stage = static_cast<int>(stage);
             });
         },
-        std::chrono::hours(1));
+        [&](LoadWindow& window) {
+            window.ShowProgress(static_cast<index::LoadStage>(reported.stage.load()),
+                                reported.done.load(), reported.total.load());
+        },
+        showAfter);
     return status;
+}
+
+void LoadWindow::RunWork(const QString& text, const Work& work, std::chrono::milliseconds showAfter)
+{
+    Reported reported;
+    RunShown(
+        [&] {
+            work([&](std::uint64_t done, std::uint64_t total) {
+                reported.done = done;
+                reported.total = total;
+            });
+        },
+        [&](LoadWindow& window) {
+            window.ShowWorkProgress(text, reported.done.load(), reported.total.load());
+        },
+        showAfter);
 }
 
 } // namespace knihy::ui

@@ -9,6 +9,7 @@
 #include "widgets/PageControlWidget.h"
 #include "windows/BookChanges.h"
 #include "windows/BookListPage.h"
+#include "windows/BooksInOut.h"
 #include "windows/ChangeFailureText.h"
 #include "windows/LoadWindow.h"
 #include "windows/MessageBox.h"
@@ -79,6 +80,12 @@ const TMainForm::MenuRow TMainForm::Menu[] = {
      &TMainForm::ZmazaneKnihyClick},
     {false, "Vyhladaj", "Vyhľadať...", Qt::CTRL | Qt::Key_F, Availability::Browsing,
      &TMainForm::VyhladajClick},
+    {false, "Importovat", "Importovať...", NoShortcut, Availability::Browsing,
+     &TMainForm::ImportovatClick},
+    {false, "Exportovat", "Exportovať...", NoShortcut, Availability::Browsing,
+     &TMainForm::ExportovatClick},
+    {false, "Zalohovat", "Zálohovať...", NoShortcut, Availability::Browsing,
+     &TMainForm::ZalohovatClick},
     {false, "N2", nullptr, NoShortcut, Availability::Always, nullptr},
     {false, "Koniec", "Koniec", Qt::ALT | Qt::Key_F4, Availability::Always,
      &TMainForm::KoniecClick},
@@ -152,6 +159,12 @@ void TMainForm::CreateFrame()
         if (!modeChanging_)
             UpdateCommands();
     });
+
+    booksInOut_ = std::make_unique<BooksInOut>(
+        *this, books_,
+        BooksInOut::Frame{
+            [this](const std::function<void()>& call) { TabSheetZoznam->HoldRowsWhile(call); },
+            [this] { TabSheetZoznam->TabSheetZoznamShow(); }});
 }
 
 void TMainForm::CreateMenu()
@@ -302,6 +315,21 @@ void TMainForm::OpravKnihuClick()
 void TMainForm::ZmazaneKnihyClick()
 {
     changes_->ShowRemovedBooks();
+}
+
+void TMainForm::ImportovatClick()
+{
+    booksInOut_->Import();
+}
+
+void TMainForm::ExportovatClick()
+{
+    booksInOut_->Export();
+}
+
+void TMainForm::ZalohovatClick()
+{
+    booksInOut_->Backup();
 }
 
 void TMainForm::KoniecClick()

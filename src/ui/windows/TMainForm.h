@@ -20,6 +20,7 @@ namespace knihy::ui {
 
 class BookChanges;
 class BookListPage;
+class BooksInOut;
 class NewBookPage;
 class PageControlWidget;
 class TFormFind;
@@ -120,6 +121,11 @@ private:
     // Opens the window of the deleted and replaced books.
     void ZmazaneKnihyClick();
     void VyhladajClick();
+    // Books in and out (BooksInOut): a file's books added, the books
+    // written out, the data file copied.
+    void ImportovatClick();
+    void ExportovatClick();
+    void ZalohovatClick();
     void KoniecClick();
     void OprogrameClick();
     // The page's action button: adds its book, or stores its correction.
@@ -150,6 +156,7 @@ private:
     QFrame* Bevel = nullptr;
     PageControlWidget* PageControl = nullptr;
     BookListPage* TabSheetZoznam = nullptr;
+    std::unique_ptr<BooksInOut> booksInOut_;
     NewBookPage* TabSheetNova = nullptr;
     Mode mode_ = Mode::Browsing;
     index::SearchField searchField_ = index::SearchField::Autor;
