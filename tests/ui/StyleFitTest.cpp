@@ -16,6 +16,7 @@
 #include "widgets/MemoEdit.h"
 #include "widgets/TabSheet.h"
 #include "windows/BookListPage.h"
+#include "windows/RemovedBooksWindow.h"
 #include "windows/TFormFind.h"
 #include "windows/TMainForm.h"
 
@@ -93,9 +94,10 @@ QSize Needed(const QWidget* control)
 void CheckFits(const QWidget* container, const QSize& room)
 {
     QList<const QWidget*> controls;
+    // A control the window hides takes no room on the screen.
     for (const QObject* child : container->children())
         if (const auto* control = qobject_cast<const QWidget*>(child);
-            control != nullptr && !control->isWindow())
+            control != nullptr && !control->isWindow() && !control->isHidden())
             controls.append(control);
     QVERIFY2(!controls.isEmpty(), qPrintable(container->objectName()));
     for (const QWidget* control : controls) {
@@ -249,6 +251,24 @@ void StyleFitTest::controlsShowWhole()
     QVERIFY(ShowActive(find));
     CheckFits(&find, find.size());
     QVERIFY(find.width() >= 185 && find.height() >= 177);
+
+    // The page opened for a correction, its button saying "Uložiť".
+    QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(Named<QPushButton>(*form, "ButtonPridat")->text(), QString("Uložiť"));
+    CheckFits(Named<TabSheet>(*form, "TabSheetNova"), pages->size());
+
+    // The window of the removed books, with one book and with none.
+    for (bool none : {true, false}) {
+        if (!none) {
+            knihy::catalogue::Kniha book;
+            QVERIFY(form->Books().ReadAt(book, 0));
+            QVERIFY(form->Books().DeleteAt(0, book).Ok());
+        }
+        RemovedBooksWindow removed(form->Books(), {});
+        QVERIFY(ShowActive(removed));
+        CheckFits(&removed, removed.size());
+        QCOMPARE(Named<QLabel>(removed, "LabelZiadne")->isVisible(), none);
+    }
 }
 
 void StyleFitTest::grownControlsMoveTheirNeighbours()
