@@ -470,8 +470,9 @@ void BookChangesTest::removedBooksAreListedAndBroughtBack()
     QCOMPARE(rows->topLevelItem(0)->text(0), QString("Andersen, Hans Christian"));
 
     // The replaced book comes back beside its correction; Enter in the list
-    // is "Obnoviť", the window's default button.
-    rows->setFocus();
+    // is "Obnoviť", the window's default button. The list kept the focus.
+    QCOMPARE(QApplication::focusWidget(), rows);
+    QCOMPARE(rows->currentItem(), rows->topLevelItem(0));
     QTest::keyClick(rows, Qt::Key_Return);
     QCOMPARE(directory_->Bytes(), WithStatus(WithStatus(before, kernighan, 0), andersen, 0));
     QCOMPARE(ListedAuthors(form).first(), QString("Andersen, Hans Christian"));
