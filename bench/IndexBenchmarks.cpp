@@ -238,6 +238,41 @@ void BM_RestoreOneBook(benchmark::State& state)
 }
 BENCHMARK(BM_RestoreOneBook)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Correcting one book: the check of the old record, the durable append of
+// the corrected book, the synced status byte of the old one and the sort of
+// the whole catalogue, as for an added book.
+void BM_CorrectOneBook(benchmark::State& state)
+{
+    CatalogueCopy copy(".correct-one");
+    if (!copy.Made()) {
+        state.SkipWithError("the catalogue cannot be copied");
+        return;
+    }
+    std::unique_ptr<BookShelf> catalogue = LoadCatalogue(copy.Path(), state);
+    if (!catalogue)
+        return;
+    knihy::catalogue::Kniha chosen;
+    knihy::catalogue::Kniha corrected;
+    double reads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::int32_t position = catalogue->Count() / 2;
+        catalogue->ReadAt(chosen, position);
+        catalogue->ReadAt(corrected, position);
+        corrected.SetRok(chosen.GetRok() + 1);
+        const std::uint64_t before = catalogue->File().ReadCount();
+        state.ResumeTiming();
+        if (!catalogue->CorrectAt(position, chosen, corrected).Ok()) {
+            state.SkipWithError("the book could not be corrected");
+            break;
+        }
+        reads = static_cast<double>(catalogue->File().ReadCount() - before);
+    }
+    state.counters["reads"] = reads;
+    state.counters["books"] = catalogue->Count();
+}
+BENCHMARK(BM_CorrectOneBook)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Find-next over the whole catalogue for a text no book holds, in the author
 // field (short texts) and in the annotation (the longest).
 void BM_FindNoMatch(benchmark::State& state)

@@ -125,7 +125,7 @@ for cores in "${core_sets[@]}"; do
     tag="${cores//,/}"
     step "1,000,000 and 100,000 books on cores $cores (taskset)"
     "${sk[@]}" taskset -c "$cores" "$bin/knihy-bench-index" --catalogue="$work/k1m.dtb" \
-        --keys="$work/k1m.keys" --benchmark_filter='BM_Load|BM_Resort/1/|BM_AddOneBook|BM_DeleteOneBook|BM_RestoreOneBook|BM_SortReference' \
+        --keys="$work/k1m.keys" --benchmark_filter='BM_Load|BM_Resort/1/|BM_AddOneBook|BM_DeleteOneBook|BM_RestoreOneBook|BM_CorrectOneBook|BM_SortReference' \
         --benchmark_out="$work/index-1m-$tag.json" --benchmark_out_format=json
     if [ "$have_hyperfine" = 1 ]; then
         for size in 1m 100k; do
@@ -173,6 +173,7 @@ per_byte="$(bm "$index" BM_Load index_bytes_per_book)"
 add_one="$(bm "$index" BM_AddOneBook real_time)"
 delete_one="$(bm "$index" BM_DeleteOneBook real_time)"
 restore_one="$(bm "$index" BM_RestoreOneBook real_time)"
+correct_one="$(bm "$index" BM_CorrectOneBook real_time)"
 per_byte_add="$(bm "$index" BM_AddOneBook index_bytes_per_book)"
 
 echo
@@ -235,6 +236,8 @@ row "Delete one book (status byte, unlink)" "$(ms "$delete_one")" "add one $(ms 
     "$(ratio "$delete_one" "$add_one")" "< 50 ms" "$(verdict "$(awk -v a="$delete_one" 'BEGIN{print a < 50}')")"
 row "Restore one book (status byte, full sort)" "$(ms "$restore_one")" "add one $(ms "$add_one")" \
     "$(ratio "$restore_one" "$add_one")" "-" ""
+row "Correct one book (append, status byte, full sort)" "$(ms "$correct_one")" "add one $(ms "$add_one")" \
+    "$(ratio "$correct_one" "$add_one")" "-" ""
 row "FindFrom, no match, author: per book" "$(ns "$(bm "$index" BM_FindNoMatch/0/ per_book)")" \
     "whole $(ms "$(bm "$index" BM_FindNoMatch/0/ real_time)")" "" "" ""
 row "FindFrom, no match, annotation: per book" "$(ns "$(bm "$index" BM_FindNoMatch/4/ per_book)")" \
@@ -283,6 +286,9 @@ for cores in "${core_sets[@]}"; do
     restore_1m="$(bm "$big" BM_RestoreOneBook real_time)"
     row "Restore one book (status byte, full sort)" "$(ms "$restore_1m")" "add one $(ms "$add_1m")" \
         "$(ratio "$restore_1m" "$add_1m")" "-" ""
+    correct_1m="$(bm "$big" BM_CorrectOneBook real_time)"
+    row "Correct one book (append, status byte, full sort)" "$(ms "$correct_1m")" "add one $(ms "$add_1m")" \
+        "$(ratio "$correct_1m" "$add_1m")" "-" ""
 done
 echo
 row "1,000,000 books on a 1 MiB stack" "$(peak "$work/peak-1m.txt" books)" "" "" "no overflow" \
