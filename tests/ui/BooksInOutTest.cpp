@@ -65,15 +65,6 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QStringList Column(const TMainForm& form, int column)
-{
-    const QAbstractItemModel* rows = Named<BookListView>(form, "ListViewZoznam")->model();
-    QStringList texts;
-    for (int row = 0; row < rows->rowCount(); ++row)
-        texts << rows->index(row, column).data().toString();
-    return texts;
-}
-
 // What the preview dialog showed.
 struct Shown
 {

@@ -34,15 +34,6 @@ using knihy::index::SortColumn;
 
 namespace {
 
-QStringList Column(const TMainForm& form, int column)
-{
-    const QAbstractItemModel* rows = Named<BookListView>(form, "ListViewZoznam")->model();
-    QStringList texts;
-    for (int row = 0; row < rows->rowCount(); ++row)
-        texts << rows->index(row, column).data().toString();
-    return texts;
-}
-
 QStringList Details(const TMainForm& form)
 {
     return {Named<QLabel>(form, "StaticTextStrany")->text(),

@@ -33,6 +33,25 @@ NewBookInput Complete()
     return input;
 }
 
+// The complete input with the numbers and items of the current row of
+// bookFromInput's table, and keywords of two lines.
+NewBookInput InputOfRow()
+{
+    QFETCH(QString, rok);
+    QFETCH(QString, strany);
+    QFETCH(QString, cena);
+    QFETCH(int, oblastItem);
+    QFETCH(int, podoblastItem);
+    NewBookInput input = Complete();
+    input.rok = rok;
+    input.strany = strany;
+    input.cena = cena;
+    input.oblastItem = oblastItem;
+    input.podoblastItem = podoblastItem;
+    input.kluce = QStringLiteral("riadok\r\nďalší");
+    return input;
+}
+
 void SetField(NewBookInput& input, const QString& field, const QString& value)
 {
     QString* const texts[] = {&input.autor,  &input.nazov, &input.vydavatel, &input.rok,
@@ -144,19 +163,7 @@ void NewBookInputTest::bookFromInput_data()
 
 void NewBookInputTest::bookFromInput()
 {
-    QFETCH(QString, rok);
-    QFETCH(QString, strany);
-    QFETCH(QString, cena);
-    QFETCH(int, oblastItem);
-    QFETCH(int, podoblastItem);
-
-    NewBookInput input = Complete();
-    input.rok = rok;
-    input.strany = strany;
-    input.cena = cena;
-    input.oblastItem = oblastItem;
-    input.podoblastItem = podoblastItem;
-    input.kluce = QStringLiteral("riadok\r\nďalší");
+    const NewBookInput input = InputOfRow();
     Kniha book;
     QVERIFY(input.CopyTo(book));
 
@@ -201,26 +208,15 @@ void NewBookInputTest::inputFromBookGivesTheBookBack_data()
 
 void NewBookInputTest::inputFromBookGivesTheBookBack()
 {
-    QFETCH(QString, rok);
-    QFETCH(QString, strany);
-    QFETCH(QString, cena);
-    QFETCH(int, oblastItem);
-    QFETCH(int, podoblastItem);
-    NewBookInput input = Complete();
-    input.rok = rok;
-    input.strany = strany;
-    input.cena = cena;
-    input.oblastItem = oblastItem;
-    input.podoblastItem = podoblastItem;
-    input.kluce = QStringLiteral("riadok\r\nďalší");
+    const NewBookInput input = InputOfRow();
     Kniha book;
     QVERIFY(input.CopyTo(book));
 
     const NewBookInput shown = NewBookInput::From(book);
     QCOMPARE(shown.autor, input.autor);
     QCOMPARE(shown.kluce, input.kluce);
-    QCOMPARE(shown.oblastItem, oblastItem);
-    QCOMPARE(shown.podoblastItem, podoblastItem);
+    QCOMPARE(shown.oblastItem, input.oblastItem);
+    QCOMPARE(shown.podoblastItem, input.podoblastItem);
     Kniha again;
     QVERIFY(shown.CopyTo(again));
     QCOMPARE(again.GetAutor(), book.GetAutor());

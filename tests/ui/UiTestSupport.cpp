@@ -7,6 +7,7 @@
 #include "widgets/BookListView.h"
 #include "windows/TMainForm.h"
 
+#include <QAbstractItemModel>
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
@@ -147,6 +148,15 @@ const QStringList ByPodoblast = {"Andersen, Hans Christian", "Dobšinský, Pavol
                                  "Kernighan, Brian W.", "Tatarka, Dominik", "Čapek, Karel"};
 const QStringList ByRok = {"Andersen, Hans Christian", "Dobšinský, Pavol", "Čapek, Karel",
                            "Tatarka, Dominik", "Kernighan, Brian W."};
+
+QStringList Column(const TMainForm& form, int column)
+{
+    const QAbstractItemModel* rows = Named<BookListView>(form, "ListViewZoznam")->model();
+    QStringList texts;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        texts << rows->index(row, column).data().toString();
+    return texts;
+}
 
 QList<int> SelectedRows(const TMainForm& form)
 {

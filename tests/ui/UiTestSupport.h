@@ -109,6 +109,8 @@ extern const QStringList ByVydavatel;
 extern const QStringList ByPodoblast;
 extern const QStringList ByRok;
 
+// The texts of one column of the book list, top to bottom.
+QStringList Column(const TMainForm& form, int column);
 // The rows of the book list that are selected.
 QList<int> SelectedRows(const TMainForm& form);
 // A point inside `row` of the book list, in its viewport.
