@@ -102,47 +102,6 @@ void BM_Resort(benchmark::State& state)
 }
 BENCHMARK(BM_Resort)->DenseRange(0, 4)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Adding one book: the durable append, the link at the tail and the sort of
-// the whole catalogue, on a copy of the catalogue that grows by one book an
-// iteration.
-void BM_AddOneBook(benchmark::State& state)
-{
-    const std::string copy = CataloguePath + ".add-one";
-    std::error_code error;
-    std::filesystem::copy_file(CataloguePath, copy,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error) {
-        state.SkipWithError("the catalogue cannot be copied");
-        return;
-    }
-    {
-        std::unique_ptr<BookShelf> catalogue = LoadCatalogue(copy, state);
-        if (catalogue) {
-            // Books the catalogue does not hold yet: another seed than the generated ones.
-            knihy::bench::CatalogueGenerator generator(0xB00C);
-            double reads = 0;
-            knihy::catalogue::Kniha book;
-            for (auto _ : state) {
-                state.PauseTiming();
-                generator.Next(book);
-                const std::uint64_t before = catalogue->File().ReadCount();
-                state.ResumeTiming();
-                if (!catalogue->Add(book).Ok()) {
-                    state.SkipWithError("the book could not be added");
-                    break;
-                }
-                reads = static_cast<double>(catalogue->File().ReadCount() - before);
-            }
-            state.counters["reads"] = reads;
-            state.counters["books"] = catalogue->Count();
-            state.counters["index_bytes_per_book"] =
-                static_cast<double>(catalogue->Index().MemoryUsed()) / catalogue->Count();
-        }
-    }
-    std::filesystem::remove(copy, error);
-}
-BENCHMARK(BM_AddOneBook)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
 // A copy of the catalogue for a benchmark that writes to it, removed with
 // the object.
 class CatalogueCopy
@@ -169,16 +128,54 @@ private:
     std::error_code error_;
 };
 
+// The catalogue loaded from `copy`; null, with the benchmark skipped, when
+// the copy could not be made or loaded.
+std::unique_ptr<BookShelf> LoadCopy(const CatalogueCopy& copy, benchmark::State& state)
+{
+    if (!copy.Made()) {
+        state.SkipWithError("the catalogue cannot be copied");
+        return nullptr;
+    }
+    return LoadCatalogue(copy.Path(), state);
+}
+
+// Adding one book: the durable append, the link at the tail and the sort of
+// the whole catalogue, on a copy of the catalogue that grows by one book an
+// iteration.
+void BM_AddOneBook(benchmark::State& state)
+{
+    CatalogueCopy copy(".add-one");
+    std::unique_ptr<BookShelf> catalogue = LoadCopy(copy, state);
+    if (!catalogue)
+        return;
+    // Books the catalogue does not hold yet: another seed than the generated ones.
+    knihy::bench::CatalogueGenerator generator(0xB00C);
+    double reads = 0;
+    knihy::catalogue::Kniha book;
+    for (auto _ : state) {
+        state.PauseTiming();
+        generator.Next(book);
+        const std::uint64_t before = catalogue->File().ReadCount();
+        state.ResumeTiming();
+        if (!catalogue->Add(book).Ok()) {
+            state.SkipWithError("the book could not be added");
+            break;
+        }
+        reads = static_cast<double>(catalogue->File().ReadCount() - before);
+    }
+    state.counters["reads"] = reads;
+    state.counters["books"] = catalogue->Count();
+    state.counters["index_bytes_per_book"] =
+        static_cast<double>(catalogue->Index().MemoryUsed()) / catalogue->Count();
+}
+BENCHMARK(BM_AddOneBook)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Deleting one book: the check of its record, the synced status byte and
 // the node taken out without a sort, at positions spread over the list.
 void BM_DeleteOneBook(benchmark::State& state)
 {
     CatalogueCopy copy(".delete-one");
-    if (!copy.Made()) {
-        state.SkipWithError("the catalogue cannot be copied");
-        return;
-    }
-    std::unique_ptr<BookShelf> catalogue = LoadCatalogue(copy.Path(), state);
+    std::unique_ptr<BookShelf> catalogue = LoadCopy(copy, state);
     if (!catalogue)
         return;
     knihy::catalogue::Kniha chosen;
@@ -207,11 +204,7 @@ BENCHMARK(BM_DeleteOneBook)->UseRealTime()->Unit(benchmark::kMillisecond)->Itera
 void BM_RestoreOneBook(benchmark::State& state)
 {
     CatalogueCopy copy(".restore-one");
-    if (!copy.Made()) {
-        state.SkipWithError("the catalogue cannot be copied");
-        return;
-    }
-    std::unique_ptr<BookShelf> catalogue = LoadCatalogue(copy.Path(), state);
+    std::unique_ptr<BookShelf> catalogue = LoadCopy(copy, state);
     if (!catalogue)
         return;
     knihy::catalogue::Kniha chosen;
@@ -244,11 +237,7 @@ BENCHMARK(BM_RestoreOneBook)->UseRealTime()->Unit(benchmark::kMillisecond)->Iter
 void BM_CorrectOneBook(benchmark::State& state)
 {
     CatalogueCopy copy(".correct-one");
-    if (!copy.Made()) {
-        state.SkipWithError("the catalogue cannot be copied");
-        return;
-    }
-    std::unique_ptr<BookShelf> catalogue = LoadCatalogue(copy.Path(), state);
+    std::unique_ptr<BookShelf> catalogue = LoadCopy(copy, state);
     if (!catalogue)
         return;
     knihy::catalogue::Kniha chosen;
