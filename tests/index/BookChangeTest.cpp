@@ -28,38 +28,14 @@ namespace {
 class BookChange : public knihy::test::IndexFixture
 {
 protected:
-    // The book at `position` as the list shows it.
-    const Kniha& Chosen(std::int32_t position)
-    {
-        catalogue.ReadAt(chosen, position);
-        return chosen;
-    }
-
-    // The authors a new start on the file lists.
-    std::vector<std::string> AuthorsAfterRestart()
-    {
-        knihy::index::BookShelf restarted(knihy::test::Slovak());
-        if (restarted.LoadReadOnly(path, error) != OpenStatus::Ok)
-            return {"cannot be loaded"};
-        std::vector<std::string> authors;
-        Kniha book;
-        for (std::int32_t k = 0; k < restarted.Count(); ++k) {
-            restarted.ReadAt(book, k);
-            authors.push_back(book.GetAutor());
-        }
-        return authors;
-    }
-
     std::string WithStatus(std::string bytes, std::uint32_t offset, RecordStatus status)
     {
         bytes[offset + 4] = static_cast<char>(status);
         return bytes;
     }
 
-    Kniha chosen;
     // The book as the correction page would hand it over.
     Kniha corrected;
-    std::error_code error;
 };
 
 TEST_F(BookChange, DeletingKeepsTheOrderWithoutASortAndSelectsTheNextBook)

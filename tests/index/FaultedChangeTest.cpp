@@ -41,29 +41,7 @@ protected:
         InjectedFaults::Clear();
     }
 
-    const Kniha& Chosen(std::int32_t position)
-    {
-        catalogue.ReadAt(chosen, position);
-        return chosen;
-    }
-
-    std::vector<std::string> AuthorsAfterRestart()
-    {
-        knihy::index::BookShelf restarted(knihy::test::Slovak());
-        std::error_code error;
-        if (restarted.LoadReadOnly(path, error) != OpenStatus::Ok)
-            return {"cannot be loaded"};
-        std::vector<std::string> authors;
-        Kniha book;
-        for (std::int32_t k = 0; k < restarted.Count(); ++k) {
-            restarted.ReadAt(book, k);
-            authors.push_back(book.GetAutor());
-        }
-        return authors;
-    }
-
     std::string original;
-    Kniha chosen;
     // The book as the correction page would hand it over.
     Kniha corrected;
 };

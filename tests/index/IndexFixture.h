@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace knihy::test {
@@ -67,16 +68,24 @@ protected:
         return result;
     }
 
-    // The authors in ring order.
-    std::vector<std::string> Authors()
+    // The authors in list order.
+    std::vector<std::string> Authors() { return AuthorsOf(catalogue); }
+
+    // The authors a new start on the file lists.
+    std::vector<std::string> AuthorsAfterRestart() const
     {
-        std::vector<std::string> result;
-        catalogue::Kniha book;
-        for (std::int32_t k = 0; k < catalogue.Count(); ++k) {
-            catalogue.ReadAt(book, k);
-            result.push_back(book.GetAutor());
-        }
-        return result;
+        index::BookShelf restarted(Slovak());
+        std::error_code error;
+        if (restarted.LoadReadOnly(path, error) != catalogue::OpenStatus::Ok)
+            return {"cannot be loaded"};
+        return AuthorsOf(restarted);
+    }
+
+    // The book at `position` as the list shows it, kept in `chosen`.
+    const catalogue::Kniha& Chosen(std::int32_t position)
+    {
+        catalogue.ReadAt(chosen, position);
+        return chosen;
     }
 
     std::uint64_t Reads() const { return catalogue.File().ReadCount(); }
@@ -85,6 +94,19 @@ protected:
     std::string path = dir.File("Knihy.dtb");
     index::BookShelf catalogue{Slovak()};
     std::vector<std::uint32_t> offsets;
+    catalogue::Kniha chosen;
+
+private:
+    static std::vector<std::string> AuthorsOf(index::BookShelf& books)
+    {
+        std::vector<std::string> result;
+        catalogue::Kniha book;
+        for (std::int32_t k = 0; k < books.Count(); ++k) {
+            books.ReadAt(book, k);
+            result.push_back(book.GetAutor());
+        }
+        return result;
+    }
 };
 
 inline BookFields Book(std::string autor, std::string nazov = "T", std::int32_t rok = 0,
