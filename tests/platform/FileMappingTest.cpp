@@ -7,6 +7,7 @@
 #include "FileMapping.h"
 
 #include "File.h"
+#include "MappedFileFixture.h"
 #include "TestCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ using knihy::test::TemporaryDirectory;
 
 namespace {
 
-constexpr std::size_t FileSize = 64 * 4096;
+constexpr std::size_t FileSize = knihy::test::MappedFileFixture::FileSize;
 
 // Sums every byte of [data, data + size), a page at a time from `first`.
 unsigned Sum(const unsigned char* data, std::size_t size, std::size_t first = 0)
@@ -38,21 +39,7 @@ unsigned Sum(const unsigned char* data, std::size_t size, std::size_t first = 0)
     return sum;
 }
 
-class FileMappingTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(file.OpenOrCreateLocked(dir.File("data")));
-        const std::string bytes(FileSize, '\x01');
-        ASSERT_EQ(file.WriteAt(bytes.data(), bytes.size(), 0), static_cast<std::int64_t>(FileSize));
-        ASSERT_TRUE(view.Cover(file.Descriptor(), FileSize));
-    }
-
-    TemporaryDirectory dir;
-    File file;
-    FileMapping view;
-};
+using FileMappingTest = knihy::test::MappedFileFixture;
 
 TEST_F(FileMappingTest, FollowsTheFileAsItGrows)
 {

@@ -6,6 +6,7 @@
 
 #include "File.h"
 #include "FileMapping.h"
+#include "MappedFileFixture.h"
 #include "TestCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,9 @@
 #include <string>
 #include <windows.h>
 
-using knihy::platform::File;
-using knihy::platform::FileMapping;
-using knihy::test::TemporaryDirectory;
-
 namespace {
 
-constexpr std::size_t FileSize = 64 * 4096;
+constexpr std::size_t FileSize = knihy::test::MappedFileFixture::FileSize;
 // STATUS_DEVICE_NOT_CONNECTED, as a vanished USB stick gives.
 constexpr ULONG_PTR DeviceGone = 0xC000009DUL;
 
@@ -39,21 +36,7 @@ void RaiseInPageError(const void* address)
     ::RaiseException(EXCEPTION_IN_PAGE_ERROR, 0, 3, information);
 }
 
-class Win32FileMappingTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(file.OpenOrCreateLocked(dir.File("data")));
-        const std::string bytes(FileSize, '\x01');
-        ASSERT_EQ(file.WriteAt(bytes.data(), bytes.size(), 0), static_cast<std::int64_t>(FileSize));
-        ASSERT_TRUE(view.Cover(file.Descriptor(), FileSize));
-    }
-
-    TemporaryDirectory dir;
-    File file;
-    FileMapping view;
-};
+using Win32FileMappingTest = knihy::test::MappedFileFixture;
 
 TEST_F(Win32FileMappingTest, TakesInWhatTheFileGainedWhenCoveredAgain)
 {
