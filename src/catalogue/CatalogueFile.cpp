@@ -245,7 +245,16 @@ CatalogueFile::PathEnd CatalogueFile::Walk(const Visit& visit) const
             position = next + (end - next) / 4 * 4;
             continue;
         }
-        if (length == MarkerPayload && position >= hiddenUntil) {
+        if (length >= FixedPayload && length <= MaxPayload) {
+            if constexpr (!std::is_same_v<Visit, std::nullptr_t>) {
+                if (position >= hiddenUntil) {
+                    const unsigned char* payload = bytes.At(position + 4, length);
+                    if (payload == nullptr)
+                        return {size_, false};
+                    visit(static_cast<std::uint32_t>(position), payload, length);
+                }
+            }
+        } else if (length == MarkerPayload && position >= hiddenUntil) {
             const unsigned char* payload = bytes.At(position + 4, length);
             if (payload == nullptr)
                 return {size_, false};
@@ -255,14 +264,6 @@ CatalogueFile::PathEnd CatalogueFile::Walk(const Visit& visit) const
                 hiddenFrom = position;
                 hiddenUntil = marker.span == 0 ? std::numeric_limits<std::uint64_t>::max()
                                                : position + marker.span;
-            }
-        }
-        if constexpr (!std::is_same_v<Visit, std::nullptr_t>) {
-            if (length >= FixedPayload && length <= MaxPayload && position >= hiddenUntil) {
-                const unsigned char* payload = bytes.At(position + 4, length);
-                if (payload == nullptr)
-                    return {size_, false};
-                visit(static_cast<std::uint32_t>(position), payload, length);
             }
         }
         position = next;
