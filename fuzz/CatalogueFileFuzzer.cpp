@@ -4,9 +4,10 @@
 // catalogue is loaded into the index, sorted by every column and searched.
 // Besides the sanitizers' findings, the target checks what must hold for any
 // file: the scan ends and moves forward, an append that succeeds is found by
-// the next scan after every record found before, reading a record fills the
-// book exactly or leaves it alone, the scan lists exactly the records that
-// hold a book, and every sort leaves the books in order.
+// the next scan after every record found before, and so is a batch appended
+// after it, reading a record fills the book exactly or leaves it alone, the
+// scan lists exactly the records that hold a book (outside pending batches),
+// and every sort leaves the books in order.
 
 #include "BookReader.h"
 #include "BookShelf.h"
@@ -172,23 +173,46 @@ bool DecodeFromInput(std::string_view input, std::uint32_t offset, Kniha& book)
     return true;
 }
 
-// The records that hold a book, found here from the input's bytes alone:
-// from the first record on, each length word leads to the next record; a
-// negative one, or one past the end of the file, ends the walk.
-std::vector<std::uint32_t> BooksOfInput(std::string_view input)
+// What the input's bytes alone say of its records.
+struct InputRecords
 {
-    std::vector<std::uint32_t> books;
+    std::vector<std::uint32_t> books; // the records that hold a book
+    // The marker of the pending batch the walk ends in, 0 when none: an
+    // append may write its span.
+    std::uint64_t openBatch = 0;
+};
+
+// From the first record on, each length word leads to the next record; a
+// negative one, or one past the end of the file, ends the walk. A pending
+// batch marker (14 bytes of payload: status 3, the span, the span's bits
+// flipped, "DAVKA") outside a pending batch hides the records up to the end
+// of its span, or of the file when the span is 0 or its copies disagree.
+InputRecords RecordsOfInput(std::string_view input)
+{
+    InputRecords records;
     Kniha book;
     std::uint64_t position = CatalogueFile::HeaderSize;
+    std::uint64_t hiddenUntil = 0;
     while (position + 4 <= input.size() && position <= 0xFFFFFFFFULL) {
         const std::uint32_t length = Word(input, static_cast<std::size_t>(position));
         if (length & 0x80000000U)
             break;
-        if (DecodeFromInput(input, static_cast<std::uint32_t>(position), book))
-            books.push_back(static_cast<std::uint32_t>(position));
+        const auto at = static_cast<std::size_t>(position);
+        if (position >= hiddenUntil && length == 14 && at + 18 <= input.size() &&
+            input[at + 4] == 3 && input.substr(at + 13, 5) == "DAVKA") {
+            const std::uint32_t span = Word(input, at + 5);
+            hiddenUntil =
+                span == 0 || ~span != Word(input, at + 9) ? ~std::uint64_t{0} : position + span;
+            records.openBatch = position;
+        }
+        if (position >= hiddenUntil &&
+            DecodeFromInput(input, static_cast<std::uint32_t>(position), book))
+            records.books.push_back(static_cast<std::uint32_t>(position));
         position += 4 + std::uint64_t{length};
     }
-    return books;
+    if (position >= hiddenUntil)
+        records.openBatch = 0;
+    return records;
 }
 
 std::vector<std::uint32_t> ScanOffsets(const CatalogueFile& file)
@@ -228,7 +252,8 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
         Require(k == 0 || offsets[k] > offsets[k - 1] + 3,
                 "the scan moves forward by a length word");
     }
-    Require(offsets == BooksOfInput(input), "the scan lists exactly the records holding a book");
+    const InputRecords records = RecordsOfInput(input);
+    Require(offsets == records.books, "the scan lists exactly the records holding a book");
 
     Kniha book;
     Kniha untouched;
@@ -283,10 +308,19 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
     Require(file.ReadRecord(book, appended.offset) == appended.offset && SameBook(book, added),
             "the appended book reads back as it was written");
 
-    // Bytes already in the file stay as they were; a torn last record is only
-    // completed up to the new one: its length word with zero bytes, then its
-    // payload with 0xFF bytes, so that it never holds a book.
-    const std::string stored = FileBytes();
+    // Bytes already in the file stay as they were, but for the span of a
+    // pending batch the file ends in, which then ends where the new record
+    // starts; a torn last record is only completed up to the new one: its
+    // length word with zero bytes, then its payload with 0xFF bytes, so that
+    // it never holds a book.
+    std::string stored = FileBytes();
+    if (records.openBatch != 0 && stored.compare(0, size, input) != 0) {
+        const auto spanAt = static_cast<std::size_t>(records.openBatch + 5);
+        const std::uint32_t span = Word(stored, spanAt);
+        Require(records.openBatch + span == appended.offset && ~span == Word(stored, spanAt + 4),
+                "an append ends the pending batch before it where the new record starts");
+        stored.replace(spanAt, 8, input.substr(spanAt, 8));
+    }
     Require(stored.compare(0, size, input) == 0, "an append never changes bytes in the file");
     const std::size_t firstNotZero =
         std::min<std::size_t>(stored.find_first_not_of('\0', sizeBefore), appended.offset);
@@ -297,6 +331,15 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
     std::vector<std::uint32_t> expected = offsets;
     expected.push_back(appended.offset);
     Require(ScanOffsets(file) == expected, "the scan after the append finds the new book");
+
+    // So it does a batch appended after them, whole.
+    std::vector<std::uint32_t> batch;
+    const auto fill = [&input, size](std::size_t i, Kniha& next) {
+        FillAppendedBook(next, input.substr(std::min<std::size_t>(size, i)));
+    };
+    Require(file.AppendRecords(2, fill, batch).Ok(), "a batch after a book is appended");
+    expected.insert(expected.end(), batch.begin(), batch.end());
+    Require(ScanOffsets(file) == expected, "the scan after a batch finds all of its books");
     return expected;
 }
 

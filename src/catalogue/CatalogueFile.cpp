@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueFile.h"
 
+#include "BatchMarker.h"
 #include "BookCategories.h"
 #include "RecordCodec.h"
 
@@ -209,8 +210,18 @@ CatalogueFile::PathEnd CatalogueFile::Walk(const Visit& visit) const
     // that record so that the scan lands on the new one, which is possible
     // only for a length this program could have written. A negative length
     // stops the scan, so nothing after it could be found.
+    //
+    // A pending batch hides the records from its marker up to hiddenUntil;
+    // the path through them is the one every version of the program follows.
     BlockReader bytes(file_, size_);
     std::uint64_t position = HeaderSize;
+    std::uint64_t hiddenFrom = 0;
+    std::uint64_t hiddenUntil = 0;
+    const auto ending = [&](PathEnd end) {
+        if (hiddenUntil > end.appendAt)
+            end.openBatch = hiddenFrom;
+        return end;
+    };
     while (position < size_) {
         if (position > MaxOffset)
             return {position, false};
@@ -225,7 +236,7 @@ CatalogueFile::PathEnd CatalogueFile::Walk(const Visit& visit) const
             return {size_, false};
         const std::uint64_t next = position + 4 + length;
         if (next > size_)
-            return {next, length <= MaxPayload && next <= MaxOffset, position};
+            return ending({next, length <= MaxPayload && next <= MaxOffset, position});
         if (length == 0) {
             // Zero bytes (left by a crash, or preallocated): every length
             // word of the run is 0 and moves on by four bytes, so the whole
@@ -234,17 +245,30 @@ CatalogueFile::PathEnd CatalogueFile::Walk(const Visit& visit) const
             position = next + (end - next) / 4 * 4;
             continue;
         }
-        if constexpr (!std::is_same_v<Visit, std::nullptr_t>) {
-            if (length >= FixedPayload && length <= MaxPayload) {
-                const unsigned char* payload = bytes.At(position + 4, length);
-                if (payload == nullptr)
-                    return {size_, false};
-                visit(static_cast<std::uint32_t>(position), payload, length);
+        if (length >= FixedPayload && length <= MaxPayload) {
+            if constexpr (!std::is_same_v<Visit, std::nullptr_t>) {
+                if (position >= hiddenUntil) {
+                    const unsigned char* payload = bytes.At(position + 4, length);
+                    if (payload == nullptr)
+                        return {size_, false};
+                    visit(static_cast<std::uint32_t>(position), payload, length);
+                }
+            }
+        } else if (length == MarkerPayload && position >= hiddenUntil) {
+            const unsigned char* payload = bytes.At(position + 4, length);
+            if (payload == nullptr)
+                return {size_, false};
+            BatchMarker marker;
+            if (RecordCodec::DecodeMarker(payload, length, marker) &&
+                marker.status == RecordStatus::BatchPending) {
+                hiddenFrom = position;
+                hiddenUntil = marker.span == 0 ? std::numeric_limits<std::uint64_t>::max()
+                                               : position + marker.span;
             }
         }
         position = next;
     }
-    return {size_, size_ <= MaxOffset};
+    return ending({size_, size_ <= MaxOffset});
 }
 
 const CatalogueFile::PathEnd& CatalogueFile::End() const
@@ -252,6 +276,30 @@ const CatalogueFile::PathEnd& CatalogueFile::End() const
     if (!end_)
         end_ = Walk(nullptr);
     return *end_;
+}
+
+bool CatalogueFile::CloseBatch(const PathEnd& end, std::array<unsigned char, 8>& replaced)
+{
+    static_assert(RecordCodec::SpanBytes == 8);
+    if (end.openBatch == 0)
+        return true;
+    const std::uint64_t at = end.openBatch + RecordCodec::SpanAt;
+    if (file_.ReadAt(replaced.data(), replaced.size(), at) !=
+        static_cast<std::int64_t>(replaced.size()))
+        return false;
+    std::array<unsigned char, 8> span = {};
+    RecordCodec::EncodeSpan(static_cast<std::uint32_t>(end.appendAt - end.openBatch), span.data());
+    if (file_.WriteAt(span.data(), span.size(), at) != static_cast<std::int64_t>(span.size())) {
+        ReopenBatch(end, replaced);
+        return false;
+    }
+    return true;
+}
+
+void CatalogueFile::ReopenBatch(const PathEnd& end, const std::array<unsigned char, 8>& replaced)
+{
+    if (end.openBatch != 0)
+        (void)file_.WriteAt(replaced.data(), replaced.size(), end.openBatch + RecordCodec::SpanAt);
 }
 
 void CatalogueFile::Prefetch(std::uint32_t offset) const noexcept
@@ -395,22 +443,27 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
     if (!view_.Cover(file_.Descriptor(), end))
         return {AppendStatus::WriteFailed, 0};
 
+    // Only after a batch that was cut short: its span, so that it ends
+    // where the record starts.
+    std::array<unsigned char, 8> replaced = {};
+    if (!CloseBatch(pathEnd, replaced))
+        return {AppendStatus::WriteFailed, 0};
+
     const std::uint64_t total = end - size_;
     const std::uint64_t before = size_;
-    if (file_.WriteAt(buffer.data(), total, before) != static_cast<std::int64_t>(total)) {
+    const auto fail = [&](AppendStatus status) {
         (void)file_.Truncate(before);
-        return {AppendStatus::WriteFailed, 0};
-    }
-    if (file_.DataSync() != std::error_code{}) {
-        (void)file_.Truncate(before);
-        return {AppendStatus::SyncFailed, 0};
-    }
+        ReopenBatch(pathEnd, replaced);
+        return AppendResult{status, 0};
+    };
+    if (file_.WriteAt(buffer.data(), total, before) != static_cast<std::int64_t>(total))
+        return fail(AppendStatus::WriteFailed);
+    if (file_.DataSync() != std::error_code{})
+        return fail(AppendStatus::SyncFailed);
     // Where a view cannot reach past the file's end (Windows), it takes in
     // the record now that the file holds it; elsewhere it already has.
-    if (!view_.Cover(file_.Descriptor(), end)) {
-        (void)file_.Truncate(before);
-        return {AppendStatus::WriteFailed, 0};
-    }
+    if (!view_.Cover(file_.Descriptor(), end))
+        return fail(AppendStatus::WriteFailed);
     size_ = end;
     end_ = PathEnd{end, true};
     return {AppendStatus::Ok, static_cast<std::uint32_t>(offset)};
@@ -439,31 +492,66 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
 
     // The records go out in chunks of about this size, one write each.
     constexpr std::size_t ChunkSize = std::size_t{1} << 20;
+    constexpr std::uint32_t MarkerSize = 4 + MarkerPayload;
     std::vector<unsigned char> chunk;
     chunk.reserve(ChunkSize + 2 * BufferSize);
 
-    // An interrupted last record is completed first, as a single append does.
+    // An interrupted last record is completed first, as a single append
+    // does; then comes the batch's marker, pending, its span not yet known.
     const auto padding = static_cast<std::uint32_t>(pathEnd.appendAt - size_);
     for (std::uint32_t i = 0; i < padding; ++i)
         chunk.push_back(size_ + i < pathEnd.tail + 4 ? 0x00 : 0xFF);
+    const std::uint64_t marker = pathEnd.appendAt;
+    chunk.resize(chunk.size() + MarkerSize);
+    RecordCodec::EncodeMarker({RecordStatus::BatchPending, 0}, chunk.data() + padding);
 
     const std::uint64_t before = size_;
     const std::size_t known = offsets.size();
     std::uint64_t written = before;
-    std::uint64_t end = pathEnd.appendAt;
+    std::uint64_t end = marker + MarkerSize;
     AppendStatus status = AppendStatus::Ok;
+    std::array<unsigned char, 8> replaced = {};
+    bool closed = false;
     Kniha book;
     std::array<unsigned char, BufferSize> record = {};
-    // Writes what the chunk holds; false, with `status` set, when it fails.
-    const auto flush = [&]() {
-        if (chunk.empty())
-            return true;
-        if (file_.WriteAt(chunk.data(), chunk.size(), written) !=
-            static_cast<std::int64_t>(chunk.size())) {
+    // Each step is false, with `status` set, when it fails.
+    const auto put = [&](const unsigned char* bytes, std::size_t size, std::uint64_t at) {
+        if (file_.WriteAt(bytes, size, at) != static_cast<std::int64_t>(size)) {
             status = AppendStatus::WriteFailed;
             return false;
         }
-        written += chunk.size();
+        return true;
+    };
+    // Writes `bytes` bytes of the chunk from `from` on at the end of the file.
+    const auto write = [&](std::size_t from, std::size_t bytes) {
+        if (!put(chunk.data() + from, bytes, written))
+            return false;
+        written += bytes;
+        return true;
+    };
+    const auto sync = [&]() {
+        if (file_.DataSync() != std::error_code{}) {
+            status = AppendStatus::SyncFailed;
+            return false;
+        }
+        return true;
+    };
+    // Writes what the chunk holds; the first time, the marker goes to the
+    // disk before any book, so that no book can be there without it.
+    const auto flush = [&]() {
+        std::size_t from = 0;
+        if (written == before) {
+            if (!CloseBatch(pathEnd, replaced)) {
+                status = AppendStatus::WriteFailed;
+                return false;
+            }
+            closed = true;
+            from = padding + MarkerSize;
+            if (!write(0, from) || !sync())
+                return false;
+        }
+        if (chunk.size() > from && !write(from, chunk.size() - from))
+            return false;
         chunk.clear();
         return true;
     };
@@ -494,10 +582,15 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
                 progress(i + 1);
         }
     }
-    if (status == AppendStatus::Ok)
-        flush();
-    if (status == AppendStatus::Ok && file_.DataSync() != std::error_code{})
-        status = AppendStatus::SyncFailed;
+    if (status == AppendStatus::Ok && flush()) {
+        // The batch's span, made durable with the books; then the one byte
+        // that commits them all.
+        std::array<unsigned char, 8> span = {};
+        RecordCodec::EncodeSpan(static_cast<std::uint32_t>(end - marker), span.data());
+        const auto committed = static_cast<unsigned char>(RecordStatus::BatchCommitted);
+        (void)(put(span.data(), span.size(), marker + RecordCodec::SpanAt) && sync() &&
+               put(&committed, 1, marker + RecordCodec::StatusAt) && sync());
+    }
     // Once written the records must be readable.
     if (status == AppendStatus::Ok && !view_.Cover(file_.Descriptor(), end))
         status = AppendStatus::WriteFailed;
@@ -506,6 +599,8 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
         if (written != before || status == AppendStatus::WriteFailed ||
             status == AppendStatus::SyncFailed)
             (void)file_.Truncate(before);
+        if (closed)
+            ReopenBatch(pathEnd, replaced);
         offsets.resize(known);
         return {status, 0};
     }

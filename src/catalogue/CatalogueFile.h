@@ -112,6 +112,12 @@ struct RecordView
 // A record holds a book only when it was written whole: its length lies in
 // FixedPayload to MaxPayload, its status byte is 0 and its fields fill the
 // payload exactly. Any other record is walked over and never listed.
+//
+// Books appended together (AppendRecords) follow a batch marker, a record of
+// MarkerPayload bytes: while it is pending, the records from it to the end of
+// its span (to the end of the file when the span is not known or reaches past
+// it) are walked over as always but not listed; setting its status byte to
+// committed, one synced byte, makes the whole batch listed at once.
 class CatalogueFile final
 {
 public:
@@ -125,6 +131,9 @@ public:
     // The payload bytes besides the five texts: status byte, five text
     // terminators, three 32-bit numbers and two code bytes.
     static constexpr std::uint32_t FixedPayload = 20;
+    // A batch marker's payload (RecordCodec::EncodeMarker): shorter than any
+    // book's, so that no version of the program takes it for a book.
+    static constexpr std::uint32_t MarkerPayload = 14;
 
     CatalogueFile() = default;
     CatalogueFile(const CatalogueFile&) = delete;
@@ -150,7 +159,9 @@ public:
     // that do not fill the payload, a record cut short by the end of the file)
     // are walked over without a visit. A length word that would not move
     // forward (a negative one) ends the scan, so the scan always ends; a run
-    // of zero bytes is crossed at once, holes of a sparse file unread.
+    // of zero bytes is crossed at once, holes of a sparse file unread. Books
+    // inside a pending batch are not visited; a batch marker met inside one
+    // counts for nothing.
     void Scan(const std::function<void(std::uint32_t)>& visit) const;
 
     // Follows the same path as Scan and visits every whole record that holds
@@ -191,9 +202,11 @@ public:
     // size before the call. A record that an interrupted write left incomplete
     // at the end of the file is first completed up to its declared length
     // (0xFF bytes, so that it can never hold a book), so the scan finds the new
-    // record after it. Nothing is written, and FileChanged is returned, when
-    // the path no longer names the open file or the file's size is not the
-    // one this object left, or when some of its bytes vanished under a read.
+    // record after it; a pending batch whose span does not end before the new
+    // record gets the span up to it, written with the record and synced by
+    // the same sync, so that the record is not taken into it. Nothing is written, and FileChanged
+    // is returned, when the path no longer names the open file or the file's size is not the one
+    // this object left, or when some of its bytes vanished under a read.
     AppendResult AppendRecord(const Kniha& book);
 
     // Whether the record at `offset`, read from the file itself, is a whole
@@ -213,12 +226,16 @@ public:
     StatusWriteResult WriteStatus(std::uint32_t offset, const Kniha& book, RecordStatus from,
                                   RecordStatus to);
     // Appends `count` books in one go, in order: `fill` puts book i into the
-    // record it is handed, the records are written one after another and
-    // made durable by one sync, and `offsets` gets the offset of each. All or
-    // nothing: on any failure (a book that does not fit a record, a failed
-    // write or sync, a changed file) the file is cut back to its size before
-    // the call, `offsets` is left as it was, and `failed` (when given) names
-    // the book that did not fit. `progress`, when given, hears how many
+    // record it is handed, and `offsets` gets the offset of each. All or
+    // nothing, even when the process or the machine stops in the middle: a
+    // pending batch marker is written and synced, then the records one after
+    // another, then the marker's span, synced, and only then the marker's
+    // status byte is set to committed and synced. Until that byte is on the
+    // disk no start lists any of the books. On any failure the program sees
+    // (a book that does not fit a record, a failed write or sync, a changed
+    // file) the file is cut back to its size before the call, `offsets` is
+    // left as it was, and `failed` (when given) names the book that did not
+    // fit. `progress`, when given, hears how many
     // books have been written, now and then. No books is Ok, with offset 0.
     AppendResult AppendRecords(std::size_t count,
                                const std::function<void(std::size_t, Kniha&)>& fill,
@@ -257,6 +274,9 @@ private:
         bool appendable = false;
         // Where the incomplete last record starts, when appendAt is past the end.
         std::uint64_t tail = 0;
+        // The marker of a pending batch that would take in a record put at
+        // appendAt (its span not known or past appendAt); 0 when none.
+        std::uint64_t openBatch = 0;
     };
 
     // Follows the scan's path from the first record, handing each offset to
@@ -267,6 +287,12 @@ private:
     PathEnd Walk(const Visit& visit) const;
     // The path's end, walked once, when an append first needs it.
     const PathEnd& End() const;
+    // Gives the open batch of `end`, if any, the span that ends it at
+    // end.appendAt, written but not synced; `replaced` gets the bytes it
+    // wrote over. False when they cannot be read or written.
+    bool CloseBatch(const PathEnd& end, std::array<unsigned char, 8>& replaced);
+    // Writes back what CloseBatch replaced, after an append failed.
+    void ReopenBatch(const PathEnd& end, const std::array<unsigned char, 8>& replaced);
     // Lets go of the file's view and what was learned of the file.
     void Forget() noexcept;
     // Checks the header of the open file, `size` bytes long (negative when

@@ -4,6 +4,7 @@
 #include "BookCategories.h"
 #include "WholePrice.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ void StoreLE32(unsigned char* bytes, std::uint32_t value) noexcept
     bytes[2] = static_cast<unsigned char>(value >> 16);
     bytes[3] = static_cast<unsigned char>(value >> 24);
 }
+
+constexpr std::array<unsigned char, 5> Magic = {'D', 'A', 'V', 'K', 'A'};
 
 // Builds a record in a buffer of the caller.
 class RecordWriter
@@ -146,6 +149,37 @@ bool RecordCodec::Decode(const unsigned char* payload, std::uint32_t length, Rec
     if (!BookCategories::KeepsSubAreaCode(view.podoblast))
         view.podoblast = 0;
     out = view;
+    return true;
+}
+
+void RecordCodec::EncodeMarker(const BatchMarker& marker, unsigned char* out) noexcept
+{
+    static_assert(SpanAt + SpanBytes + Magic.size() == 4 + CatalogueFile::MarkerPayload);
+    StoreLE32(out, CatalogueFile::MarkerPayload);
+    out[StatusAt] = static_cast<unsigned char>(marker.status);
+    EncodeSpan(marker.span, out + SpanAt);
+    std::memcpy(out + SpanAt + SpanBytes, Magic.data(), Magic.size());
+}
+
+void RecordCodec::EncodeSpan(std::uint32_t span, unsigned char* out) noexcept
+{
+    StoreLE32(out, span);
+    StoreLE32(out + 4, ~span);
+}
+
+bool RecordCodec::DecodeMarker(const unsigned char* payload, std::uint32_t length,
+                               BatchMarker& out) noexcept
+{
+    constexpr std::uint32_t SpanInPayload = SpanAt - 4;
+    if (length != CatalogueFile::MarkerPayload ||
+        std::memcmp(payload + SpanInPayload + SpanBytes, Magic.data(), Magic.size()) != 0)
+        return false;
+    const auto status = static_cast<RecordStatus>(payload[0]);
+    if (status != RecordStatus::BatchPending && status != RecordStatus::BatchCommitted)
+        return false;
+    const std::uint32_t span = LengthWord(payload + SpanInPayload);
+    out.status = status;
+    out.span = ~span == LengthWord(payload + SpanInPayload + 4) ? span : 0;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "BatchMarker.h"
 #include "CatalogueFile.h"
 #include "Kniha.h"
 #include "RecordStatus.h"
@@ -33,6 +34,27 @@ public:
     // fields fill it exactly, as every record this program writes does.
     static bool Decode(const unsigned char* payload, std::uint32_t length, RecordView& out,
                        RecordStatus status = RecordStatus::Live) noexcept;
+
+    // Writes a batch marker, length word included (4 + MarkerPayload bytes),
+    // to `out`: its status byte, its span twice, the second time with every
+    // bit flipped, and the magic "DAVKA", which ends it so that the 0xFF bytes
+    // completing a torn record never make a marker.
+    static void EncodeMarker(const BatchMarker& marker, unsigned char* out) noexcept;
+
+    // Writes the SpanBytes bytes of a marker's span, at the marker's offset +
+    // SpanAt, to `out`.
+    static void EncodeSpan(std::uint32_t span, unsigned char* out) noexcept;
+
+    // Decodes a payload as a batch marker: false unless it has the marker's
+    // length, a batch status and the magic. A span whose two copies disagree
+    // (a write of them torn) is read as 0, not known.
+    static bool DecodeMarker(const unsigned char* payload, std::uint32_t length,
+                             BatchMarker& out) noexcept;
+
+    // Where in a marker's record, length word included, its status byte and span are.
+    static constexpr std::uint32_t StatusAt = 4;
+    static constexpr std::uint32_t SpanAt = 5;
+    static constexpr std::uint32_t SpanBytes = 8;
 
     // A little-endian 32-bit word: a record's length, or a number in it.
     static std::uint32_t LengthWord(const unsigned char* bytes) noexcept

@@ -321,6 +321,134 @@ TEST(FailedBatch, WithABookTooLargeWritesNothing)
     EXPECT_EQ(ReadBytes(path), bytes);
 }
 
+// Each step of a batch, and of a single append after a batch that was cut
+// short (whose span the append writes first), fails in turn: the file keeps
+// every byte it had, the interrupted batch stays hidden, and the same books
+// then land whole.
+struct StepFault
+{
+    const char* name;
+    std::function<void()> inject;
+    AppendStatus status;
+    bool single = false; // AppendRecord instead of AppendRecords
+};
+
+void PrintTo(const StepFault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+class FailedStep : public testing::TestWithParam<StepFault>
+{
+protected:
+    void TearDown() override { InjectedFaults::Clear(); }
+};
+
+TEST_P(FailedStep, LeavesTheFileAsItWas)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File("Knihy.dtb");
+    const std::string bytes = "KNIHY" + knihy::test::EncodeRecord(First) +
+                              knihy::test::EncodeMarker(3, 0) + knihy::test::EncodeRecord(Added);
+    WriteBytes(path, bytes);
+    const auto fill = [](std::size_t i, Kniha& book) {
+        knihy::test::Fill(book, Added);
+        book.SetAnotacia(std::to_string(i));
+    };
+    const auto append = [&](CatalogueFile& file, std::vector<std::uint32_t>& offsets) {
+        if (!GetParam().single)
+            return file.AppendRecords(3, fill, offsets).status;
+        Kniha book;
+        fill(0, book);
+        const auto added = file.AppendRecord(book);
+        if (added.Ok())
+            offsets.push_back(added.offset);
+        return added.status;
+    };
+    std::vector<std::uint32_t> offsets;
+    {
+        CatalogueFile file;
+        ASSERT_EQ(file.Open(path), OpenStatus::Ok);
+        GetParam().inject();
+        EXPECT_EQ(append(file, offsets), GetParam().status);
+        EXPECT_EQ(InjectedFaults::Pending(), 0U) << "a fault was not reached";
+        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_TRUE(offsets.empty());
+        EXPECT_EQ(Offsets(file), std::vector<std::uint32_t>{5});
+
+        ASSERT_EQ(append(file, offsets), AppendStatus::Ok);
+    }
+    CatalogueFile restarted;
+    ASSERT_EQ(restarted.Open(path), OpenStatus::Ok);
+    std::vector<std::uint32_t> expected = {5};
+    expected.insert(expected.end(), offsets.begin(), offsets.end());
+    EXPECT_EQ(Offsets(restarted), expected);
+}
+
+// The calls of a batch after one cut short: the span of the old one
+// (pwrite), the new marker (pwrite, fdatasync), the books (pwrite), the new
+// span (pwrite, fdatasync), the commit (pwrite, fdatasync).
+void PassWrites(int count)
+{
+    for (int i = 0; i < count; ++i)
+        InjectedFaults::Pass(Call::Pwrite);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedStep,
+    testing::Values(
+        StepFault{"ClosingTheOldBatchFails", [] { InjectedFaults::Fail(Call::Pwrite, EIO); },
+                  AppendStatus::WriteFailed},
+        StepFault{"MarkerWriteFails",
+                  [] {
+                      PassWrites(1);
+                      InjectedFaults::Fail(Call::Pwrite, ENOSPC);
+                  },
+                  AppendStatus::WriteFailed},
+        StepFault{"MarkerSyncFails", [] { InjectedFaults::Fail(Call::Fdatasync, EIO); },
+                  AppendStatus::SyncFailed},
+        StepFault{"BooksWriteFails",
+                  [] {
+                      PassWrites(2);
+                      InjectedFaults::Fail(Call::Pwrite, ENOSPC);
+                  },
+                  AppendStatus::WriteFailed},
+        StepFault{"SpanWriteFails",
+                  [] {
+                      PassWrites(3);
+                      InjectedFaults::Fail(Call::Pwrite, EIO);
+                  },
+                  AppendStatus::WriteFailed},
+        StepFault{"SpanSyncFails",
+                  [] {
+                      InjectedFaults::Pass(Call::Fdatasync);
+                      InjectedFaults::Fail(Call::Fdatasync, EIO);
+                  },
+                  AppendStatus::SyncFailed},
+        StepFault{"CommitWriteFails",
+                  [] {
+                      PassWrites(4);
+                      InjectedFaults::Fail(Call::Pwrite, EIO);
+                  },
+                  AppendStatus::WriteFailed},
+        StepFault{"CommitSyncFails",
+                  [] {
+                      InjectedFaults::Pass(Call::Fdatasync);
+                      InjectedFaults::Pass(Call::Fdatasync);
+                      InjectedFaults::Fail(Call::Fdatasync, EIO);
+                  },
+                  AppendStatus::SyncFailed},
+        StepFault{"SingleAppendClosingTheBatchFails",
+                  [] { InjectedFaults::Fail(Call::Pwrite, EIO); }, AppendStatus::WriteFailed, true},
+        StepFault{"SingleAppendWriteFails",
+                  [] {
+                      PassWrites(1);
+                      InjectedFaults::Fail(Call::Pwrite, ENOSPC);
+                  },
+                  AppendStatus::WriteFailed, true},
+        StepFault{"SingleAppendSyncFails", [] { InjectedFaults::Fail(Call::Fdatasync, EIO); },
+                  AppendStatus::SyncFailed, true}));
+
 struct OpenFault
 {
     const char* name;

@@ -15,6 +15,7 @@ struct Outcome
 {
     int error = 0;         // fail with this errno, when not 0
     std::size_t limit = 0; // else write at most this many bytes
+    bool pass = false;     // or neither: the real call
 };
 
 std::array<std::deque<Outcome>, static_cast<std::size_t>(InjectedFaults::Call::Count)> Queues;
@@ -48,6 +49,11 @@ void InjectedFaults::Fail(Call call, int error)
     QueueOf(call).push_back({error, 0});
 }
 
+void InjectedFaults::Pass(Call call)
+{
+    QueueOf(call).push_back({0, 0, true});
+}
+
 void InjectedFaults::ShortWrite(std::size_t bytes)
 {
     QueueOf(Call::Pwrite).push_back({0, bytes});
@@ -78,7 +84,7 @@ extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset
 {
     static const auto real = Real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
     Outcome outcome;
-    if (Next(InjectedFaults::Call::Pwrite, outcome)) {
+    if (Next(InjectedFaults::Call::Pwrite, outcome) && !outcome.pass) {
         if (outcome.error != 0) {
             errno = outcome.error;
             return -1;
@@ -95,7 +101,7 @@ extern "C" int fdatasync(int fd)
 {
     static const auto real = Real<int (*)(int)>("fdatasync");
     Outcome outcome;
-    if (Next(InjectedFaults::Call::Fdatasync, outcome)) {
+    if (Next(InjectedFaults::Call::Fdatasync, outcome) && !outcome.pass) {
         errno = outcome.error;
         return -1;
     }
@@ -106,7 +112,7 @@ extern "C" int fsync(int fd)
 {
     static const auto real = Real<int (*)(int)>("fsync");
     Outcome outcome;
-    if (Next(InjectedFaults::Call::Fsync, outcome)) {
+    if (Next(InjectedFaults::Call::Fsync, outcome) && !outcome.pass) {
         errno = outcome.error;
         return -1;
     }
@@ -117,7 +123,7 @@ extern "C" int ftruncate(int fd, off_t length) noexcept
 {
     static const auto real = Real<int (*)(int, off_t)>("ftruncate");
     Outcome outcome;
-    if (Next(InjectedFaults::Call::Ftruncate, outcome)) {
+    if (Next(InjectedFaults::Call::Ftruncate, outcome) && !outcome.pass) {
         errno = outcome.error;
         return -1;
     }

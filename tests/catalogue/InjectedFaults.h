@@ -28,6 +28,9 @@ public:
     // The next pwrite not yet given an outcome writes at most `bytes` bytes
     // (for real) and reports that count.
     static void ShortWrite(std::size_t bytes);
+    // The next call of `call` not yet given an outcome goes through as it
+    // would without faults: a way to reach a later call.
+    static void Pass(Call call);
     // Forgets every queued fault.
     static void Clear();
     // How many queued faults have not been used up.

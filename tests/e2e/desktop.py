@@ -292,6 +292,7 @@ class Catalogue:
     """Data files written byte by byte, as the program stores them."""
 
     record = staticmethod(catalogue_bytes.record)
+    batch = staticmethod(catalogue_bytes.batch)
 
     @staticmethod
     def file(books):

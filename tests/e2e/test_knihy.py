@@ -586,10 +586,10 @@ class EndToEnd(unittest.TestCase):
         Keyboard.key("Return")
         wait_until(lambda: knihy.column(0) == ["Bednár, Alfonz", "Čapek, Karel", "Hviezdoslav, Pavol Országh",
                                                "Tatarka, Dominik"], what="the list with the imported books")
-        self.assertEqual(self.workspace.read(), before
-                         + Catalogue.record("Hviezdoslav, Pavol Országh", "Hájnikova žena", "Tatran", 1886, 120,
-                                            35, 1, 9, "les", "Epos \"lesný\"\r\nv dvoch riadkoch")
-                         + Catalogue.record("Bednár, Alfonz", "Hodiny a minúty", "Smena", 1956, 250, 45))
+        self.assertEqual(self.workspace.read(), before + Catalogue.batch([
+            Catalogue.record("Hviezdoslav, Pavol Országh", "Hájnikova žena", "Tatran", 1886, 120,
+                             35, 1, 9, "les", "Epos \"lesný\"\r\nv dvoch riadkoch"),
+            Catalogue.record("Bednár, Alfonz", "Hodiny a minúty", "Smena", 1956, 250, 45)]))
 
         # The list sorted by year, then exported: the books in that order.
         knihy.click_header("Rok vydania")

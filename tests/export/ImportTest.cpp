@@ -310,9 +310,13 @@ TEST_F(ImportTest, CommitStoresTheBooksAsThePageWould)
         Preview(Header + "Čapek,Krakatit,Aventinum,1924,300,25,Beletria,Sci-fi,\"a\nb\",x\r\n");
     ASSERT_EQ(preview.books.size(), 1U);
     ASSERT_TRUE(Importer::Commit(preview, catalogue).Ok());
+    // After the committed marker of its batch.
+    const std::string record = knihy::test::EncodeRecord(
+        {"\xC8\x61pek", "Krakatit", "Aventinum", 1924, 300, 25.0F, 1, 12, "a\r\nb", "x"});
     EXPECT_EQ(knihy::test::ReadBytes(path),
-              "KNIHY" + knihy::test::EncodeRecord({"\xC8\x61pek", "Krakatit", "Aventinum", 1924,
-                                                   300, 25.0F, 1, 12, "a\r\nb", "x"}));
+              "KNIHY" +
+                  knihy::test::EncodeMarker(4, static_cast<std::uint32_t>(18 + record.size())) +
+                  record);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from catalogue_bytes import HEADER, catalogue, record  # noqa: E402
+from catalogue_bytes import HEADER, batch, catalogue, record  # noqa: E402
 
 OPTIONS = None
 ENVIRONMENT = {**os.environ, "LC_ALL": "sk_SK.UTF-8"}
@@ -118,8 +118,9 @@ class ImportProgram(unittest.TestCase):
             "columns ignored: 'ISBN'",
             "1 book added to 'Knihy.dtb'",
         ])
-        self.assertEqual(self.read("Knihy.dtb"), catalogue(
-            [book("Čapek, Karel", "Krakatit", rok=1924, oblast=1)]))
+        # A new catalogue: its header, then the book as an import adds it, after a batch marker.
+        self.assertEqual(self.read("Knihy.dtb"), HEADER + batch(
+            [record(**book("Čapek, Karel", "Krakatit", rok=1924, oblast=1))]))
 
     def test_a_dry_run_writes_nothing(self):
         self.write("knihy.csv", "Autor,Názov\r\nA,T\r\n".encode())

@@ -89,6 +89,16 @@ std::string EncodeRecord(const BookFields& f, unsigned char status)
     return LE32(static_cast<std::uint32_t>(payload.size())) + payload;
 }
 
+std::string EncodeMarker(unsigned char status, std::uint32_t span)
+{
+    return EncodeMarker(status, span, ~span);
+}
+
+std::string EncodeMarker(unsigned char status, std::uint32_t span, std::uint32_t copy)
+{
+    return LE32(14) + static_cast<char>(status) + LE32(span) + LE32(copy) + "DAVKA";
+}
+
 std::vector<std::uint32_t> WriteCatalogue(const std::string& path,
                                           const std::vector<BookFields>& books)
 {

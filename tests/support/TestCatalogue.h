@@ -60,6 +60,12 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 // The bytes of one record as the data file holds it, length word included.
 std::string EncodeRecord(const BookFields& fields, unsigned char status = 0);
 
+// The bytes of a batch marker, length word included: status 3 pending, 4
+// committed; its span and then the span's copy, which is ~span in every
+// marker the program writes.
+std::string EncodeMarker(unsigned char status, std::uint32_t span);
+std::string EncodeMarker(unsigned char status, std::uint32_t span, std::uint32_t copy);
+
 // A data file with the header and the given books, in order; returns their offsets.
 std::vector<std::uint32_t> WriteCatalogue(const std::string& path,
                                           const std::vector<BookFields>& books);
