@@ -549,6 +549,9 @@ void BookChangesTest::refusedChangeIsExplained_data()
                              << "Knihu sa nepodarilo opraviť: ";
     QTest::newRow("restore") << "restore"
                              << "Knihu sa nepodarilo obnoviť: ";
+    // Cut short before the selected book: the correction page does not open.
+    QTest::newRow("correct a book cut away") << "open"
+                                             << "Knihu sa nepodarilo opraviť: ";
 }
 
 // Another program grew the data file under the window: nothing is written,
@@ -569,7 +572,9 @@ void BookChangesTest::refusedChangeIsExplained()
     }
     Select(1);
     const QStringList listed = ListedAuthors(form);
-    {
+    if (change == "open") {
+        QVERIFY(QFile::resize(directory_->DataFile(), OffsetAt(1)));
+    } else {
         QFile file(directory_->DataFile());
         QVERIFY(file.open(QIODevice::Append));
         file.write(QByteArray("\x14\0\0\0", 4) + QByteArray(20, '\0'));
@@ -592,6 +597,14 @@ void BookChangesTest::refusedChangeIsExplained()
         QCOMPARE(Named<PageControlWidget>(form, "PageControl")->currentIndex(), 1);
         QCOMPARE(Named<QLineEdit>(form, "EditNazov")->text(), QString("Válka s mlokyx"));
         QTest::mouseClick(Named<QPushButton>(form, "ButtonZrusit"), Qt::LeftButton);
+    } else if (change == "open") {
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        Named<QAction>(form, "OpravKnihu")->trigger();
+        QCOMPARE(MessageBox::Count(), boxes + 1);
+        // Still on the list, the book still selected.
+        QCOMPARE(Named<PageControlWidget>(form, "PageControl")->currentIndex(), 0);
+        QCOMPARE(form.CurrentMode(), TMainForm::Mode::Browsing);
+        QCOMPARE(SelectedRows(form), QList<int>{1});
     } else {
         Named<QAction>(form, "ZmazaneKnihy")->trigger();
         QDialog* removed = RemovedBooksWindow();

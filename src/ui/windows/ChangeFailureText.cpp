@@ -134,6 +134,17 @@ QString ChangeFailureText::Restore(const catalogue::StatusWriteResult& write)
     return text;
 }
 
+QString ChangeFailureText::Open(StatusWriteStatus status)
+{
+    bool tryAgain = false;
+    // The book could not be read although the file passed its check: it is
+    // not the book the list shows all the same.
+    if (status == StatusWriteStatus::Ok)
+        status = StatusWriteStatus::NotFound;
+    return QStringLiteral("Knihu sa nepodarilo opraviť: ") + WriteReason(status, tryAgain) +
+           QStringLiteral(".");
+}
+
 QString ChangeFailureText::Correction(const index::CorrectionResult& result)
 {
     bool tryAgain = false;

@@ -22,6 +22,9 @@ public:
     static QString Delete(const catalogue::StatusWriteResult& write);
     // Bringing back a deleted or replaced book failed.
     static QString Restore(const catalogue::StatusWriteResult& write);
+    // The selected book cannot be opened for correcting: the file no longer
+    // holds it as listed.
+    static QString Open(catalogue::StatusWriteStatus status);
     // A correction ended otherwise than Ok or Unchanged.
     static QString Correction(const index::CorrectionResult& result);
 
