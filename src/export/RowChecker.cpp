@@ -63,6 +63,11 @@ const Cp1250Bytes& Cp1250Table()
     return table;
 }
 
+bool IsControl(char32_t c) noexcept
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
 // The Windows-1250 bytes of a text field.
 std::optional<SkippedRow> Text(const RowChecker::Value& value, int field, bool multiLine,
                                std::string& out)
@@ -110,7 +115,9 @@ std::optional<SkippedRow> Text(const RowChecker::Value& value, int field, bool m
             continue;
         }
         afterCr = false;
-        if ((c < 0x20 || c == 0x7F) && !(multiLine && c == '\t'))
+        // C0, DEL and C1 (U+0080 to U+009F): code points, so that the letters
+        // Windows-1250 keeps in its bytes 0x80 to 0x9F (Š, Ť, ...) pass.
+        if (IsControl(c) && !(multiLine && c == '\t'))
             return Problem(Reason::ControlCharacter, field, CharacterName(c));
         const int byte = table.Of(c);
         if (byte < 0) {

@@ -49,14 +49,34 @@ protected:
 TEST(ImportColumnsTest, MatchesNamesWithoutRegardToCaseDiacriticsOrBlanks)
 {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"Autor", 0},         {"AUTHOR", 0},      {"Názov", 1},
-        {"Názov knihy", 1},   {"nazov", 1},       {"Title", 1},
-        {"VYDAVATEĽSTVO", 2}, {"vydavatel", 2},   {"Rok vydania", 3},
-        {"year", 3},          {"Počet strán", 4}, {"pocet_stran", 4},
-        {"Cena knihy", 5},    {"Price", 5},       {"OBLASŤ", 6},
-        {"Podoblasť", 7},     {"sub-area", 7},    {"Kľúčové slová", 8},
-        {"keywords", 8},      {"Anotácia", 9},    {" anotacia ", 9},
-        {"ISBN", -1},         {"", -1},           {"Autorka", -1},
+        {"Autor", 0},
+        {"AUTHOR", 0},
+        {"Názov", 1},
+        {"Názov knihy", 1},
+        {"nazov", 1},
+        {"Title", 1},
+        {"VYDAVATEĽSTVO", 2},
+        {"vydavatel", 2},
+        {"Rok vydania", 3},
+        {"year", 3},
+        {"Počet strán", 4},
+        {"pocet_stran", 4},
+        {"Cena knihy", 5},
+        {"Price", 5},
+        {"OBLASŤ", 6},
+        {"Podoblasť", 7},
+        {"sub-area", 7},
+        {"Kľúčové slová", 8},
+        {"keywords", 8},
+        {"Anotácia", 9},
+        {" anotacia ", 9},
+        {"ISBN", -1},
+        {"", -1},
+        {"Autorka", -1},
+        // A control character is not dropped like a blank: the name is no field's.
+        {std::string("Au\0tor", 6), -1},
+        {"Au\ttor", -1},
+        {"N\xC3\xA1zov\xC2\x85", -1},
     };
     for (const auto& [name, field] : cases)
         EXPECT_EQ(ImportColumns::FieldOf(name), field) << name;
@@ -138,6 +158,8 @@ TEST_F(ImportTest, LeavesOutRowsNoPageCouldHaveAdded)
         {"author of 41 characters", tooLong + ",T,,,,,,,,\r\n", Reason::TooLong, 0},
         {"a 10 MB field", "A,T,,,,,,,," + std::string(10 << 20, 'x') + "\r\n", Reason::TooLong, 9},
         {"a NUL byte", std::string("A,T\0x,,,,,,,,\r\n", 15), Reason::ControlCharacter, 1},
+        {"a C1 control character", "A,B\xC2\x81,,,,,,,,\r\n", Reason::ControlCharacter, 1},
+        {"a C1 line break in a memo", "A,T,,,,,,,,x\xC2\x85y\r\n", Reason::ControlCharacter, 9},
         {"a line break in a title", "A,\"T\r\nU\",,,,,,,,\r\n", Reason::LineBreak, 1},
         {"a byte-order mark inside", "A,\xEF\xBB\xBFT,,,,,,,,\r\n", Reason::NotCp1250, 1},
         {"text outside Windows-1250", "A,T,,,,,,,€ ok; 漢 not,\r\n", Reason::NotCp1250, 8},
@@ -214,6 +236,7 @@ TEST_F(ImportTest, RefusesFilesWithoutAUsableHeader)
         {"Autor,Rok\r\nA,1\r\n", ImportFormat::Csv, Problem::NotAHeader},
         {"Autor,Názov,author\r\nA,T,B\r\n", ImportFormat::Csv, Problem::RepeatedColumn},
         {"\"Autor,Názov\r\n", ImportFormat::Csv, Problem::NotAHeader},
+        {std::string("Au") + '\0' + "tor,Názov\r\nA,T\r\n", ImportFormat::Csv, Problem::NotAHeader},
         {"", ImportFormat::Json, Problem::NotJson},
         {"{\"autor\": \"A\"}", ImportFormat::Json, Problem::NotJson},
         {"[{\"autor\": \"A\", \"nazov\": \"T\"},]", ImportFormat::Json, Problem::NotJson},
@@ -251,14 +274,15 @@ TEST_F(ImportTest, ChecksJsonValuesByKind)
         " {\"autor\": \"A\", \"nazov\": \"T\", \"autor\": \"B\"},\n"
         " {\"autor\": \"A\\u0000\", \"nazov\": \"T\"},\n"
         " {\"autor\": \"A\", \"nazov\": \"\\ud83d\\ude00\"},\n"
+        " {\"autor\": \"A\", \"nazov\": \"B\\u0081\"},\n"
         " {\"autor\": \"A\", \"nazov\": \"T\", \"rok\": \"1990\", \"strany\": null, \"isbn\": {}}\n"
         "]",
         ImportFormat::Json);
     ASSERT_FALSE(preview.failed) << preview.message;
     const std::vector<std::pair<Reason, int>> expected = {
-        {Reason::NotANumber, 3}, {Reason::NotANumber, 3},     {Reason::WrongType, 0},
-        {Reason::WrongType, 1},  {Reason::RepeatedMember, 0}, {Reason::ControlCharacter, 0},
-        {Reason::NotCp1250, 1}};
+        {Reason::NotANumber, 3}, {Reason::NotANumber, 3},      {Reason::WrongType, 0},
+        {Reason::WrongType, 1},  {Reason::RepeatedMember, 0},  {Reason::ControlCharacter, 0},
+        {Reason::NotCp1250, 1},  {Reason::ControlCharacter, 1}};
     ASSERT_EQ(preview.skipped.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(preview.skipped[i].line, i + 1) << i;
@@ -269,6 +293,23 @@ TEST_F(ImportTest, ChecksJsonValuesByKind)
     ASSERT_EQ(preview.books.size(), 1U);
     EXPECT_EQ(preview.books[0].rok, 1990);
     EXPECT_EQ(preview.unknownColumns, std::vector<std::string>{"isbn"});
+}
+
+// Windows-1250 keeps letters in the bytes 0x80 to 0x9F, where Unicode has
+// its C1 control characters: they are letters, and only the bytes the code
+// page leaves undefined are refused.
+TEST_F(ImportTest, TakesTheWindows1250LettersOfTheC1Bytes)
+{
+    const ImportPreview preview =
+        Preview("Autor;N\xE1zov\r\n\x8At\xFAr, \x8Dudo;\x8Eivot\r\nA;B\x81\r\n");
+    ASSERT_FALSE(preview.failed) << preview.message;
+    ASSERT_EQ(preview.books.size(), 1U);
+    EXPECT_EQ(preview.books[0].autor, "\x8At\xFAr, \x8Dudo");
+    EXPECT_EQ(preview.books[0].nazov, "\x8Eivot");
+    ASSERT_EQ(preview.skipped.size(), 1U);
+    EXPECT_EQ(preview.skipped[0].reason, Reason::ControlCharacter)
+        << Importer::Describe(preview.skipped[0]);
+    EXPECT_EQ(preview.skipped[0].line, 3U);
 }
 
 // A row equal in every field to a stored book or an earlier row is counted
