@@ -398,8 +398,9 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
     const std::uint64_t total = end - size_;
     const std::uint64_t before = size_;
     if (file_.WriteAt(buffer.data(), total, before) != static_cast<std::int64_t>(total)) {
+        const std::error_code error(errno, std::generic_category());
         (void)file_.Truncate(before);
-        return {AppendStatus::WriteFailed, 0};
+        return {AppendStatus::WriteFailed, 0, error};
     }
     if (file_.DataSync() != std::error_code{}) {
         (void)file_.Truncate(before);
@@ -452,6 +453,7 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
     std::uint64_t written = before;
     std::uint64_t end = pathEnd.appendAt;
     AppendStatus status = AppendStatus::Ok;
+    std::error_code writeError;
     Kniha book;
     std::array<unsigned char, BufferSize> record = {};
     // Writes what the chunk holds; false, with `status` set, when it fails.
@@ -461,6 +463,7 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
         if (file_.WriteAt(chunk.data(), chunk.size(), written) !=
             static_cast<std::int64_t>(chunk.size())) {
             status = AppendStatus::WriteFailed;
+            writeError = std::error_code(errno, std::generic_category());
             return false;
         }
         written += chunk.size();
@@ -507,7 +510,7 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
             status == AppendStatus::SyncFailed)
             (void)file_.Truncate(before);
         offsets.resize(known);
-        return {status, 0};
+        return {status, 0, writeError};
     }
     if (progress)
         progress(count);

@@ -165,7 +165,7 @@ int main(int argc, char* argv[])
     const auto result = Importer::Append(preview, catalogue.File());
     if (!result.Ok())
         return Fail("cannot add the books to " + Quoted(options.catalogue) + ": " +
-                    Importer::Describe(result.status) + "; nothing was added");
+                    Importer::Describe(result) + "; nothing was added");
     return Print(Count(preview.books.size(), "book", "books") + " added to " +
                      Quoted(options.catalogue) + "\n",
                  true);

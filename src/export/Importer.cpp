@@ -389,10 +389,10 @@ std::string Importer::Describe(const SkippedRow& row)
     return text;
 }
 
-std::string Importer::Describe(catalogue::AppendStatus status)
+std::string Importer::Describe(const catalogue::AppendResult& result)
 {
     using catalogue::AppendStatus;
-    switch (status) {
+    switch (result.status) {
     case AppendStatus::Ok:
         return "done";
     case AppendStatus::NotOpen:
@@ -405,6 +405,8 @@ std::string Importer::Describe(catalogue::AppendStatus status)
     case AppendStatus::FileTooLarge:
         return "the catalogue would grow beyond 4 GiB";
     case AppendStatus::WriteFailed:
+        if (result.error == std::errc::file_too_large)
+            return "the catalogue would exceed the file-size limit (ulimit -f)";
         return "the books could not be written (is the disk full?)";
     case AppendStatus::SyncFailed:
         return "the books could not be made durable on the disk";

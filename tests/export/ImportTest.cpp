@@ -11,8 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 using knihy::exporting::ImportColumns;
 using knihy::exporting::ImportedBook;
@@ -311,6 +316,33 @@ TEST_F(ImportTest, TakesTheWindows1250LettersOfTheC1Bytes)
         << Importer::Describe(preview.skipped[0]);
     EXPECT_EQ(preview.skipped[0].line, 3U);
 }
+
+#ifndef _WIN32
+// Under a file-size limit (ulimit -f) the append says so, not that the disk
+// may be full.
+TEST_F(ImportTest, NamesAFileSizeLimitAsSuch)
+{
+    const ImportPreview preview = Preview(Header + "A,T,,,,,,,," + std::string(200, 'x') + "\r\n");
+    ASSERT_EQ(preview.books.size(), 1U);
+    rlimit saved = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = static_cast<rlim_t>(catalogue.File().Size()) + 10;
+    // The catalogue's open made the process ignore SIGXFSZ.
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const knihy::catalogue::AppendResult result = Importer::Commit(preview, catalogue);
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ(result.status, knihy::catalogue::AppendStatus::WriteFailed);
+    EXPECT_EQ(result.error, std::errc::file_too_large) << result.error.message();
+    EXPECT_EQ(Importer::Describe(result),
+              "the catalogue would exceed the file-size limit (ulimit -f)");
+    EXPECT_EQ(catalogue.Count(), 0);
+    knihy::catalogue::AppendResult full = result;
+    full.error = std::make_error_code(std::errc::no_space_on_device);
+    EXPECT_EQ(Importer::Describe(full), "the books could not be written (is the disk full?)");
+}
+#endif
 
 // A row equal in every field to a stored book or an earlier row is counted
 // and skipped, so the same file imported twice adds nothing; a row that

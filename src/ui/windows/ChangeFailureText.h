@@ -17,7 +17,11 @@ public:
     ChangeFailureText() = delete;
 
     // A new book could not be stored; the page keeps what was typed.
-    static QString Append(catalogue::AppendStatus status);
+    static QString Append(const catalogue::AppendResult& result);
+    static QString Append(catalogue::AppendStatus status)
+    {
+        return Append(catalogue::AppendResult{status});
+    }
     // Deleting a book failed.
     static QString Delete(const catalogue::StatusWriteResult& write);
     // Bringing back a deleted or replaced book failed.
@@ -30,7 +34,7 @@ public:
 
 private:
     // Why an append failed; `tryAgain` when another try may succeed.
-    static QString AppendReason(catalogue::AppendStatus status, bool& tryAgain);
+    static QString AppendReason(const catalogue::AppendResult& result, bool& tryAgain);
     // Why a status write failed; `tryAgain` when another try may succeed.
     static QString WriteReason(catalogue::StatusWriteStatus status, bool& tryAgain);
     // What the file holds after a failed status write that was to write

@@ -6,6 +6,8 @@
 #include "Importer.h"
 #include "support/SlovakCount.h"
 
+#include <system_error>
+
 namespace knihy::ui {
 namespace {
 
@@ -163,12 +165,12 @@ QString ImportReport::PreviewFailure(const ImportPreview& preview, const QString
            reason + QStringLiteral(".\n\n") + QString::fromUtf8(NothingAdded);
 }
 
-QString ImportReport::CommitFailure(catalogue::AppendStatus status)
+QString ImportReport::CommitFailure(const catalogue::AppendResult& result)
 {
     using catalogue::AppendStatus;
     const QString file = QString::fromUtf8(catalogue::CatalogueFile::DefaultName);
     QString reason;
-    switch (status) {
+    switch (result.status) {
     case AppendStatus::DamagedTail:
         reason = QStringLiteral("súbor ") + file +
                  QStringLiteral(" je na konci poškodený a pridané knihy by sa pri ďalšom "
@@ -194,8 +196,12 @@ QString ImportReport::CommitFailure(catalogue::AppendStatus status)
     case AppendStatus::WriteFailed:
     case AppendStatus::SyncFailed:
     case AppendStatus::Ok:
-        reason = QStringLiteral("zápis do súboru ") + file +
-                 QStringLiteral(" zlyhal (napríklad je plný disk)");
+        reason = result.error == std::errc::file_too_large
+                     ? QStringLiteral("súbor ") + file +
+                           QStringLiteral(" by prekročil najväčšiu veľkosť súboru, ktorú "
+                                          "systém programu dovoľuje")
+                     : QStringLiteral("zápis do súboru ") + file +
+                           QStringLiteral(" zlyhal (napríklad je plný disk)");
         break;
     }
     return QStringLiteral("Knihy sa nepodarilo pridať do databázy: ") + reason +

@@ -29,7 +29,7 @@ public:
     // Why `fileName` cannot be imported at all.
     static QString PreviewFailure(const exporting::ImportPreview& preview, const QString& fileName);
     // Why the books could not be added.
-    static QString CommitFailure(catalogue::AppendStatus status);
+    static QString CommitFailure(const catalogue::AppendResult& result);
     // "Do databázy sa pridalo 5 kníh."
     static QString Added(std::uint64_t count);
 };
