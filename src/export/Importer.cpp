@@ -270,6 +270,7 @@ Importer::Preview(const std::string& path, ImportFormat format, index::BookShelf
     if (const std::error_code error = input.Open(path))
         return Failed("cannot open " + Quoted(path) + ": " + error.message());
     ImportPreview preview;
+    preview.encoding = input.GetEncoding();
     RowSink sink(preview, catalogue, allowDuplicates, input, progress);
     if (format == ImportFormat::Json)
         ReadJson(input, sink, preview);
@@ -385,6 +386,8 @@ std::string Importer::Describe(const SkippedRow& row)
         return text + field + " " + Shown(row.detail) + " is not one the program knows";
     case Reason::WrongType:
         return text + field + " has a value of the wrong kind";
+    case Reason::InvalidUtf8:
+        return text + field + " holds the byte " + row.detail + ", which is not UTF-8";
     }
     return text;
 }

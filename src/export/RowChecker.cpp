@@ -103,8 +103,15 @@ std::optional<SkippedRow> Text(const RowChecker::Value& value, int field, bool m
             continue;
         }
         const int length = Utf8Text::SequenceLength(text.substr(i));
-        c = length > 0 ? Utf8Text::Decode(text.data() + i, length) : char32_t{0xFFFD};
-        i += length > 0 ? static_cast<std::size_t>(length) : 1;
+        // A stray byte of a file read as UTF-8: the row is left out rather
+        // than stored with a character made up for it.
+        if (length <= 0) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[i]));
+            return Problem(Reason::InvalidUtf8, field, byte);
+        }
+        c = Utf8Text::Decode(text.data() + i, length);
+        i += static_cast<std::size_t>(length);
         if (c == '\n' || c == '\r') {
             if (!multiLine)
                 return Problem(Reason::LineBreak, field);

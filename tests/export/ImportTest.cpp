@@ -300,6 +300,76 @@ TEST_F(ImportTest, ChecksJsonValuesByKind)
     EXPECT_EQ(preview.unknownColumns, std::vector<std::string>{"isbn"});
 }
 
+// A file without a byte-order mark is UTF-8 unless fewer of its bytes above
+// ASCII make valid UTF-8 sequences than not: a stray byte leaves out its row
+// and garbles nothing else; a file of Windows-1250 letters stays Windows-1250.
+TEST_F(ImportTest, DecidesTheEncodingByWhatMostOfTheFileIs)
+{
+    using Encoding = knihy::exporting::InputText::Encoding;
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        Encoding encoding;
+        std::vector<std::string> authors; // as stored, in Windows-1250
+        std::vector<std::uint64_t> strayLines;
+    };
+    const std::string utf8Header = "Autor,N\xC3\xA1zov\r\n";
+    const std::vector<Case> cases = {
+        {"UTF-8 with one stray byte",
+         utf8Header + "\xC4\x8C"
+                      "a\xC4\x8D\xC3\xADk \xC4\xBDubo\xC5\xA1,Kniha\r\nZl\xE1,Kniha\r\n",
+         Encoding::Utf8,
+         {"\xC8"
+          "a\xE8\xEDk \xBCubo\x9A"},
+         {3}},
+        {"UTF-8 with a byte-order mark and a stray byte",
+         "\xEF\xBB\xBF"
+         "Autor,Nazov\r\nA\x9A,T\r\nB,T\r\n",
+         Encoding::Utf8,
+         {"B"},
+         {2}},
+        {"UTF-8 ending inside a sequence",
+         utf8Header + "A,T\r\nB,T\xC3",
+         Encoding::Utf8,
+         {"A"},
+         {3}},
+        {"ASCII only", "Autor,Nazov\r\nA,T\r\n", Encoding::Utf8, {"A"}, {}},
+        {"Windows-1250",
+         "Autor;N\xE1zov\r\n\xC8"
+         "a\xE8\xEDk;Kniha\r\n",
+         Encoding::Cp1250,
+         {"\xC8"
+          "a\xE8\xEDk"},
+         {}},
+        // Ý and Š in Windows-1250 happen to make a UTF-8 sequence; the file's
+        // other letters outnumber it.
+        {"Windows-1250 with a pair that looks like UTF-8",
+         "Autor;N\xE1zov\r\nV\xDD\x8AKA;m\xE1j\r\n",
+         Encoding::Cp1250,
+         {"V\xDD\x8AKA"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        const ImportPreview preview = Preview(c.bytes);
+        ASSERT_FALSE(preview.failed) << c.name << ": " << preview.message;
+        EXPECT_EQ(preview.encoding, c.encoding) << c.name;
+        std::vector<std::string> authors;
+        for (const ImportedBook& book : preview.books)
+            authors.push_back(book.autor);
+        EXPECT_EQ(authors, c.authors) << c.name;
+        std::vector<std::uint64_t> lines;
+        for (const SkippedRow& row : preview.skipped) {
+            EXPECT_EQ(row.reason, Reason::InvalidUtf8) << c.name << ": " << Importer::Describe(row);
+            lines.push_back(row.line);
+        }
+        EXPECT_EQ(lines, c.strayLines) << c.name;
+        EXPECT_TRUE(preview.unknownColumns.empty()) << c.name;
+    }
+    EXPECT_EQ(Importer::Describe(Preview(cases[0].bytes).skipped.at(0)),
+              "line 3: Autor holds the byte 0xE1, which is not UTF-8");
+}
+
 // Windows-1250 keeps letters in the bytes 0x80 to 0x9F, where Unicode has
 // its C1 control characters: they are letters, and only the bytes the code
 // page leaves undefined are refused.

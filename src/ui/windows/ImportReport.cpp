@@ -47,9 +47,18 @@ QString ImportReport::Summary(const ImportPreview& preview)
            QStringLiteral(".");
 }
 
+QString ImportReport::Encoding(const ImportPreview& preview)
+{
+    return QStringLiteral("Kódovanie: ") +
+           (preview.encoding == exporting::InputText::Encoding::Cp1250
+                ? QStringLiteral("Windows-1250")
+                : QStringLiteral("UTF-8")) +
+           QStringLiteral(".");
+}
+
 QStringList ImportReport::Notes(const ImportPreview& preview)
 {
-    QStringList notes;
+    QStringList notes = {Encoding(preview)};
     if (preview.skippedCount > preview.skipped.size())
         notes << SlovakCount::Of(preview.skippedCount - preview.skipped.size(),
                                  "Ďalší %1 vynechaný riadok sa nevypisuje.",
@@ -124,6 +133,10 @@ QString ImportReport::Skipped(const SkippedRow& row)
         break;
     case Reason::WrongType:
         reason = field + QStringLiteral(" má hodnotu nesprávneho druhu");
+        break;
+    case Reason::InvalidUtf8:
+        reason = field + QStringLiteral(" obsahuje neplatný znak UTF-8 (bajt ") +
+                 QString::fromUtf8(row.detail) + QStringLiteral(")");
         break;
     }
     return QStringLiteral("riadok %1: ").arg(row.line) + reason;

@@ -20,9 +20,11 @@ public:
 
     // "Pridá sa 5 kníh, vynechajú sa 2 riadky."
     static QString Summary(const exporting::ImportPreview& preview);
-    // The preview's other news, one sentence a line: the duplicates skipped,
-    // the columns not known, the rows left out beyond those listed. Empty
-    // when there is none.
+    // "Kódovanie: UTF-8." or "Kódovanie: Windows-1250.": how the file was read.
+    static QString Encoding(const exporting::ImportPreview& preview);
+    // The preview's other news, one sentence a line: the encoding the file
+    // was read in, then the duplicates skipped, the columns not known, the
+    // rows left out beyond those listed.
     static QStringList Notes(const exporting::ImportPreview& preview);
     // "riadok 7: pole „Rok vydania“ nie je celé číslo: „19x0“"
     static QString Skipped(const exporting::SkippedRow& row);
