@@ -451,13 +451,13 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
 
     const std::uint64_t total = end - size_;
     const std::uint64_t before = size_;
-    const auto fail = [&](AppendStatus status) {
+    const auto fail = [&](AppendStatus status, std::error_code error = {}) {
         (void)file_.Truncate(before);
         ReopenBatch(pathEnd, replaced);
-        return AppendResult{status, 0};
+        return AppendResult{status, 0, error};
     };
     if (file_.WriteAt(buffer.data(), total, before) != static_cast<std::int64_t>(total))
-        return fail(AppendStatus::WriteFailed);
+        return fail(AppendStatus::WriteFailed, std::error_code(errno, std::generic_category()));
     if (file_.DataSync() != std::error_code{})
         return fail(AppendStatus::SyncFailed);
     // Where a view cannot reach past the file's end (Windows), it takes in
@@ -512,12 +512,14 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
     AppendStatus status = AppendStatus::Ok;
     std::array<unsigned char, 8> replaced = {};
     bool closed = false;
+    std::error_code writeError;
     Kniha book;
     std::array<unsigned char, BufferSize> record = {};
     // Each step is false, with `status` set, when it fails.
     const auto put = [&](const unsigned char* bytes, std::size_t size, std::uint64_t at) {
         if (file_.WriteAt(bytes, size, at) != static_cast<std::int64_t>(size)) {
             status = AppendStatus::WriteFailed;
+            writeError = std::error_code(errno, std::generic_category());
             return false;
         }
         return true;
@@ -602,7 +604,7 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
         if (closed)
             ReopenBatch(pathEnd, replaced);
         offsets.resize(known);
-        return {status, 0};
+        return {status, 0, writeError};
     }
     if (progress)
         progress(count);

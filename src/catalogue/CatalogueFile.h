@@ -43,6 +43,10 @@ struct AppendResult
 {
     AppendStatus status = AppendStatus::NotOpen;
     std::uint32_t offset = 0;
+    // What the system said when it refused to write the bytes (WriteFailed):
+    // errc::file_too_large under a file-size limit, errc::no_space_on_device
+    // on a full disk; empty otherwise.
+    std::error_code error = {};
 
     bool Ok() const noexcept { return status == AppendStatus::Ok; }
 };

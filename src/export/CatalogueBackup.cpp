@@ -28,6 +28,9 @@ CatalogueBackup::Write(const catalogue::CatalogueFile& file, const std::string& 
             return std::make_error_code(std::errc::file_exists);
     }
 
+    // What backups to this name cut short left beside it, before this one
+    // adds a file of its own there.
+    platform::OutputFile::RemoveLeftovers(target);
     platform::OutputFile output;
     if (const std::error_code error = output.Open(target))
         return error;

@@ -18,6 +18,11 @@ namespace knihy::exporting {
 // failure. It lives beside the export for that output file; it works while
 // the program holds the catalogue, since it reads through the program's own
 // open file.
+//
+// Each backup first deletes the temporary files that backups to the same
+// name cut short (killed, powered off) left beside it, as
+// OutputFile::RemoveLeftovers finds them: "Knihy-2026-12-17.dtb.partial-a1B2c3",
+// nothing else.
 class CatalogueBackup final
 {
 public:

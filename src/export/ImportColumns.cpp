@@ -57,6 +57,14 @@ std::string ImportColumns::Folded(std::string_view utf8Name)
 
 int ImportColumns::FieldOf(std::string_view utf8Name)
 {
+    // Folding drops what is not a letter or a digit, control characters
+    // too: a name holding one ("Au\0tor") names no field, so that it is not
+    // taken for the name it hides.
+    bool control = false;
+    Utf8Text::ForEach(
+        utf8Name, [&](char32_t c) { control = control || c < 0x20 || (c >= 0x7F && c <= 0x9F); });
+    if (control)
+        return -1;
     const std::string folded = Folded(utf8Name);
     for (const Name& name : Names) {
         if (name.folded == folded)

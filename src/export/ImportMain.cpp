@@ -21,6 +21,7 @@ using knihy::exporting::Importer;
 using knihy::exporting::ImportOptionParser;
 using knihy::exporting::ImportOptions;
 using knihy::exporting::ImportPreview;
+using knihy::exporting::InputText;
 
 constexpr const char* ProgramName = "knihy-import";
 
@@ -64,9 +65,11 @@ std::string Count(std::uint64_t count, const char* one, const char* many)
 
 std::string Report(const ImportOptions& options, const ImportPreview& preview)
 {
-    std::string text = Quoted(options.input) + ": " + Count(preview.books.size(), "book", "books") +
-                       " to add, " + Count(preview.skippedCount, "row", "rows") + " left out, " +
-                       Count(preview.duplicates, "duplicate", "duplicates") + " skipped\n";
+    std::string text =
+        Quoted(options.input) + ": " + Count(preview.books.size(), "book", "books") + " to add, " +
+        Count(preview.skippedCount, "row", "rows") + " left out, " +
+        Count(preview.duplicates, "duplicate", "duplicates") + " skipped\n" + "encoding: " +
+        (preview.encoding == InputText::Encoding::Cp1250 ? "Windows-1250" : "UTF-8") + "\n";
     for (const auto& row : preview.skipped)
         text += Importer::Describe(row) + "\n";
     if (preview.skippedCount > preview.skipped.size())
@@ -165,7 +168,7 @@ int main(int argc, char* argv[])
     const auto result = Importer::Append(preview, catalogue.File());
     if (!result.Ok())
         return Fail("cannot add the books to " + Quoted(options.catalogue) + ": " +
-                    Importer::Describe(result.status) + "; nothing was added");
+                    Importer::Describe(result) + "; nothing was added");
     return Print(Count(preview.books.size(), "book", "books") + " added to " +
                      Quoted(options.catalogue) + "\n",
                  true);

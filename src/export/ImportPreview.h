@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ImportedBook.h"
+#include "InputText.h"
 #include "SkippedRow.h"
 
 #include <cstdint>
@@ -45,6 +46,9 @@ struct ImportPreview
     Problem problem = Problem::None;
     int problemField = -1;
     std::uint64_t problemLine = 0;
+
+    // How the file was read (see InputText).
+    InputText::Encoding encoding = InputText::Encoding::Utf8;
 
     std::vector<ImportedBook> books;
     std::vector<SkippedRow> skipped;

@@ -270,6 +270,7 @@ Importer::Preview(const std::string& path, ImportFormat format, index::BookShelf
     if (const std::error_code error = input.Open(path))
         return Failed("cannot open " + Quoted(path) + ": " + error.message());
     ImportPreview preview;
+    preview.encoding = input.GetEncoding();
     RowSink sink(preview, catalogue, allowDuplicates, input, progress);
     if (format == ImportFormat::Json)
         ReadJson(input, sink, preview);
@@ -385,14 +386,16 @@ std::string Importer::Describe(const SkippedRow& row)
         return text + field + " " + Shown(row.detail) + " is not one the program knows";
     case Reason::WrongType:
         return text + field + " has a value of the wrong kind";
+    case Reason::InvalidUtf8:
+        return text + field + " holds the byte " + row.detail + ", which is not UTF-8";
     }
     return text;
 }
 
-std::string Importer::Describe(catalogue::AppendStatus status)
+std::string Importer::Describe(const catalogue::AppendResult& result)
 {
     using catalogue::AppendStatus;
-    switch (status) {
+    switch (result.status) {
     case AppendStatus::Ok:
         return "done";
     case AppendStatus::NotOpen:
@@ -405,6 +408,8 @@ std::string Importer::Describe(catalogue::AppendStatus status)
     case AppendStatus::FileTooLarge:
         return "the catalogue would grow beyond 4 GiB";
     case AppendStatus::WriteFailed:
+        if (result.error == std::errc::file_too_large)
+            return "the catalogue would exceed the file-size limit (ulimit -f)";
         return "the books could not be written (is the disk full?)";
     case AppendStatus::SyncFailed:
         return "the books could not be made durable on the disk";

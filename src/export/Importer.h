@@ -52,7 +52,7 @@ public:
     static std::string Printable(std::string_view text);
 
     // Why an append failed, in words.
-    static std::string Describe(catalogue::AppendStatus status);
+    static std::string Describe(const catalogue::AppendResult& result);
 };
 
 } // namespace knihy::exporting

@@ -44,10 +44,12 @@ std::error_code InputText::Open(const std::string& path)
         Restart(3);
         return error_;
     }
-    // Without the mark, the whole file is read once to see whether it is
-    // UTF-8. A sequence cut by the buffer's end is carried to the next fill.
+    // Without the mark, the whole file is read once and its bytes above
+    // ASCII counted. A sequence cut by the buffer's end is carried to the
+    // next fill.
     Restart(0);
-    encoding_ = Encoding::Utf8;
+    stray_ = 0;
+    std::uint64_t sequences = 0;
     std::string carried;
     while (Fill()) {
         std::string_view bytes(buffer_.data(), filled_);
@@ -64,21 +66,24 @@ std::error_code InputText::Open(const std::string& path)
                 continue;
             }
             const int length = Utf8Text::SequenceLength(bytes.substr(i));
-            if (length == 0) {
-                encoding_ = Encoding::Cp1250;
-                break;
-            }
             if (length < 0) {
                 carried = std::string(bytes.substr(i));
                 break;
             }
+            if (length == 0) {
+                ++stray_;
+                ++i;
+                continue;
+            }
+            ++sequences;
             i += static_cast<std::size_t>(length);
         }
-        if (encoding_ == Encoding::Cp1250)
-            break;
     }
-    if (!carried.empty())
-        encoding_ = Encoding::Cp1250; // the file ends inside a sequence
+    // The file ends inside a sequence: those bytes are stray.
+    stray_ += carried.size();
+    encoding_ = sequences >= stray_ ? Encoding::Utf8 : Encoding::Cp1250;
+    if (encoding_ == Encoding::Cp1250)
+        stray_ = 0;
     Restart(0);
     return error_;
 }

@@ -12,8 +12,14 @@ namespace knihy::exporting {
 
 // A file an import reads, byte by byte through a buffer of fixed size, so
 // that memory does not grow with the file. Open tells its encoding: UTF-8
-// when it starts with the byte-order mark (which is then skipped) or when
-// all of it is valid UTF-8, Windows-1250 otherwise.
+// when it starts with the byte-order mark (which is then skipped).
+// Otherwise the whole file is read once and its bytes above ASCII counted:
+// the valid UTF-8 sequences, and the stray bytes that are in none. A file
+// with at least as many valid sequences as stray bytes is UTF-8 (a file of
+// ASCII alone too), its stray bytes left for the import to refuse row by
+// row; one with fewer, a file of Windows-1250 letters in particular, is
+// Windows-1250. So a UTF-8 file with a stray byte is never read whole as
+// Windows-1250 and stored garbled.
 class InputText final
 {
 public:
@@ -29,6 +35,9 @@ public:
 
     std::error_code Open(const std::string& path);
     Encoding GetEncoding() const noexcept { return encoding_; }
+    // How many bytes of a UTF-8 file are in no valid sequence; 0 for
+    // Windows-1250.
+    std::uint64_t StrayBytes() const noexcept { return stray_; }
 
     // The next byte, or -1 at the end of the file or after a read error
     // (which Error then gives).
@@ -56,6 +65,7 @@ private:
     std::uint64_t offset_ = 0;
     std::uint64_t size_ = 0;
     Encoding encoding_ = Encoding::Utf8;
+    std::uint64_t stray_ = 0;
     std::error_code error_;
 };
 

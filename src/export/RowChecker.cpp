@@ -63,6 +63,11 @@ const Cp1250Bytes& Cp1250Table()
     return table;
 }
 
+bool IsControl(char32_t c) noexcept
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
 // The Windows-1250 bytes of a text field.
 std::optional<SkippedRow> Text(const RowChecker::Value& value, int field, bool multiLine,
                                std::string& out)
@@ -98,8 +103,15 @@ std::optional<SkippedRow> Text(const RowChecker::Value& value, int field, bool m
             continue;
         }
         const int length = Utf8Text::SequenceLength(text.substr(i));
-        c = length > 0 ? Utf8Text::Decode(text.data() + i, length) : char32_t{0xFFFD};
-        i += length > 0 ? static_cast<std::size_t>(length) : 1;
+        // A stray byte of a file read as UTF-8: the row is left out rather
+        // than stored with a character made up for it.
+        if (length <= 0) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[i]));
+            return Problem(Reason::InvalidUtf8, field, byte);
+        }
+        c = Utf8Text::Decode(text.data() + i, length);
+        i += static_cast<std::size_t>(length);
         if (c == '\n' || c == '\r') {
             if (!multiLine)
                 return Problem(Reason::LineBreak, field);
@@ -110,7 +122,9 @@ std::optional<SkippedRow> Text(const RowChecker::Value& value, int field, bool m
             continue;
         }
         afterCr = false;
-        if ((c < 0x20 || c == 0x7F) && !(multiLine && c == '\t'))
+        // C0, DEL and C1 (U+0080 to U+009F): code points, so that the letters
+        // Windows-1250 keeps in its bytes 0x80 to 0x9F (Š, Ť, ...) pass.
+        if (IsControl(c) && !(multiLine && c == '\t'))
             return Problem(Reason::ControlCharacter, field, CharacterName(c));
         const int byte = table.Of(c);
         if (byte < 0) {

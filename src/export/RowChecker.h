@@ -14,9 +14,9 @@ namespace knihy::exporting {
 // and that book. Nothing is cut, guessed or replaced: the author and the
 // title are given; every text keeps to the page's length (FieldLimits) and
 // to Windows-1250, the one-line ones without line breaks and no text with
-// other control characters than a memo's tab; the year, pages and price are
-// whole numbers in the 32-bit range (empty is 0), the price one the store
-// keeps exactly; the area and sub-area are named as the window names them,
+// other control characters (C0, DEL, C1) than a memo's tab; the year, pages
+// and price are whole numbers in the 32-bit range (empty is 0), the price one
+// the store keeps exactly; the area and sub-area are named as the window names them,
 // empty or "Nešpecifikovaná" for none. The memos' line breaks (CR LF, LF or
 // CR) are stored as CR LF, as the page stores them.
 class RowChecker final

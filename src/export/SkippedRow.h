@@ -27,7 +27,8 @@ struct SkippedRow
         NotANumber,        // the year, pages or price are not a whole number
         OutOfRange,        // a number beyond what the catalogue can store exactly
         UnknownName,       // an area or sub-area the program does not know
-        WrongType          // a JSON value of the wrong kind
+        WrongType,         // a JSON value of the wrong kind
+        InvalidUtf8        // a byte of a UTF-8 file in no valid sequence (`detail`: "0xE1")
     };
 
     std::uint64_t line = 0;

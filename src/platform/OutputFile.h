@@ -15,9 +15,44 @@ namespace knihy::platform {
 // anything fails, the target keeps its old contents. A device or a pipe is
 // written directly. Standard output is written as bytes, with no line ends
 // changed (on Windows as well).
+//
+// The temporary name is the target's name, PartialSuffix and six letters or
+// digits ("Knihy-2026-12-17.dtb.partial-a1B2c3"), visible in any listing.
+// While it is being written the file is held so that RemoveLeftovers leaves
+// it alone: locked on POSIX, open without sharing on Windows.
 class OutputFile final
 {
 public:
+    static constexpr std::string_view PartialSuffix = ".partial-";
+    static constexpr std::size_t PartialRandomLength = 6;
+    // A leftover modified less than this many seconds ago is left alone,
+    // whatever its lock says: it may be one another writer has only just made.
+    static constexpr std::int64_t LeftoverAge = 60;
+
+    // Whether `file` (a name, no folder) is a temporary name of an output
+    // to `target` (a name, no folder).
+    static constexpr bool IsPartialName(std::string_view file, std::string_view target) noexcept
+    {
+        if (file.size() != target.size() + PartialSuffix.size() + PartialRandomLength ||
+            file.substr(0, target.size()) != target ||
+            file.substr(target.size(), PartialSuffix.size()) != PartialSuffix)
+            return false;
+        for (const char c : file.substr(target.size() + PartialSuffix.size())) {
+            const bool alphanumeric =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+            if (!alphanumeric)
+                return false;
+        }
+        return true;
+    }
+
+    // Deletes what outputs to `path` cut short (killed, powered off) left
+    // beside it: regular files with its temporary names, not modified for
+    // LeftoverAge and not held by an output writing them now. Nothing else
+    // is touched, the target least of all. Returns how many were deleted;
+    // a file that cannot be deleted is left as it is.
+    static std::size_t RemoveLeftovers(const std::string& path);
+
     OutputFile() = default;
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;

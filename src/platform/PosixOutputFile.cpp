@@ -4,9 +4,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace knihy::platform {
@@ -24,7 +28,51 @@ mode_t NewFileMode() noexcept
     return 0666 & ~mask;
 }
 
+// A path as its folder (with its slash, or empty) and its name. A symbolic
+// link keeps pointing where it did: the file it names is the one replaced.
+std::pair<std::string, std::string> FolderAndName(const std::string& path)
+{
+    std::string target = path;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    }
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos)
+        return {std::string(), target};
+    return {target.substr(0, slash + 1), target.substr(slash + 1)};
+}
+
 } // namespace
+
+std::size_t OutputFile::RemoveLeftovers(const std::string& path)
+{
+    const auto [directory, name] = FolderAndName(path);
+    DIR* folder = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (folder == nullptr)
+        return 0;
+    const std::time_t now = std::time(nullptr);
+    std::size_t removed = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!IsPartialName(entry->d_name, name))
+            continue;
+        const std::string leftover = directory + entry->d_name;
+        // Not through a symbolic link, and without waiting on a FIFO.
+        const int fd = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info = {};
+        // A writer holds its lock until it closes the file; a killed one
+        // holds none.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            now - info.st_mtime >= LeftoverAge && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(leftover.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(folder);
+    return removed;
+}
 
 OutputFile::~OutputFile()
 {
@@ -70,17 +118,10 @@ std::error_code OutputFile::Open(const std::string& path)
         return {};
     }
 
-    // A symbolic link keeps pointing where it did: its target is replaced.
-    if (exists) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target_ = resolved;
-            std::free(resolved);
-        }
-    }
-    const std::size_t slash = target_.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    std::string pattern = directory + "." + name + ".XXXXXX";
+    const auto [directory, name] = FolderAndName(path);
+    target_ = directory + name;
+    std::string pattern =
+        directory + name + std::string(PartialSuffix) + std::string(PartialRandomLength, 'X');
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
@@ -89,6 +130,10 @@ std::error_code OutputFile::Open(const std::string& path)
     fd_ = fd;
     ownsDescriptor_ = true;
     temporary_ = buffer.data();
+    // Held while it is written, so that RemoveLeftovers knows it from a
+    // killed writer's. Where the file system has no locks, RemoveLeftovers
+    // cannot lock it either and leaves every leftover there.
+    (void)::flock(static_cast<int>(fd_), LOCK_EX | LOCK_NB);
     const mode_t mode = exists ? existing.st_mode & 07777 : NewFileMode();
     if (::fchmod(static_cast<int>(fd_), mode) != 0) {
         error_ = LastError();

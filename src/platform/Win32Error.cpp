@@ -28,6 +28,9 @@ std::error_code Win32Error(unsigned long code) noexcept
     case ERROR_HANDLE_DISK_FULL:
         portable = std::errc::no_space_on_device;
         break;
+    case ERROR_FILE_TOO_LARGE:
+        portable = std::errc::file_too_large;
+        break;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
         portable = std::errc::file_exists;

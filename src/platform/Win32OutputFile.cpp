@@ -4,7 +4,8 @@
 #include "Win32Text.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
+#include <utility>
 #include <windows.h>
 
 namespace knihy::platform {
@@ -29,7 +30,64 @@ bool NamesADevice(const std::wstring& path) noexcept
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
 }
 
+// A path as its folder (with its separator, or empty) and its name.
+std::pair<std::string, std::string> FolderAndName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos)
+        return {std::string(), path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// Six letters or digits no other temporary name beside the target is likely
+// to have: the process's number, the time and a counter, mixed.
+std::string RandomPart()
+{
+    static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::uint64_t counter = 0;
+    std::uint64_t seed = (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^
+                         ::GetTickCount() ^ (++counter * 0x9E3779B97F4A7C15ULL);
+    std::string part;
+    for (std::size_t i = 0; i < OutputFile::PartialRandomLength; ++i) {
+        part += Alphabet[seed % 62];
+        seed = seed / 62 + counter * 0x2545F4914F6CDD1DULL;
+    }
+    return part;
+}
+
+std::uint64_t Ticks(const FILETIME& time) noexcept
+{
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
 } // namespace
+
+std::size_t OutputFile::RemoveLeftovers(const std::string& path)
+{
+    const auto [directory, name] = FolderAndName(path);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW(
+        Win32Utf16(directory + name + std::string(PartialSuffix) + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    // FILETIME counts tenths of a microsecond.
+    const std::uint64_t age = static_cast<std::uint64_t>(LeftoverAge) * 10'000'000ULL;
+    std::size_t removed = 0;
+    do {
+        const std::string leftover = Win32Utf8(found.cFileName);
+        const DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+        // A writer holds its file open without sharing it, so that it
+        // cannot be deleted until the writer closes it or is killed.
+        if (IsPartialName(leftover, name) && (found.dwFileAttributes & notPlain) == 0 &&
+            Ticks(now) >= Ticks(found.ftLastWriteTime) + age &&
+            ::DeleteFileW(Win32Utf16(directory + leftover).c_str()) != 0)
+            ++removed;
+    } while (::FindNextFileW(search, &found) != 0);
+    ::FindClose(search);
+    return removed;
+}
 
 OutputFile::~OutputFile()
 {
@@ -78,16 +136,10 @@ std::error_code OutputFile::Open(const std::string& path)
         return {};
     }
 
-    const std::size_t slash = target_.find_last_of("\\/");
-    const std::string directory = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    // A name no one else takes: the process's number and a counter, tried
-    // again while taken.
-    static unsigned counter = 0;
+    const auto [directory, name] = FolderAndName(target_);
+    // A name no one else takes, tried again while taken.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%lx.%x", ::GetCurrentProcessId(), counter++);
-        const std::string temporary = directory + "." + name + suffix;
+        const std::string temporary = directory + name + std::string(PartialSuffix) + RandomPart();
         const HANDLE handle = ::CreateFileW(Win32Utf16(temporary).c_str(), GENERIC_WRITE, 0,
                                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {

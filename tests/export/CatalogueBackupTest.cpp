@@ -5,13 +5,17 @@
 #include "CatalogueBackup.h"
 
 #include "Exporter.h"
+#include "OutputFile.h"
 #include "TestCatalogue.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <system_error>
 
 using knihy::catalogue::CatalogueFile;
 using knihy::catalogue::Kniha;
@@ -81,6 +85,105 @@ TEST(CatalogueBackupTest, KeepsTheOldBackupWhenTheCopyFails)
                             std::filesystem::directory_iterator()),
               2);
 }
+
+// The names in a folder.
+std::set<std::string> Names(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Makes a file look as if it was last written an hour ago.
+void MakeOld(const std::string& path)
+{
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
+                                               std::chrono::hours(1));
+}
+
+// Backups killed half way left their temporary files beside the target; the
+// next backup to that name deletes them, and only them.
+TEST(CatalogueBackupTest, RemovesWhatKilledBackupsToItsNameLeft)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File("Knihy.dtb");
+    knihy::test::WriteCatalogue(path, {First, Added});
+    CatalogueFile file;
+    ASSERT_EQ(file.Open(path), OpenStatus::Ok);
+    const std::string name = "Knihy-2026-12-17.dtb";
+    const std::string target = dir.File(name);
+    knihy::test::WriteBytes(target, "an old backup");
+
+    const std::set<std::string> leftovers = {name + ".partial-a1B2c3", name + ".partial-ZZZZZZ",
+                                             name + ".partial-000000"};
+    // Names of other files, of other targets, or of the wrong shape.
+    const std::set<std::string> others = {
+        name + ".partial-a1B2c",        name + ".partial-a1B2c3d",
+        name + ".partial-a1-2c3",       name + ".partial-a1B2c3~",
+        "." + name + ".a1B2c3",         name + ".a1B2c3",
+        "x" + name + ".partial-a1B2c3", "Knihy-2026-12-18.dtb.partial-a1B2c3",
+        "Knihy.dtb.partial-a1B2c3",     "Knihy-2026-12-17.DTB.partial-a1B2c3"};
+    for (const std::string& leftover : leftovers)
+        knihy::test::WriteBytes(dir.File(leftover), "half a backup");
+    for (const std::string& other : others)
+        knihy::test::WriteBytes(dir.File(other), "keep");
+    // A folder of the shape, and a backup that has just begun.
+    std::filesystem::create_directory(dir.File(name + ".partial-folder"));
+    const std::string young = name + ".partial-young1";
+    knihy::test::WriteBytes(dir.File(young), "just begun");
+    for (const std::string& old : Names(dir.Path()))
+        if (old != young)
+            MakeOld(dir.File(old));
+
+    // Another backup to the same name, still writing and quiet for a while.
+    knihy::platform::OutputFile running;
+    ASSERT_FALSE(running.Open(target));
+    ASSERT_FALSE(running.Write("half"));
+    std::set<std::string> before = Names(dir.Path());
+    std::string runningName;
+    for (const std::string& entry : before)
+        if (!leftovers.count(entry) && !others.count(entry) &&
+            knihy::platform::OutputFile::IsPartialName(entry, name) && entry != young &&
+            entry != name + ".partial-folder")
+            runningName = entry;
+    ASSERT_FALSE(runningName.empty());
+    // Windows shares the file being written with no one, its times included;
+    // there it stays young as well as held.
+    std::error_code held;
+    std::filesystem::last_write_time(
+        dir.File(runningName),
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1), held);
+
+    EXPECT_FALSE(CatalogueBackup::Write(file, target));
+
+    EXPECT_EQ(ReadBytes(target), ReadBytes(path));
+    std::set<std::string> expected = before;
+    for (const std::string& leftover : leftovers)
+        expected.erase(leftover);
+    EXPECT_EQ(Names(dir.Path()), expected);
+}
+
+#ifndef _WIN32
+// A symbolic link of the shape is not followed: neither it nor the file it
+// points at goes.
+TEST(CatalogueBackupTest, LeavesALinkOfTheLeftoversShape)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File("Knihy.dtb");
+    knihy::test::WriteCatalogue(path, {First});
+    CatalogueFile file;
+    ASSERT_EQ(file.Open(path), OpenStatus::Ok);
+    const std::string target = dir.File("Knihy-zaloha.dtb");
+    knihy::test::WriteBytes(dir.File("precious"), "keep");
+    MakeOld(dir.File("precious"));
+    std::filesystem::create_symlink("precious", dir.File("Knihy-zaloha.dtb.partial-a1B2c3"));
+
+    EXPECT_FALSE(CatalogueBackup::Write(file, target));
+    EXPECT_EQ(ReadBytes(dir.File("precious")), "keep");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("Knihy-zaloha.dtb.partial-a1B2c3")));
+}
+#endif
 
 // The window's export is the command's, with a progress report.
 TEST(ExporterProgressTest, HearsEveryBookWritten)

@@ -11,8 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 using knihy::exporting::ImportColumns;
 using knihy::exporting::ImportedBook;
@@ -49,14 +54,34 @@ protected:
 TEST(ImportColumnsTest, MatchesNamesWithoutRegardToCaseDiacriticsOrBlanks)
 {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"Autor", 0},         {"AUTHOR", 0},      {"Názov", 1},
-        {"Názov knihy", 1},   {"nazov", 1},       {"Title", 1},
-        {"VYDAVATEĽSTVO", 2}, {"vydavatel", 2},   {"Rok vydania", 3},
-        {"year", 3},          {"Počet strán", 4}, {"pocet_stran", 4},
-        {"Cena knihy", 5},    {"Price", 5},       {"OBLASŤ", 6},
-        {"Podoblasť", 7},     {"sub-area", 7},    {"Kľúčové slová", 8},
-        {"keywords", 8},      {"Anotácia", 9},    {" anotacia ", 9},
-        {"ISBN", -1},         {"", -1},           {"Autorka", -1},
+        {"Autor", 0},
+        {"AUTHOR", 0},
+        {"Názov", 1},
+        {"Názov knihy", 1},
+        {"nazov", 1},
+        {"Title", 1},
+        {"VYDAVATEĽSTVO", 2},
+        {"vydavatel", 2},
+        {"Rok vydania", 3},
+        {"year", 3},
+        {"Počet strán", 4},
+        {"pocet_stran", 4},
+        {"Cena knihy", 5},
+        {"Price", 5},
+        {"OBLASŤ", 6},
+        {"Podoblasť", 7},
+        {"sub-area", 7},
+        {"Kľúčové slová", 8},
+        {"keywords", 8},
+        {"Anotácia", 9},
+        {" anotacia ", 9},
+        {"ISBN", -1},
+        {"", -1},
+        {"Autorka", -1},
+        // A control character is not dropped like a blank: the name is no field's.
+        {std::string("Au\0tor", 6), -1},
+        {"Au\ttor", -1},
+        {"N\xC3\xA1zov\xC2\x85", -1},
     };
     for (const auto& [name, field] : cases)
         EXPECT_EQ(ImportColumns::FieldOf(name), field) << name;
@@ -138,6 +163,8 @@ TEST_F(ImportTest, LeavesOutRowsNoPageCouldHaveAdded)
         {"author of 41 characters", tooLong + ",T,,,,,,,,\r\n", Reason::TooLong, 0},
         {"a 10 MB field", "A,T,,,,,,,," + std::string(10 << 20, 'x') + "\r\n", Reason::TooLong, 9},
         {"a NUL byte", std::string("A,T\0x,,,,,,,,\r\n", 15), Reason::ControlCharacter, 1},
+        {"a C1 control character", "A,B\xC2\x81,,,,,,,,\r\n", Reason::ControlCharacter, 1},
+        {"a C1 line break in a memo", "A,T,,,,,,,,x\xC2\x85y\r\n", Reason::ControlCharacter, 9},
         {"a line break in a title", "A,\"T\r\nU\",,,,,,,,\r\n", Reason::LineBreak, 1},
         {"a byte-order mark inside", "A,\xEF\xBB\xBFT,,,,,,,,\r\n", Reason::NotCp1250, 1},
         {"text outside Windows-1250", "A,T,,,,,,,€ ok; 漢 not,\r\n", Reason::NotCp1250, 8},
@@ -214,6 +241,7 @@ TEST_F(ImportTest, RefusesFilesWithoutAUsableHeader)
         {"Autor,Rok\r\nA,1\r\n", ImportFormat::Csv, Problem::NotAHeader},
         {"Autor,Názov,author\r\nA,T,B\r\n", ImportFormat::Csv, Problem::RepeatedColumn},
         {"\"Autor,Názov\r\n", ImportFormat::Csv, Problem::NotAHeader},
+        {std::string("Au") + '\0' + "tor,Názov\r\nA,T\r\n", ImportFormat::Csv, Problem::NotAHeader},
         {"", ImportFormat::Json, Problem::NotJson},
         {"{\"autor\": \"A\"}", ImportFormat::Json, Problem::NotJson},
         {"[{\"autor\": \"A\", \"nazov\": \"T\"},]", ImportFormat::Json, Problem::NotJson},
@@ -251,14 +279,15 @@ TEST_F(ImportTest, ChecksJsonValuesByKind)
         " {\"autor\": \"A\", \"nazov\": \"T\", \"autor\": \"B\"},\n"
         " {\"autor\": \"A\\u0000\", \"nazov\": \"T\"},\n"
         " {\"autor\": \"A\", \"nazov\": \"\\ud83d\\ude00\"},\n"
+        " {\"autor\": \"A\", \"nazov\": \"B\\u0081\"},\n"
         " {\"autor\": \"A\", \"nazov\": \"T\", \"rok\": \"1990\", \"strany\": null, \"isbn\": {}}\n"
         "]",
         ImportFormat::Json);
     ASSERT_FALSE(preview.failed) << preview.message;
     const std::vector<std::pair<Reason, int>> expected = {
-        {Reason::NotANumber, 3}, {Reason::NotANumber, 3},     {Reason::WrongType, 0},
-        {Reason::WrongType, 1},  {Reason::RepeatedMember, 0}, {Reason::ControlCharacter, 0},
-        {Reason::NotCp1250, 1}};
+        {Reason::NotANumber, 3}, {Reason::NotANumber, 3},      {Reason::WrongType, 0},
+        {Reason::WrongType, 1},  {Reason::RepeatedMember, 0},  {Reason::ControlCharacter, 0},
+        {Reason::NotCp1250, 1},  {Reason::ControlCharacter, 1}};
     ASSERT_EQ(preview.skipped.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(preview.skipped[i].line, i + 1) << i;
@@ -270,6 +299,120 @@ TEST_F(ImportTest, ChecksJsonValuesByKind)
     EXPECT_EQ(preview.books[0].rok, 1990);
     EXPECT_EQ(preview.unknownColumns, std::vector<std::string>{"isbn"});
 }
+
+// A file without a byte-order mark is UTF-8 unless fewer of its bytes above
+// ASCII make valid UTF-8 sequences than not: a stray byte leaves out its row
+// and garbles nothing else; a file of Windows-1250 letters stays Windows-1250.
+TEST_F(ImportTest, DecidesTheEncodingByWhatMostOfTheFileIs)
+{
+    using Encoding = knihy::exporting::InputText::Encoding;
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        Encoding encoding;
+        std::vector<std::string> authors; // as stored, in Windows-1250
+        std::vector<std::uint64_t> strayLines;
+    };
+    const std::string utf8Header = "Autor,N\xC3\xA1zov\r\n";
+    const std::vector<Case> cases = {
+        {"UTF-8 with one stray byte",
+         utf8Header + "\xC4\x8C"
+                      "a\xC4\x8D\xC3\xADk \xC4\xBDubo\xC5\xA1,Kniha\r\nZl\xE1,Kniha\r\n",
+         Encoding::Utf8,
+         {"\xC8"
+          "a\xE8\xEDk \xBCubo\x9A"},
+         {3}},
+        {"UTF-8 with a byte-order mark and a stray byte",
+         "\xEF\xBB\xBF"
+         "Autor,Nazov\r\nA\x9A,T\r\nB,T\r\n",
+         Encoding::Utf8,
+         {"B"},
+         {2}},
+        {"UTF-8 ending inside a sequence",
+         utf8Header + "A,T\r\nB,T\xC3",
+         Encoding::Utf8,
+         {"A"},
+         {3}},
+        {"ASCII only", "Autor,Nazov\r\nA,T\r\n", Encoding::Utf8, {"A"}, {}},
+        {"Windows-1250",
+         "Autor;N\xE1zov\r\n\xC8"
+         "a\xE8\xEDk;Kniha\r\n",
+         Encoding::Cp1250,
+         {"\xC8"
+          "a\xE8\xEDk"},
+         {}},
+        // Ý and Š in Windows-1250 happen to make a UTF-8 sequence; the file's
+        // other letters outnumber it.
+        {"Windows-1250 with a pair that looks like UTF-8",
+         "Autor;N\xE1zov\r\nV\xDD\x8AKA;m\xE1j\r\n",
+         Encoding::Cp1250,
+         {"V\xDD\x8AKA"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        const ImportPreview preview = Preview(c.bytes);
+        ASSERT_FALSE(preview.failed) << c.name << ": " << preview.message;
+        EXPECT_EQ(preview.encoding, c.encoding) << c.name;
+        std::vector<std::string> authors;
+        for (const ImportedBook& book : preview.books)
+            authors.push_back(book.autor);
+        EXPECT_EQ(authors, c.authors) << c.name;
+        std::vector<std::uint64_t> lines;
+        for (const SkippedRow& row : preview.skipped) {
+            EXPECT_EQ(row.reason, Reason::InvalidUtf8) << c.name << ": " << Importer::Describe(row);
+            lines.push_back(row.line);
+        }
+        EXPECT_EQ(lines, c.strayLines) << c.name;
+        EXPECT_TRUE(preview.unknownColumns.empty()) << c.name;
+    }
+    EXPECT_EQ(Importer::Describe(Preview(cases[0].bytes).skipped.at(0)),
+              "line 3: Autor holds the byte 0xE1, which is not UTF-8");
+}
+
+// Windows-1250 keeps letters in the bytes 0x80 to 0x9F, where Unicode has
+// its C1 control characters: they are letters, and only the bytes the code
+// page leaves undefined are refused.
+TEST_F(ImportTest, TakesTheWindows1250LettersOfTheC1Bytes)
+{
+    const ImportPreview preview =
+        Preview("Autor;N\xE1zov\r\n\x8At\xFAr, \x8Dudo;\x8Eivot\r\nA;B\x81\r\n");
+    ASSERT_FALSE(preview.failed) << preview.message;
+    ASSERT_EQ(preview.books.size(), 1U);
+    EXPECT_EQ(preview.books[0].autor, "\x8At\xFAr, \x8Dudo");
+    EXPECT_EQ(preview.books[0].nazov, "\x8Eivot");
+    ASSERT_EQ(preview.skipped.size(), 1U);
+    EXPECT_EQ(preview.skipped[0].reason, Reason::ControlCharacter)
+        << Importer::Describe(preview.skipped[0]);
+    EXPECT_EQ(preview.skipped[0].line, 3U);
+}
+
+#ifndef _WIN32
+// Under a file-size limit (ulimit -f) the append says so, not that the disk
+// may be full.
+TEST_F(ImportTest, NamesAFileSizeLimitAsSuch)
+{
+    const ImportPreview preview = Preview(Header + "A,T,,,,,,,," + std::string(200, 'x') + "\r\n");
+    ASSERT_EQ(preview.books.size(), 1U);
+    rlimit saved = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = static_cast<rlim_t>(catalogue.File().Size()) + 10;
+    // The catalogue's open made the process ignore SIGXFSZ.
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const knihy::catalogue::AppendResult result = Importer::Commit(preview, catalogue);
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ(result.status, knihy::catalogue::AppendStatus::WriteFailed);
+    EXPECT_EQ(result.error, std::errc::file_too_large) << result.error.message();
+    EXPECT_EQ(Importer::Describe(result),
+              "the catalogue would exceed the file-size limit (ulimit -f)");
+    EXPECT_EQ(catalogue.Count(), 0);
+    knihy::catalogue::AppendResult full = result;
+    full.error = std::make_error_code(std::errc::no_space_on_device);
+    EXPECT_EQ(Importer::Describe(full), "the books could not be written (is the disk full?)");
+}
+#endif
 
 // A row equal in every field to a stored book or an earlier row is counted
 // and skipped, so the same file imported twice adds nothing; a row that

@@ -112,6 +112,7 @@ class ImportProgram(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout.decode().splitlines(), [
             "'tabulka.csv': 1 book to add, 3 rows left out, 0 duplicates skipped",
+            "encoding: Windows-1250",
             "line 3: Autor is empty",
             "line 4: Rok vydania is not a whole number: 'tisíc'",
             "line 5: Oblasť 'Fantasy' is not one the program knows",
@@ -122,6 +123,20 @@ class ImportProgram(unittest.TestCase):
         self.assertEqual(self.read("Knihy.dtb"), HEADER + batch(
             [record(**book("Čapek, Karel", "Krakatit", rok=1924, oblast=1))]))
 
+    def test_a_stray_byte_leaves_out_its_row_and_garbles_nothing(self):
+        data = ("Autor;Názov\r\n"
+                "Čačík Ľuboš;Kniha\r\n").encode() + b"Zl\xe1;Kniha\r\n"
+        self.write("zmes.csv", data)
+        result = self.run_import("zmes.csv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.decode().splitlines(), [
+            "'zmes.csv': 1 book to add, 1 row left out, 0 duplicates skipped",
+            "encoding: UTF-8",
+            "line 3: Autor holds the byte 0xE1, which is not UTF-8",
+            "1 book added to 'Knihy.dtb'",
+        ])
+        self.assertEqual(self.read("Knihy.dtb"), catalogue([book("Čačík Ľuboš", "Kniha")]))
+
     def test_a_dry_run_writes_nothing(self):
         self.write("knihy.csv", "Autor,Názov\r\nA,T\r\n".encode())
         stored = self.write("Knihy.dtb", catalogue([book("B", "U")]))
@@ -129,6 +144,7 @@ class ImportProgram(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout.decode().splitlines(), [
             "'knihy.csv': 1 book to add, 0 rows left out, 0 duplicates skipped",
+            "encoding: UTF-8",
             "dry run: nothing was written to 'Knihy.dtb'"])
         self.assertEqual(self.read("Knihy.dtb"), catalogue([book("B", "U")]))
         os.remove(stored)

@@ -8,6 +8,8 @@
 #include "UiTestSupport.h"
 #include "widgets/BookListView.h"
 #include "widgets/MemoEdit.h"
+#include "windows/FileDialog.h"
+#include "windows/ImportPreviewDialog.h"
 #include "windows/MessageBox.h"
 #include "windows/TMainForm.h"
 
@@ -15,11 +17,13 @@
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -27,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 using namespace knihy;
 using namespace knihy::ui;
@@ -82,6 +87,33 @@ QStringList RowTexts(const QTreeWidget* list, int row)
     return texts;
 }
 
+// More books than the list shows at once, each drawn unlike its neighbours.
+std::vector<Book> ManyBooks()
+{
+    std::vector<Book> books;
+    for (int i = 1; i <= 30; ++i) {
+        const QString number = QString::number(i).rightJustified(2, QLatin1Char('0'));
+        books.push_back({QStringLiteral("Autor ") + number, QStringLiteral("Názov ") + number,
+                         QStringLiteral("Vydavateľ ") + number, 1900 + i, 100 + i, 10 + i, 1,
+                         static_cast<std::int8_t>(11 + i % 2), QStringLiteral("kľúč"),
+                         QStringLiteral("Anotácia.")});
+    }
+    return books;
+}
+
+// The list's pixels as the window last painted them: what the user sees,
+// not a fresh rendering of the list.
+QImage ShownList(const TMainForm& form)
+{
+    const auto* list = Named<BookListView>(form, "ListViewZoznam");
+    // Whatever the change asked to repaint is painted before the pixels are taken.
+    QTest::qWait(50);
+    const QPoint place = list->mapTo(&form, QPoint(0, 0));
+    return form.screen()
+        ->grabWindow(form.winId(), place.x(), place.y(), list->width(), list->height())
+        .toImage();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Way)
@@ -107,6 +139,8 @@ private slots:
     void noRemovedBooksIsSaid();
     void refusedChangeIsExplained_data();
     void refusedChangeIsExplained();
+    void listIsRepaintedAfterEachChange_data();
+    void listIsRepaintedAfterEachChange();
 
 private:
     std::uint32_t OffsetAt(int row) const;
@@ -515,6 +549,9 @@ void BookChangesTest::refusedChangeIsExplained_data()
                              << "Knihu sa nepodarilo opraviť: ";
     QTest::newRow("restore") << "restore"
                              << "Knihu sa nepodarilo obnoviť: ";
+    // Cut short before the selected book: the correction page does not open.
+    QTest::newRow("correct a book cut away") << "open"
+                                             << "Knihu sa nepodarilo opraviť: ";
 }
 
 // Another program grew the data file under the window: nothing is written,
@@ -535,7 +572,9 @@ void BookChangesTest::refusedChangeIsExplained()
     }
     Select(1);
     const QStringList listed = ListedAuthors(form);
-    {
+    if (change == "open") {
+        QVERIFY(QFile::resize(directory_->DataFile(), OffsetAt(1)));
+    } else {
         QFile file(directory_->DataFile());
         QVERIFY(file.open(QIODevice::Append));
         file.write(QByteArray("\x14\0\0\0", 4) + QByteArray(20, '\0'));
@@ -558,6 +597,14 @@ void BookChangesTest::refusedChangeIsExplained()
         QCOMPARE(Named<PageControlWidget>(form, "PageControl")->currentIndex(), 1);
         QCOMPARE(Named<QLineEdit>(form, "EditNazov")->text(), QString("Válka s mlokyx"));
         QTest::mouseClick(Named<QPushButton>(form, "ButtonZrusit"), Qt::LeftButton);
+    } else if (change == "open") {
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        Named<QAction>(form, "OpravKnihu")->trigger();
+        QCOMPARE(MessageBox::Count(), boxes + 1);
+        // Still on the list, the book still selected.
+        QCOMPARE(Named<PageControlWidget>(form, "PageControl")->currentIndex(), 0);
+        QCOMPARE(form.CurrentMode(), TMainForm::Mode::Browsing);
+        QCOMPARE(SelectedRows(form), QList<int>{1});
     } else {
         Named<QAction>(form, "ZmazaneKnihy")->trigger();
         QDialog* removed = RemovedBooksWindow();
@@ -578,6 +625,103 @@ void BookChangesTest::refusedChangeIsExplained()
     QCOMPARE(directory_->Bytes(), changed);
     QCOMPARE(ListedAuthors(form), listed);
 #endif
+}
+
+void BookChangesTest::listIsRepaintedAfterEachChange_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char* change : {"delete", "restore", "correct", "import", "sort"})
+        QTest::newRow(change) << change;
+}
+
+// After each change the list shows exactly what a window started afresh on
+// the same file shows, with the same row selected and scrolled to: no row
+// keeps the picture of the book that was there before.
+void BookChangesTest::listIsRepaintedAfterEachChange()
+{
+    QFETCH(QString, change);
+    form_.reset();
+    // The sample's folder goes first: it puts back the current directory.
+    directory_.reset();
+    directory_ = std::make_unique<CatalogueDirectory>();
+    QVERIFY(directory_->Write(ManyBooks()));
+    form_ = OpenMainForm();
+    TMainForm& form = *form_;
+    auto* list = Named<BookListView>(form, "ListViewZoznam");
+    QVERIFY(list->model()->rowCount() > list->VisibleRows());
+    // Every row on screen painted once before the change.
+    ShownList(form);
+
+    if (change == "delete" || change == "restore") {
+        Select(0);
+        MessageBox::SetNextAnswer(QMessageBox::Yes);
+        Named<QAction>(form, "ZmazZaznam")->trigger();
+        QCOMPARE(Column(form, 0).first(), QString("Autor 02"));
+    }
+    if (change == "restore") {
+        ShownList(form);
+        Named<QAction>(form, "ZmazaneKnihy")->trigger();
+        QDialog* removed = RemovedBooksWindow();
+        QVERIFY(removed != nullptr);
+        QTest::mouseClick(Named<QPushButton>(*removed, "ButtonObnovit"), Qt::LeftButton);
+        QCOMPARE(form.Books().Count(), 30);
+    } else if (change == "correct") {
+        Select(1);
+        Named<QAction>(form, "OpravKnihu")->trigger();
+        QTRY_COMPARE(QApplication::focusWidget(), Named<QLineEdit>(form, "EditAutor"));
+        Named<QLineEdit>(form, "EditAutor")->selectAll();
+        Type(Named<QLineEdit>(form, "EditAutor"), QStringLiteral("Autor 20a"));
+        QTest::mouseClick(Named<QPushButton>(form, "ButtonPridat"), Qt::LeftButton);
+        QCOMPARE(SelectedRows(form), QList<int>{19});
+    } else if (change == "import") {
+        QFile csv(QDir::current().absoluteFilePath("nove.csv"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("Autor;N\xC3\xA1zov;Vydavate\xC4\xBEstvo;Rok vydania;Po\xC4\x8D"
+                  "et str\xC3\xA1n;"
+                  "Cena\r\nAutor 00;Prv\xC3\xA1;Tatran;1950;100;10\r\n"
+                  "Autor 10a;Druh\xC3\xA1;Tatran;1951;200;20\r\n");
+        csv.close();
+        FileDialog::SetNextAnswer(csv.fileName());
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        QTimer preview;
+        QObject::connect(&preview, &QTimer::timeout, [&preview] {
+            if (auto* dialog =
+                    qobject_cast<ImportPreviewDialog*>(QApplication::activeModalWidget())) {
+                preview.stop();
+                QTest::mouseClick(Named<QPushButton>(*dialog, "ButtonImportovat"), Qt::LeftButton);
+            }
+        });
+        preview.start(10);
+        Named<QAction>(form, "Importovat")->trigger();
+        QCOMPARE(form.Books().Count(), 32);
+    } else if (change == "sort") {
+        ClickHeader(form, 4);
+        QCOMPARE(form.Books().SortedBy(), index::SortColumn::Rok);
+    }
+    if (QDialog* removed = RemovedBooksWindow())
+        removed->close();
+    QVERIFY(ShowActive(form));
+    list->setFocus();
+    const QImage shown = ShownList(form);
+    const int selected = SelectedRows(form).value(0, -1);
+    const int top = list->verticalScrollBar()->value();
+    const int column = list->header()->SortedSection();
+    const auto sortedBy = form.Books().SortedBy();
+    form_.reset();
+
+    form_ = OpenMainForm();
+    TMainForm& fresh = *form_;
+    auto* freshList = Named<BookListView>(fresh, "ListViewZoznam");
+    if (fresh.Books().SortedBy() != sortedBy)
+        ClickHeader(fresh, static_cast<int>(sortedBy));
+    QCOMPARE(freshList->header()->SortedSection(), column);
+    freshList->setFocus();
+    freshList->selectionModel()->setCurrentIndex(freshList->model()->index(selected, 0),
+                                                 QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
+    freshList->verticalScrollBar()->setValue(top);
+    QVERIFY(ShowActive(fresh));
+    QCOMPARE(shown, ShownList(fresh));
 }
 
 KNIHY_UI_TEST_MAIN(BookChangesTest)

@@ -140,6 +140,7 @@ private slots:
     void previewCountsAgreeInSlovak_data();
     void previewCountsAgreeInSlovak();
     void importShowsThePreviewThenAddsTheBooksSorted();
+    void importKeepsUtf8DespiteAStrayByte();
     void importAddsNothingUnlessConfirmed_data();
     void importAddsNothingUnlessConfirmed();
     void importThatFailsSaysNothingWasAdded_data();
@@ -258,6 +259,40 @@ void BooksInOutTest::importShowsThePreviewThenAddsTheBooksSorted()
     QCOMPARE(again.shown.summary, QString("Pridá sa 0 kníh, vynechajú sa 2 riadky."));
     QVERIFY(!again.shown.importEnabled);
     QCOMPARE(directory_->Bytes(), stored);
+}
+
+// A UTF-8 file without a byte order mark holding one byte that is not
+// UTF-8: the file is still read as UTF-8, the preview says so, and only the
+// row of that byte is left out.
+void BooksInOutTest::importKeepsUtf8DespiteAStrayByte()
+{
+    TMainForm& form = *form_;
+    WriteFile(Path("zmes.csv"), "Autor;N\xC3\xA1zov\r\n"
+                                "\xC4\x8C"
+                                "a\xC4\x8D\xC3\xADk \xC4\xBDubo\xC5\xA1;Kniha\r\n"
+                                "Zl\xE1;Kniha\r\n");
+    FileDialog::SetNextAnswer(Path("zmes.csv"));
+    PreviewAnswer answer("ButtonImportovat");
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    Named<QAction>(form, "Importovat")->trigger();
+
+    QVERIFY(answer.shown.shown);
+    QCOMPARE(answer.shown.firstRow.value(0), QString("Čačík Ľuboš"));
+    QCOMPARE(answer.shown.skipped,
+             QStringList{"riadok 3: pole „Autor“ obsahuje neplatný znak UTF-8 (bajt 0xE1)"});
+    QVERIFY2(answer.shown.notes.startsWith("Kódovanie: UTF-8."), qPrintable(answer.shown.notes));
+    QCOMPARE(form.Books().Count(), 6);
+    QVERIFY(Column(form, 0).contains("Čačík Ľuboš"));
+
+    // A Windows-1250 file is named as one.
+    WriteFile(Path("cp1250.csv"), "Autor;N\xE1zov\r\nHviezdoslav;H\xE1jnikova \x9E"
+                                  "ena\r\n");
+    FileDialog::SetNextAnswer(Path("cp1250.csv"));
+    PreviewAnswer again("ButtonZrusit");
+    Named<QAction>(form, "Importovat")->trigger();
+    QVERIFY2(again.shown.notes.startsWith("Kódovanie: Windows-1250."),
+             qPrintable(again.shown.notes));
+    QCOMPARE(again.shown.firstRow.value(1), QString("Hájnikova žena"));
 }
 
 void BooksInOutTest::importAddsNothingUnlessConfirmed_data()

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <system_error>
 
 using namespace knihy;
 using catalogue::AppendStatus;
@@ -64,6 +65,7 @@ private slots:
     void failedStatusWrite();
     void failedCorrection_data();
     void failedCorrection();
+    void failedAppendNamesAFileSizeLimit();
 };
 
 void ChangeFailureTextTest::failedStatusWrite_data()
@@ -160,6 +162,28 @@ void ChangeFailureTextTest::failedCorrection()
     for (const QString& part : says)
         QVERIFY2(text.contains(part), qPrintable(part + " missing from: " + text));
     QCOMPARE(text.contains("Skúste to znova"), says.contains("Skúste to znova."));
+}
+
+// A write refused under a file-size limit (ulimit -f) is told as that, with
+// no advice to try again; any other refused write as a full disk may be.
+void ChangeFailureTextTest::failedAppendNamesAFileSizeLimit()
+{
+    const QString limit = "by prekročil najväčšiu veľkosť súboru";
+    catalogue::AppendResult result;
+    result.status = AppendStatus::WriteFailed;
+    result.error = std::make_error_code(std::errc::file_too_large);
+    CorrectionResult correction;
+    correction.status = CorrectionStatus::AppendFailed;
+    correction.append = result;
+    for (const QString& text :
+         {ChangeFailureText::Append(result), ChangeFailureText::Correction(correction)}) {
+        QVERIFY2(text.contains(limit), qPrintable(text));
+        QVERIFY2(!text.contains("plný disk") && !text.contains("Skúste to znova"),
+                 qPrintable(text));
+    }
+    result.error = std::make_error_code(std::errc::no_space_on_device);
+    const QString full = ChangeFailureText::Append(result);
+    QVERIFY2(full.contains("plný disk") && !full.contains(limit), qPrintable(full));
 }
 
 QTEST_APPLESS_MAIN(ChangeFailureTextTest)

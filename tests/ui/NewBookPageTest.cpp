@@ -719,6 +719,9 @@ void NewBookPageTest::failedAppendKeepsPageOpen()
     QVERIFY2(shown->text.startsWith("Knihu sa nepodarilo uložiť do databázy"),
              qPrintable(shown->text));
     QCOMPARE(shown->text.contains("poškoden"), damagedTail);
+    // A file-size limit is named as one, not taken for a full disk.
+    QCOMPARE(shown->text.contains("by prekročil najväčšiu veľkosť súboru"), !damagedTail);
+    QVERIFY2(!shown->text.contains("plný disk"), qPrintable(shown->text));
 
     // Nothing stored, nothing listed; the page keeps what was typed.
     QCOMPARE(directory_->Bytes(), before);

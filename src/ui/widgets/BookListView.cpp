@@ -54,8 +54,29 @@ BookListView::BookListView(QWidget* parent)
 
 void BookListView::setModel(QAbstractItemModel* model)
 {
+    for (const QMetaObject::Connection& connection : modelConnections_)
+        disconnect(connection);
+    modelConnections_.clear();
     QAbstractItemView::setModel(model);
     header_->setModel(model);
+    if (model != nullptr) {
+        // Qt's item views lay their rows out again on each of these; the
+        // base class only moves the current and selected rows. A row the
+        // view drew stays drawn until the viewport is painted again, so
+        // every change of the rows repaints them all, with the scroll range
+        // of the new count. A change of the rows' data repaints what it
+        // changed through dataChanged.
+        const auto relayout = [this] {
+            updateGeometries();
+            viewport()->update();
+        };
+        modelConnections_ = {
+            connect(model, &QAbstractItemModel::rowsInserted, this, relayout),
+            connect(model, &QAbstractItemModel::rowsRemoved, this, relayout),
+            connect(model, &QAbstractItemModel::rowsMoved, this, relayout),
+            connect(model, &QAbstractItemModel::layoutChanged, this, relayout),
+        };
+    }
     updateGeometries();
     ShowSortedColumn();
 }

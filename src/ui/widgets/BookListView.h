@@ -5,6 +5,8 @@
 
 #include <QAbstractItemView>
 
+#include <vector>
+
 class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -33,6 +35,10 @@ namespace knihy::ui {
 //
 // Assistive technology sees it as a table (see BookListAccessible), told of
 // each move of the focused row, change of the selection and rebuild.
+//
+// Every change of the model's rows (reset, rows inserted, removed or moved,
+// a new layout) repaints the rows on screen; a change of their data repaints
+// the cells it names.
 class BookListView final : public QAbstractItemView
 {
     Q_OBJECT
@@ -102,6 +108,8 @@ private:
 
     BookListHeader* header_;
     int rowHeight_ = 1;
+    // What repaints the rows on each change of the model's rows.
+    std::vector<QMetaObject::Connection> modelConnections_;
 };
 
 } // namespace knihy::ui

@@ -65,7 +65,16 @@ bool BookChanges::OpenSelected()
     if (row < 0)
         return false;
     position_ = row;
-    books_.ReadAt(chosen_, row);
+    if (!books_.ReadAt(chosen_, row)) {
+        // The file no longer holds the book the list shows (another program
+        // cut or changed it): the correction would be refused, so the user
+        // is told why at once, as a delete would tell, and stays on the
+        // list. Correcting it to itself runs the same check and writes
+        // nothing.
+        const index::CorrectionResult checked = books_.CorrectAt(row, chosen_, chosen_);
+        MessageBox::Error(&window_, ErrorTitle(), ChangeFailureText::Open(checked.replace.status));
+        return false;
+    }
     page_.Fill(NewBookInput::From(chosen_));
     page_.SetPurpose(NewBookPage::Purpose::Correcting);
     return true;

@@ -35,7 +35,8 @@ public:
     void DeleteSelected();
 
     // Fills the page with the selected book for correcting it. False, and
-    // the page untouched, when no book is selected.
+    // the page untouched, when no book is selected, or when the file no
+    // longer holds the book (the user is told why).
     bool OpenSelected();
     // "Uložiť": stores the page's book in place of the one opened. On
     // success, or with nothing to store, the list comes back (re-sorted,

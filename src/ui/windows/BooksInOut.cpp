@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <system_error>
 #include <utility>
 
 namespace knihy::ui {
@@ -137,7 +138,7 @@ bool BooksInOut::Import()
     });
     if (!result.Ok()) {
         MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
-                          ImportReport::CommitFailure(result.status));
+                          ImportReport::CommitFailure(result));
         return false;
     }
     if (frame_.booksAdded)
@@ -239,11 +240,18 @@ void BooksInOut::Backup()
         return;
     }
     if (error) {
+        // A file-size limit (ulimit -f) is no full disk.
+        const QString why =
+            error == std::errc::file_too_large
+                ? QStringLiteral(": súbor by prekročil najväčšiu veľkosť súboru, ktorú systém "
+                                 "programu dovoľuje.")
+                : QStringLiteral(" (napríklad je plný disk alebo sa do priečinka nedá "
+                                 "zapisovať).");
         MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
                           QStringLiteral("Zálohu sa nepodarilo uložiť do súboru ") + Shown(path) +
-                              QStringLiteral(" (napríklad je plný disk alebo sa do priečinka "
-                                             "nedá zapisovať).\n\nAk taký súbor už "
-                                             "existoval, zostal nezmenený."));
+                              why +
+                              QStringLiteral("\n\nAk taký súbor už existoval, zostal "
+                                             "nezmenený."));
         return;
     }
     MessageBox::Information(&window_, QString::fromUtf8(BackupCaption),

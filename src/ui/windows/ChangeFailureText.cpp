@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/ChangeFailureText.h"
 
+#include <system_error>
+
 namespace knihy::ui {
 
 namespace {
@@ -26,6 +28,12 @@ QString WriteFailed()
            QStringLiteral(" zlyhal (napríklad je plný disk)");
 }
 
+QString FileSizeLimit()
+{
+    return QStringLiteral("súbor ") + FileName() +
+           QStringLiteral(" by prekročil najväčšiu veľkosť súboru, ktorú systém programu dovoľuje");
+}
+
 QString FileChanged()
 {
     return QStringLiteral("súbor ") + FileName() +
@@ -34,10 +42,10 @@ QString FileChanged()
 
 } // namespace
 
-QString ChangeFailureText::AppendReason(AppendStatus status, bool& tryAgain)
+QString ChangeFailureText::AppendReason(const catalogue::AppendResult& result, bool& tryAgain)
 {
     tryAgain = false;
-    switch (status) {
+    switch (result.status) {
     case AppendStatus::DamagedTail:
         return QStringLiteral("súbor ") + FileName() +
                QStringLiteral(" je na konci poškodený a nová kniha by sa pri ďalšom spustení "
@@ -54,6 +62,10 @@ QString ChangeFailureText::AppendReason(AppendStatus status, bool& tryAgain)
     case AppendStatus::FileChanged:
         return FileChanged();
     case AppendStatus::WriteFailed:
+        // A file-size limit (ulimit -f) stays as it is: no other try succeeds.
+        if (result.error == std::errc::file_too_large)
+            return FileSizeLimit();
+        break;
     case AppendStatus::SyncFailed:
     case AppendStatus::Ok:
         break;
@@ -95,11 +107,11 @@ QString ChangeFailureText::Outcome(const catalogue::StatusWriteResult& write, Re
     return QStringLiteral(" ") + (write.Holds(wanted) ? done : notDone);
 }
 
-QString ChangeFailureText::Append(AppendStatus status)
+QString ChangeFailureText::Append(const catalogue::AppendResult& result)
 {
     bool tryAgain = false;
     QString text = QStringLiteral("Knihu sa nepodarilo uložiť do databázy: ") +
-                   AppendReason(status, tryAgain) +
+                   AppendReason(result, tryAgain) +
                    QStringLiteral(".\n\nÚdaje zostali vo formulári.");
     if (tryAgain)
         text += QStringLiteral(" Skúste to znova.");
@@ -134,6 +146,17 @@ QString ChangeFailureText::Restore(const catalogue::StatusWriteResult& write)
     return text;
 }
 
+QString ChangeFailureText::Open(StatusWriteStatus status)
+{
+    bool tryAgain = false;
+    // The book could not be read although the file passed its check: it is
+    // not the book the list shows all the same.
+    if (status == StatusWriteStatus::Ok)
+        status = StatusWriteStatus::NotFound;
+    return QStringLiteral("Knihu sa nepodarilo opraviť: ") + WriteReason(status, tryAgain) +
+           QStringLiteral(".");
+}
+
 QString ChangeFailureText::Correction(const index::CorrectionResult& result)
 {
     bool tryAgain = false;
@@ -141,7 +164,7 @@ QString ChangeFailureText::Correction(const index::CorrectionResult& result)
     switch (result.status) {
     case index::CorrectionStatus::AppendFailed:
         text = QStringLiteral("Opravenú knihu sa nepodarilo uložiť do databázy: ") +
-               AppendReason(result.append.status, tryAgain) +
+               AppendReason(result.append, tryAgain) +
                QStringLiteral(".\n\nPôvodná kniha zostala nezmenená a údaje zostali vo "
                               "formulári.");
         break;

@@ -6,6 +6,8 @@
 #include "Importer.h"
 #include "support/SlovakCount.h"
 
+#include <system_error>
+
 namespace knihy::ui {
 namespace {
 
@@ -45,9 +47,18 @@ QString ImportReport::Summary(const ImportPreview& preview)
            QStringLiteral(".");
 }
 
+QString ImportReport::Encoding(const ImportPreview& preview)
+{
+    return QStringLiteral("Kódovanie: ") +
+           (preview.encoding == exporting::InputText::Encoding::Cp1250
+                ? QStringLiteral("Windows-1250")
+                : QStringLiteral("UTF-8")) +
+           QStringLiteral(".");
+}
+
 QStringList ImportReport::Notes(const ImportPreview& preview)
 {
-    QStringList notes;
+    QStringList notes = {Encoding(preview)};
     if (preview.skippedCount > preview.skipped.size())
         notes << SlovakCount::Of(preview.skippedCount - preview.skipped.size(),
                                  "Ďalší %1 vynechaný riadok sa nevypisuje.",
@@ -123,6 +134,10 @@ QString ImportReport::Skipped(const SkippedRow& row)
     case Reason::WrongType:
         reason = field + QStringLiteral(" má hodnotu nesprávneho druhu");
         break;
+    case Reason::InvalidUtf8:
+        reason = field + QStringLiteral(" obsahuje neplatný znak UTF-8 (bajt ") +
+                 QString::fromUtf8(row.detail) + QStringLiteral(")");
+        break;
     }
     return QStringLiteral("riadok %1: ").arg(row.line) + reason;
 }
@@ -163,12 +178,12 @@ QString ImportReport::PreviewFailure(const ImportPreview& preview, const QString
            reason + QStringLiteral(".\n\n") + QString::fromUtf8(NothingAdded);
 }
 
-QString ImportReport::CommitFailure(catalogue::AppendStatus status)
+QString ImportReport::CommitFailure(const catalogue::AppendResult& result)
 {
     using catalogue::AppendStatus;
     const QString file = QString::fromUtf8(catalogue::CatalogueFile::DefaultName);
     QString reason;
-    switch (status) {
+    switch (result.status) {
     case AppendStatus::DamagedTail:
         reason = QStringLiteral("súbor ") + file +
                  QStringLiteral(" je na konci poškodený a pridané knihy by sa pri ďalšom "
@@ -194,8 +209,12 @@ QString ImportReport::CommitFailure(catalogue::AppendStatus status)
     case AppendStatus::WriteFailed:
     case AppendStatus::SyncFailed:
     case AppendStatus::Ok:
-        reason = QStringLiteral("zápis do súboru ") + file +
-                 QStringLiteral(" zlyhal (napríklad je plný disk)");
+        reason = result.error == std::errc::file_too_large
+                     ? QStringLiteral("súbor ") + file +
+                           QStringLiteral(" by prekročil najväčšiu veľkosť súboru, ktorú "
+                                          "systém programu dovoľuje")
+                     : QStringLiteral("zápis do súboru ") + file +
+                           QStringLiteral(" zlyhal (napríklad je plný disk)");
         break;
     }
     return QStringLiteral("Knihy sa nepodarilo pridať do databázy: ") + reason +

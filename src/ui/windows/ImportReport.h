@@ -20,16 +20,18 @@ public:
 
     // "Pridá sa 5 kníh, vynechajú sa 2 riadky."
     static QString Summary(const exporting::ImportPreview& preview);
-    // The preview's other news, one sentence a line: the duplicates skipped,
-    // the columns not known, the rows left out beyond those listed. Empty
-    // when there is none.
+    // "Kódovanie: UTF-8." or "Kódovanie: Windows-1250.": how the file was read.
+    static QString Encoding(const exporting::ImportPreview& preview);
+    // The preview's other news, one sentence a line: the encoding the file
+    // was read in, then the duplicates skipped, the columns not known, the
+    // rows left out beyond those listed.
     static QStringList Notes(const exporting::ImportPreview& preview);
     // "riadok 7: pole „Rok vydania“ nie je celé číslo: „19x0“"
     static QString Skipped(const exporting::SkippedRow& row);
     // Why `fileName` cannot be imported at all.
     static QString PreviewFailure(const exporting::ImportPreview& preview, const QString& fileName);
     // Why the books could not be added.
-    static QString CommitFailure(catalogue::AppendStatus status);
+    static QString CommitFailure(const catalogue::AppendResult& result);
     // "Do databázy sa pridalo 5 kníh."
     static QString Added(std::uint64_t count);
 };

@@ -276,8 +276,7 @@ void TMainForm::AddNewBook()
     TabSheetZoznam->RunOnCatalogue([this, &book, &result] { result = books_.Add(book); });
     if (!result.Ok()) {
         // Nothing was stored or listed: the page stays open with the input.
-        MessageBox::Error(this, QString::fromUtf8(ErrorCaption),
-                          ChangeFailureText::Append(result.status));
+        MessageBox::Error(this, QString::fromUtf8(ErrorCaption), ChangeFailureText::Append(result));
         return;
     }
     SetMode(Mode::Browsing);
