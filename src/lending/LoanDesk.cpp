@@ -117,12 +117,12 @@ void LoanDesk::Replay(const LoanEvent& event, std::uint64_t offset)
 {
     // Events are numbered in the order they were written; one that is not
     // later than the one before it (a file pieced together) is passed over.
+    // Every copy of personal texts is known, so that forgetting finds it.
+    if (EventCodec::HasPersonal(event.kind))
+        personal_.push_back({event.borrower, event.blank, offset});
     if (event.sequence <= lastSequence_)
         return;
     lastSequence_ = event.sequence;
-
-    if (EventCodec::HasPersonal(event.kind))
-        personal_.push_back({event.borrower, event.blank, offset});
     switch (event.kind) {
     case EventKind::BorrowerRegistered: {
         if (!borrowers_.empty() && event.borrower <= borrowers_.back().id)

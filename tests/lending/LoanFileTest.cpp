@@ -274,3 +274,24 @@ TEST(LoanFileChanged, RefusesEveryWriteAndLeavesTheFileAlone)
 }
 
 } // namespace
+
+namespace {
+
+// An event out of order (a file pieced together) is not applied, but its
+// texts are still the borrower's, and forgetting erases them too.
+TEST(LoanFileForget, ErasesTextsOfEventsThatAreNotApplied)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    WriteBytes(path, LoanBytes::Header() + LoanBytes::Registered(5, 1, "Ján Zabudnutý") +
+                         LoanBytes::Event(2, 3, {1}, LoanBytes::Personal{"Ján Skrytý", "", ""}));
+    LoanDesk desk;
+    ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
+    EXPECT_EQ(desk.FindBorrower(1)->personal.name, "Ján Zabudnutý");
+    ASSERT_TRUE(desk.Forget(1).Ok());
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.find("Zabudnut"), std::string::npos);
+    EXPECT_EQ(bytes.find("Skryt"), std::string::npos);
+}
+
+} // namespace
