@@ -242,7 +242,7 @@ void EventCodec::Encode(const LoanEvent& event, std::vector<unsigned char>& out)
 
 EventCodec::Outcome EventCodec::Decode(const unsigned char* bytes, std::size_t available,
                                        LoanEvent& event, std::uint32_t& size,
-                                       std::uint32_t& personal)
+                                       std::uint32_t& personal, bool strict)
 {
     if (available < 4 + MinLength)
         return Outcome::Damaged;
@@ -279,6 +279,8 @@ EventCodec::Outcome EventCodec::Decode(const unsigned char* bytes, std::size_t a
         const unsigned char* block = bytes + checkedEnd;
         decoded.blank =
             std::all_of(block, block + personalSize, [](unsigned char byte) { return byte == 0; });
+        if (strict && decoded.erased && !decoded.blank)
+            return Outcome::Damaged;
     }
     event = std::move(decoded);
     size = 4 + length;

@@ -59,8 +59,12 @@ public:
     // Decodes the record at `bytes`, of which `available` can be read.
     // On Ok, `size` is the record's bytes (length word included) and
     // `personal` the offset of its personal block in it (0 when none).
+    // `strict` takes a personal block whose check fails as damage unless it
+    // is all zeros: for a record found past damaged bytes, which may have
+    // been cut short and completed by later appends (the check of the
+    // record leaves the personal block out).
     static Outcome Decode(const unsigned char* bytes, std::size_t available, LoanEvent& event,
-                          std::uint32_t& size, std::uint32_t& personal);
+                          std::uint32_t& size, std::uint32_t& personal, bool strict = false);
 
     static std::uint32_t Word(const unsigned char* bytes) noexcept;
 };

@@ -130,8 +130,12 @@ LoanOpenStatus LoanFile::Take(const Visit& visit, bool writable)
     while (position < bytes.size()) {
         std::uint32_t length = 0;
         std::uint32_t personal = 0;
+        // Past damaged bytes a record must hold its personal texts whole
+        // (or erased to zeros): a record cut short by the end of the file
+        // there would otherwise be completed by the next appends and hide
+        // them and the events it reaches over.
         const EventCodec::Outcome outcome = EventCodec::Decode(
-            bytes.data() + position, bytes.size() - position, event, length, personal);
+            bytes.data() + position, bytes.size() - position, event, length, personal, inRun);
         if (outcome == EventCodec::Outcome::Unknown) {
             file_.Close();
             return LoanOpenStatus::LaterVersion;
