@@ -52,6 +52,7 @@ void LoanDesk::Reset()
 {
     borrowers_.clear();
     loans_.clear();
+    loanOf_.clear();
     personal_.clear();
     openByBook_.clear();
     moves_.clear();
@@ -91,6 +92,10 @@ LoanOpenStatus LoanDesk::OpenReadOnly(const std::string& path)
 
 Borrower* LoanDesk::BorrowerAt(std::uint32_t id) noexcept
 {
+    // Ids are handed out one after another: the borrower is where its id says,
+    // unless a registration was lost to damage.
+    if (id != 0 && id <= borrowers_.size() && borrowers_[id - 1].id == id)
+        return &borrowers_[id - 1];
     const auto at = std::lower_bound(borrowers_.begin(), borrowers_.end(), id,
                                      [](const Borrower& b, std::uint32_t v) { return b.id < v; });
     return at != borrowers_.end() && at->id == id ? &*at : nullptr;
@@ -103,6 +108,8 @@ const Borrower* LoanDesk::FindBorrower(std::uint32_t id) const noexcept
 
 Loan* LoanDesk::LoanAt(std::uint32_t id) noexcept
 {
+    if (id < loanOf_.size())
+        return loanOf_[id] == 0 ? nullptr : &loans_[loanOf_[id] - 1];
     const auto at = std::lower_bound(loans_.begin(), loans_.end(), id,
                                      [](const Loan& l, std::uint32_t v) { return l.id < v; });
     return at != loans_.end() && at->id == id ? &*at : nullptr;
@@ -153,6 +160,10 @@ void LoanDesk::Replay(const LoanEvent& event, std::uint64_t offset)
         loan.lent = event.day;
         loan.due = event.due;
         loans_.push_back(loan);
+        if (loanOf_.size() <= event.sequence && event.sequence < LoanIndexLimit)
+            loanOf_.resize(std::max<std::size_t>(event.sequence + 1, loanOf_.size() * 3 / 2), 0);
+        if (event.sequence < loanOf_.size())
+            loanOf_[event.sequence] = static_cast<std::uint32_t>(loans_.size());
         openByBook_[BookOf(loan)] = static_cast<std::uint32_t>(loans_.size() - 1);
         if (Borrower* borrower = BorrowerAt(event.borrower)) {
             ++borrower->openLoans;
@@ -354,9 +365,9 @@ std::size_t LoanDesk::PendingErasures() const noexcept
 
 std::size_t LoanDesk::MemoryBytes() const noexcept
 {
-    std::size_t bytes = loans_.capacity() * sizeof(Loan) +
-                        borrowers_.capacity() * sizeof(Borrower) +
-                        personal_.capacity() * sizeof(PersonalRecord);
+    std::size_t bytes =
+        loans_.capacity() * sizeof(Loan) + loanOf_.capacity() * sizeof(std::uint32_t) +
+        borrowers_.capacity() * sizeof(Borrower) + personal_.capacity() * sizeof(PersonalRecord);
     for (const Borrower& borrower : borrowers_) {
         bytes += HeapOf(borrower.personal.name) + HeapOf(borrower.personal.schoolClass) +
                  HeapOf(borrower.personal.note);

@@ -141,6 +141,11 @@ private:
     LoanFile file_;
     std::vector<Borrower> borrowers_;
     std::vector<Loan> loans_;
+    // Where each loan is in loans_ (+1, 0 for none), by its id: an event
+    // names the loan it changes by id. Ids beyond the limit (a damaged
+    // sequence) are searched for instead.
+    static constexpr std::uint32_t LoanIndexLimit = 1U << 26;
+    std::vector<std::uint32_t> loanOf_;
     std::vector<PersonalRecord> personal_;
     // The open loan of each lent book, by the book's present offset.
     std::unordered_map<std::uint32_t, std::uint32_t> openByBook_;

@@ -63,6 +63,23 @@ HeaderKind ReadHeader(const std::vector<unsigned char>& bytes)
     return version > LoanFile::Version ? HeaderKind::Later : HeaderKind::Foreign;
 }
 
+// Whether a whole event (its personal texts whole or erased) starts in
+// bytes [from, to). An erase cut short leaves only zeros and the texts there;
+// an event there means the bytes were never one event's texts: an event cut
+// short by the end of the file, completed by the events appended after it.
+bool HoldsAnEvent(const std::vector<unsigned char>& bytes, std::uint64_t from, std::uint64_t to)
+{
+    LoanEvent event;
+    for (std::uint64_t at = from; at < to; ++at) {
+        std::uint32_t length = 0;
+        std::uint32_t personal = 0;
+        if (EventCodec::Decode(bytes.data() + at, bytes.size() - at, event, length, personal,
+                               true) != EventCodec::Outcome::Damaged)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 LoanOpenStatus LoanFile::Open(const std::string& path, const Visit& visit)
@@ -114,18 +131,12 @@ LoanOpenStatus LoanFile::Take(const Visit& visit, bool writable)
     }
     damage_.header = header == HeaderKind::Damaged;
 
-    // First every event is decoded, so that a later program's file is refused
-    // before anything is visited or cut.
-    struct Found
-    {
-        LoanEvent event;
-        std::uint64_t offset;
-        std::uint32_t personal;
-    };
-    std::vector<Found> events;
+    // Events are visited as they are read; a later program's event found
+    // after some of them refuses the file, and the caller drops what it heard.
     std::uint64_t end = header == HeaderKind::Torn ? 0 : HeaderSize;
     std::uint64_t position = end;
     bool inRun = false;
+    bool found = false;
     LoanEvent event;
     while (position < bytes.size()) {
         std::uint32_t length = 0;
@@ -140,7 +151,9 @@ LoanOpenStatus LoanFile::Take(const Visit& visit, bool writable)
             file_.Close();
             return LoanOpenStatus::LaterVersion;
         }
-        if (outcome == EventCodec::Outcome::Damaged) {
+        if (outcome == EventCodec::Outcome::Damaged ||
+            (event.erased && !event.blank &&
+             HoldsAnEvent(bytes, position + personal, position + length))) {
             // Walk on a byte at a time to the next whole event: its check
             // tells it from the damaged bytes.
             inRun = true;
@@ -150,22 +163,20 @@ LoanOpenStatus LoanFile::Take(const Visit& visit, bool writable)
         if (inRun)
             ++damage_.runs;
         inRun = false;
-        events.push_back({std::move(event), position, personal});
+        found = true;
+        next_ = std::max(next_, event.sequence + 1);
+        if (visit)
+            visit(event, position, personal);
         position += length;
         end = position;
     }
     // A damaged header before no event at all is a file whose first write
     // never reached the disk: it is made anew with the next event.
-    if (header == HeaderKind::Damaged && events.empty())
+    if (header == HeaderKind::Damaged && !found)
         end = 0;
     damage_.tail = bytes.size() - end;
     bytes = {};
 
-    for (const Found& found : events) {
-        next_ = std::max(next_, found.event.sequence + 1);
-        if (visit)
-            visit(found.event, found.offset, found.personal);
-    }
     size_ = end;
     if (!writable)
         return LoanOpenStatus::Ok;

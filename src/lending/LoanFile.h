@@ -55,7 +55,8 @@ public:
     // file order, with its record's offset and the offset of its personal
     // block in the record (0 when none). A missing file is Ok with no
     // events; it is made by the first Append. A torn tail is cut off (and
-    // synced). A file this version cannot read is refused and not changed.
+    // synced). A file this version cannot read is refused and not changed;
+    // the events visited before the refusal are to be dropped.
     LoanOpenStatus Open(const std::string& path, const Visit& visit);
     // Reads the file as Open does, but without the lock, and never writes it.
     LoanOpenStatus OpenReadOnly(const std::string& path, const Visit& visit);

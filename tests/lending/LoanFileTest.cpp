@@ -277,30 +277,35 @@ TEST(LoanFileChanged, RefusesEveryWriteAndLeavesTheFileAlone)
 
 namespace {
 
-// Past damaged bytes, the start of an event cut short by the end of the file
-// (its check, which leaves the personal texts out, whole) must not be
-// completed by the next events and hide them, and the events it reaches over.
-TEST(LoanFileDamage, AnEventCutShortPastDamageNeverHidesTheEventsAfterIt)
+// The start of an event cut short by the end of the file, its check (which
+// leaves the personal texts out) whole, with events after it (found past the
+// damage it is): the next events must not complete it, so that it would
+// hide them and the events it reaches over. Right after an event, and past
+// damaged bytes.
+TEST(LoanFileDamage, AnEventCutShortNeverHidesTheEventsAfterIt)
 {
-    TemporaryDirectory dir;
-    const std::string path = dir.File(LoanFile::DefaultName);
     const std::string cut =
         LoanBytes::Event(1, 2, {9}, LoanBytes::Personal{"Skrytý", "", std::string(200, 'n')})
             .substr(0, 23);
-    WriteBytes(path, H + A + "\xAA\xAA\xAA" + cut + LoanBytes::Registered(3, 3, "Cyril"));
-    std::vector<std::string> expected = {"Alžbeta", "Cyril"};
-    {
-        LoanDesk desk;
-        ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
-        EXPECT_EQ(Names(desk), expected);
-        for (int i = 0; i < 8; ++i) {
-            expected.push_back("Nový " + std::to_string(i));
-            ASSERT_TRUE(desk.Register({expected.back(), "", ""}).Ok());
+    for (const std::string& before : {std::string(), std::string("\xAA\xAA\xAA")}) {
+        SCOPED_TRACE(before.size());
+        TemporaryDirectory dir;
+        const std::string path = dir.File(LoanFile::DefaultName);
+        WriteBytes(path, H + A + before + cut + LoanBytes::Registered(3, 3, "Cyril"));
+        std::vector<std::string> expected = {"Alžbeta", "Cyril"};
+        {
+            LoanDesk desk;
+            ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
+            EXPECT_EQ(Names(desk), expected);
+            for (int i = 0; i < 8; ++i) {
+                expected.push_back("Nový " + std::to_string(i));
+                ASSERT_TRUE(desk.Register({expected.back(), "", ""}).Ok());
+            }
         }
+        LoanDesk reopened;
+        ASSERT_EQ(reopened.OpenReadOnly(path), LoanOpenStatus::Ok);
+        EXPECT_EQ(Names(reopened), expected);
     }
-    LoanDesk reopened;
-    ASSERT_EQ(reopened.OpenReadOnly(path), LoanOpenStatus::Ok);
-    EXPECT_EQ(Names(reopened), expected);
 }
 
 // An event out of order (a file pieced together) is not applied, but its
