@@ -151,13 +151,19 @@ void BM_LendAndReturn(benchmark::State& state)
         state.SkipWithError("the loans cannot be opened");
         return;
     }
-    const std::uint32_t borrower = desk.Borrowers().front().id;
+    std::uint32_t borrower = 0;
+    for (const auto& candidate : desk.Borrowers()) {
+        if (!candidate.forgotten) {
+            borrower = candidate.id;
+            break;
+        }
+    }
     std::int32_t position = 0;
     const std::uint64_t reads = shelf.File().ReadCount();
     for (auto _ : state) {
         state.PauseTiming();
         std::uint32_t book = shelf.Index().Entry(position)->Offset;
-        while (desk.OpenLoanOf(book) != nullptr || desk.FindBorrower(borrower)->forgotten) {
+        while (desk.OpenLoanOf(book) != nullptr) {
             position = (position + 1) % shelf.Count();
             book = shelf.Index().Entry(position)->Offset;
         }
