@@ -19,7 +19,8 @@ if [ $# -ne 1 ]; then
 fi
 build="$(cd "$1" && pwd)"
 bin="$build/bench"
-for program in knihy-generate knihy-bench-store knihy-bench-index knihy-load-peak; do
+for program in knihy-generate knihy-generate-loans knihy-bench-store knihy-bench-index knihy-bench-lending \
+    knihy-load-peak; do
     if [ ! -x "$bin/$program" ]; then
         echo "run-benchmarks.sh: $bin/$program is missing; build with -DKNIHY_BUILD_BENCH=ON" >&2
         exit 1
@@ -52,6 +53,14 @@ step "Generating 100,000 and 1,000,000 books"
 "$bin/knihy-generate" --books 100000 --seed 1 --out "$work/k100k.dtb" --keys "$work/k100k.keys"
 "$bin/knihy-generate" --books 1000000 --seed 1 --out "$work/k1m.dtb" --keys "$work/k1m.keys"
 ls -l "$work/k100k.dtb" "$work/k1m.dtb"
+
+step "Loans: 5,000 borrowers and 200,000 events for the 100,000 books"
+"$bin/knihy-generate-loans" --catalogue "$work/k100k.dtb" --borrowers 5000 --events 200000 \
+    --seed 1 --out "$work/v100k.dtb"
+ls -l "$work/v100k.dtb"
+"${sk[@]}" "$bin/knihy-bench-lending" --catalogue="$work/k100k.dtb" --loans="$work/v100k.dtb" \
+    --lend-catalogue="$work/k1m.dtb" \
+    --benchmark_out="$work/lending.json" --benchmark_out_format=json
 
 step "Store benchmarks (100,000 books)"
 "$bin/knihy-bench-store" --catalogue="$work/k100k.dtb" \
@@ -290,6 +299,25 @@ for cores in "${core_sets[@]}"; do
     row "Correct one book (append, status byte, full sort)" "$(ms "$correct_1m")" "add one $(ms "$add_1m")" \
         "$(ratio "$correct_1m" "$add_1m")" "-" ""
 done
+lending="$work/lending.json"
+without="$(bm "$lending" BM_StartUpWithoutLoans real_time)"
+with="$(bm "$lending" BM_StartUpWithLoans real_time)"
+open_loans="$(bm "$lending" BM_OpenLoans real_time)"
+window="$(bm "$lending" BM_LoansWindowOfAClass real_time)"
+lend="$(bm "$lending" BM_LendAndReturn real_time)"
+append_ref="$(bm "$lending" BM_AppendOneBook real_time)"
+echo
+row "Start-up with 200,000 loan events" "$(ms "$with")" "without $(ms "$without")" \
+    "$(ratio "$with" "$without")" "<= 1.10x" "$(verdict "$(awk -v a="$with" -v b="$without" 'BEGIN { print (a <= 1.10 * b) }')")"
+row "  the loans file's open alone" "$(ms "$open_loans")" "catalogue $(ms "$without")" \
+    "$(ratio "$open_loans" "$without")" "" ""
+row "  memory of the loans, bytes per event" "$(printf '%.1f' "$(bm "$lending" BM_OpenLoans bytes_per_event)")" "" "" "" ""
+row "Loans window: open, narrowed to a class" "$(ms "$window")" "" "" "< 300 ms" \
+    "$(verdict "$(awk -v a="$window" 'BEGIN { print (a < 300) }')")"
+row "Lend and return one book, 1,000,000 books" "$(ms "$lend")" "append a book $(ms "$append_ref")" \
+    "$(ratio "$lend" "$append_ref")" "< 50 ms" "$(verdict "$(awk -v a="$lend" 'BEGIN { print (a < 50) }')")"
+row "  catalogue reads of it (no sort)" "$(count "$(bm "$lending" BM_LendAndReturn catalogue_reads)")" "" "" "0" ""
+
 echo
 row "1,000,000 books on a 1 MiB stack" "$(peak "$work/peak-1m.txt" books)" "" "" "no overflow" \
     "$(verdict "$([ "$(peak "$work/peak-1m.txt" books)" = 1000000 ] && echo 1 || echo 0)")"

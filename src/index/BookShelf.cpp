@@ -109,8 +109,10 @@ ChangeResult BookShelf::DeleteAt(std::int32_t position, const catalogue::Kniha& 
     return {write, Count() == 0 ? -1 : std::min(position, Count() - 1)};
 }
 
-CorrectionResult BookShelf::CorrectAt(std::int32_t position, const catalogue::Kniha& chosen,
-                                      const catalogue::Kniha& corrected)
+CorrectionResult
+BookShelf::CorrectAt(std::int32_t position, const catalogue::Kniha& chosen,
+                     const catalogue::Kniha& corrected,
+                     const std::function<bool(std::uint32_t, std::uint32_t)>& moved)
 {
     CorrectionResult result;
     if (position < 0 || position >= Count()) {
@@ -133,8 +135,12 @@ CorrectionResult BookShelf::CorrectAt(std::int32_t position, const catalogue::Kn
         result.status = CorrectionStatus::AppendFailed;
         return result;
     }
-    result.replace = file_.WriteStatus(old, chosen, catalogue::RecordStatus::Live,
-                                       catalogue::RecordStatus::Replaced);
+    if (moved && !moved(old, result.append.offset))
+        result.replace = {catalogue::StatusWriteStatus::WriteFailed,
+                          static_cast<std::uint8_t>(catalogue::RecordStatus::Live)};
+    else
+        result.replace = file_.WriteStatus(old, chosen, catalogue::RecordStatus::Live,
+                                           catalogue::RecordStatus::Replaced);
     result.status = result.replace.Ok() ? CorrectionStatus::Ok : CorrectionStatus::ReplaceFailed;
     if (result.replace.Holds(catalogue::RecordStatus::Replaced))
         index_.RemoveNode(position);

@@ -83,8 +83,14 @@ public:
     // book goes into its sorted place as an added book does; the old one
     // leaves the index once the file holds it replaced. When `corrected`
     // would be stored exactly as `chosen` is, nothing is written.
-    CorrectionResult CorrectAt(std::int32_t position, const catalogue::Kniha& chosen,
-                               const catalogue::Kniha& corrected);
+    // `moved`, when given, hears the old and the new record's offsets once
+    // the corrected book is durable and before the old one is marked (the
+    // loans follow the book there); when it returns false the old book is
+    // not marked and stays listed beside the corrected one (ReplaceFailed).
+    CorrectionResult
+    CorrectAt(std::int32_t position, const catalogue::Kniha& chosen,
+              const catalogue::Kniha& corrected,
+              const std::function<bool(std::uint32_t from, std::uint32_t to)>& moved = {});
 
     // Every deleted and replaced book of the file, sorted by the sort
     // column (equal ones in file order), for choosing one to bring back.

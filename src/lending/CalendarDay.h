@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+namespace knihy::lending {
+
+// A plain date as the loans file keeps it: the number of days since
+// 1 January 1970 (negative before), with no time of day and no time zone.
+// "Today" is the computer's local date; the operations that need it take it
+// as a parameter, so that tests can move the clock.
+class CalendarDay final
+{
+public:
+    CalendarDay() = delete;
+
+    // The day of a date of the proleptic Gregorian calendar; the fields are
+    // not checked (31 February is 3 March).
+    static std::int32_t FromDate(int year, int month, int day) noexcept;
+    // The date of a day: year, month 1-12, day 1-31.
+    static void ToDate(std::int32_t days, int& year, int& month, int& day) noexcept;
+    // The local date at `time`.
+    static std::int32_t Of(std::time_t time) noexcept;
+    // The local date now.
+    static std::int32_t Today() noexcept;
+};
+
+} // namespace knihy::lending

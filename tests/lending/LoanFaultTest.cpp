@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every write of the loans file under faults injected into the file system
+// calls (InjectedFaults): a failed or short append leaves the file as it was
+// and the next event lands where it would have; the file's first event
+// leaves no half-made file; an erase that fails says so and is done again at
+// the next start; a torn tail that cannot be cut refuses the file.
+
+#include "InjectedFaults.h"
+#include "LoanBytes.h"
+#include "LoanDesk.h"
+#include "LoanFile.h"
+#include "TestCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+
+using knihy::lending::LoanDesk;
+using knihy::lending::LoanEvent;
+using knihy::lending::LoanFile;
+using knihy::lending::LoanOpenStatus;
+using knihy::lending::LoanStatus;
+using knihy::test::InjectedFaults;
+using knihy::test::LoanBytes;
+using knihy::test::ReadBytes;
+using knihy::test::TemporaryDirectory;
+using knihy::test::WriteBytes;
+using Call = knihy::test::InjectedFaults::Call;
+
+namespace {
+
+// A pwrite that goes through untouched, to reach the one after it.
+void PassWrite()
+{
+    InjectedFaults::ShortWrite(std::numeric_limits<std::size_t>::max());
+}
+
+struct WriteFault
+{
+    const char* name;
+    std::function<void()> inject;
+    LoanStatus status;
+};
+
+void PrintTo(const WriteFault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+const WriteFault WriteFaults[] = {
+    {"Eio", [] { InjectedFaults::Fail(Call::Pwrite, EIO); }, LoanStatus::WriteFailed},
+    {"Enospc", [] { InjectedFaults::Fail(Call::Pwrite, ENOSPC); }, LoanStatus::WriteFailed},
+    {"ShortWriteThenTheDiskFull",
+     [] {
+         InjectedFaults::ShortWrite(9);
+         InjectedFaults::Fail(Call::Pwrite, ENOSPC);
+     },
+     LoanStatus::WriteFailed},
+    {"ShortWriteThenNothingWritten",
+     [] {
+         InjectedFaults::ShortWrite(7);
+         InjectedFaults::ShortWrite(0);
+     },
+     LoanStatus::WriteFailed},
+    {"NothingWritten", [] { InjectedFaults::ShortWrite(0); }, LoanStatus::WriteFailed},
+    {"FailedSync", [] { InjectedFaults::Fail(Call::Fdatasync, EIO); }, LoanStatus::SyncFailed},
+};
+
+class FailedAppend : public testing::TestWithParam<WriteFault>
+{
+protected:
+    void TearDown() override { InjectedFaults::Clear(); }
+};
+
+TEST_P(FailedAppend, LeavesTheFileAsItWasAndTheNextEventLandsInItsPlace)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    {
+        LoanDesk desk;
+        ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
+        ASSERT_TRUE(desk.Register({"Alžbeta", "1.A", ""}).Ok());
+        const std::string before = ReadBytes(path);
+
+        GetParam().inject();
+        EXPECT_EQ(desk.Register({"Boris", "1.A", ""}).status, GetParam().status);
+        EXPECT_EQ(InjectedFaults::Pending(), 0U) << "a fault was not reached";
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(desk.Borrowers().size(), 1U) << "a failed event is not applied";
+
+        GetParam().inject();
+        EXPECT_EQ(desk.SetDefaultPeriod(10).status, GetParam().status);
+        EXPECT_EQ(desk.DefaultPeriod(), 30);
+        ASSERT_TRUE(desk.Register({"Cyril", "1.A", ""}).Ok());
+    }
+    EXPECT_EQ(ReadBytes(path), LoanBytes::Header() + LoanBytes::Registered(1, 1, "Alžbeta") +
+                                   LoanBytes::Registered(2, 2, "Cyril"));
+}
+
+// The first event makes the file: a fault leaves it empty, and the next
+// event writes the header as if it were the first.
+TEST_P(FailedAppend, OfTheFirstEventLeavesAnEmptyFileThatTheNextOneMakes)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    {
+        LoanDesk desk;
+        ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
+        GetParam().inject();
+        EXPECT_EQ(desk.Register({"Alžbeta", "1.A", ""}).status, GetParam().status);
+        EXPECT_EQ(ReadBytes(path), "");
+        LoanDesk meanwhile;
+        EXPECT_EQ(meanwhile.OpenReadOnly(path), LoanOpenStatus::Ok);
+        EXPECT_TRUE(meanwhile.Borrowers().empty());
+        ASSERT_TRUE(desk.Register({"Boris", "1.A", ""}).Ok());
+    }
+    EXPECT_EQ(ReadBytes(path), LoanBytes::Header() + LoanBytes::Registered(1, 1, "Boris"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedAppend, testing::ValuesIn(WriteFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class FaultedErase : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteBytes(path, LoanBytes::Header() + LoanBytes::Registered(1, 1, "Ján Zabudnutý", "3.Z") +
+                             LoanBytes::Registered(2, 2, "Eva"));
+    }
+    void TearDown() override { InjectedFaults::Clear(); }
+
+    bool NameInFile() const { return ReadBytes(path).find("Zabudnut") != std::string::npos; }
+
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    const std::uint64_t first = LoanFile::HeaderSize;
+};
+
+// One failed write or sync is tried again; the block reads as zeros.
+TEST_F(FaultedErase, TriesAFailedWriteOrSyncOnceMore)
+{
+    for (const auto inject : {+[] { InjectedFaults::Fail(Call::Pwrite, EIO); },
+                              +[] {
+                                  InjectedFaults::ShortWrite(3);
+                                  InjectedFaults::Fail(Call::Pwrite, EIO);
+                              },
+                              +[] { InjectedFaults::Fail(Call::Fdatasync, EIO); }}) {
+        SetUp();
+        LoanFile file;
+        ASSERT_EQ(file.Open(path, {}), LoanOpenStatus::Ok);
+        inject();
+        EXPECT_EQ(file.ErasePersonal(first, 1), LoanStatus::Ok);
+        EXPECT_EQ(InjectedFaults::Pending(), 0U);
+        EXPECT_FALSE(NameInFile());
+        EXPECT_FALSE(file.HoldsPersonal(first));
+    }
+}
+
+TEST_F(FaultedErase, ThatFailsTwiceSaysSoAndIsDoneAtTheNextStart)
+{
+    {
+        LoanDesk desk;
+        ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
+        // The intent goes through; both tries of the erase fail.
+        PassWrite();
+        InjectedFaults::Fail(Call::Pwrite, EIO);
+        InjectedFaults::Fail(Call::Pwrite, ENOSPC);
+        EXPECT_EQ(desk.Forget(1).status, LoanStatus::EraseFailed);
+        EXPECT_EQ(InjectedFaults::Pending(), 0U);
+        EXPECT_TRUE(desk.FindBorrower(1)->forgotten);
+        EXPECT_TRUE(desk.FindBorrower(1)->personal.name.empty()) << "gone from memory at once";
+        EXPECT_EQ(desk.PendingErasures(), 1U);
+        EXPECT_TRUE(NameInFile());
+    }
+    LoanDesk reader;
+    ASSERT_EQ(reader.OpenReadOnly(path), LoanOpenStatus::Ok);
+    EXPECT_TRUE(reader.FindBorrower(1)->personal.name.empty());
+    EXPECT_EQ(reader.PendingErasures(), 1U) << "a reader writes nothing";
+    EXPECT_TRUE(NameInFile());
+
+    LoanDesk restarted;
+    ASSERT_EQ(restarted.Open(path), LoanOpenStatus::Ok);
+    EXPECT_EQ(restarted.PendingErasures(), 0U);
+    EXPECT_FALSE(NameInFile());
+    EXPECT_EQ(restarted.FindBorrower(2)->personal.name, "Eva");
+}
+
+TEST_F(FaultedErase, ThatCannotEvenWriteTheIntentForgetsNothing)
+{
+    LoanDesk desk;
+    ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
+    const std::string before = ReadBytes(path);
+    InjectedFaults::Fail(Call::Fdatasync, EIO);
+    EXPECT_EQ(desk.Forget(1).status, LoanStatus::SyncFailed);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_FALSE(desk.FindBorrower(1)->forgotten);
+    EXPECT_EQ(desk.FindBorrower(1)->personal.name, "Ján Zabudnutý");
+}
+
+TEST(TornTail, ThatCannotBeCutRefusesTheFileUntouched)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    const std::string bytes = LoanBytes::Header() + LoanBytes::Registered(1, 1, "Alžbeta") + "\x20";
+    WriteBytes(path, bytes);
+    for (const Call call : {Call::Ftruncate, Call::Fdatasync}) {
+        InjectedFaults::Fail(call, EIO);
+        LoanDesk desk;
+        EXPECT_EQ(desk.Open(path), LoanOpenStatus::OpenFailed);
+        EXPECT_EQ(desk.Register({"Boris", "", ""}).status, LoanStatus::NotOpen);
+        InjectedFaults::Clear();
+    }
+    EXPECT_EQ(ReadBytes(path).substr(0, bytes.size() - 1), bytes.substr(0, bytes.size() - 1));
+}
+
+} // namespace

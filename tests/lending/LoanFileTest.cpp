@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The loans file's format: the bytes of its header and events, the files a
+// crash, a disk or another program can leave (a torn tail, damaged events,
+// zeros), which are read up to and past the damage, and the files of a later
+// version or of another kind, which are refused and left as they are. Then
+// the lock and a file changed under the program.
+
+#include "LoanFile.h"
+
+#include "CalendarDay.h"
+#include "Crc32.h"
+#include "LoanBytes.h"
+#include "LoanDesk.h"
+#include "TestCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using knihy::lending::CalendarDay;
+using knihy::lending::Crc32;
+using knihy::lending::LoanDesk;
+using knihy::lending::LoanFile;
+using knihy::lending::LoanOpenStatus;
+using knihy::lending::LoanStatus;
+using knihy::lending::PersonalTexts;
+using knihy::test::LoanBytes;
+using knihy::test::ReadBytes;
+using knihy::test::TemporaryDirectory;
+using knihy::test::WriteBytes;
+
+namespace {
+
+std::vector<std::string> Names(const LoanDesk& desk)
+{
+    std::vector<std::string> names;
+    for (const auto& borrower : desk.Borrowers())
+        names.push_back(borrower.personal.name);
+    return names;
+}
+
+TEST(LendingBasics, CrcAndDaysMatchTheirDefinitions)
+{
+    EXPECT_EQ(Crc32::Of("123456789", 9), 0xCBF43926U);
+    EXPECT_EQ(Crc32::Of("6789", 4, Crc32::Of("12345", 5)), 0xCBF43926U);
+
+    struct Date
+    {
+        int year, month, day;
+        std::int32_t days;
+    };
+    for (const Date date :
+         {Date{1970, 1, 1, 0}, Date{1969, 12, 31, -1}, Date{2000, 2, 29, 11016},
+          Date{2000, 3, 1, 11017}, Date{1900, 3, 1, -25508}, Date{2026, 9, 1, 20697}}) {
+        EXPECT_EQ(CalendarDay::FromDate(date.year, date.month, date.day), date.days)
+            << date.year << "-" << date.month << "-" << date.day;
+    }
+    for (std::int32_t days = -800000; days < 800000; days += 97) {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        CalendarDay::ToDate(days, year, month, day);
+        ASSERT_EQ(CalendarDay::FromDate(year, month, day), days);
+        ASSERT_TRUE(month >= 1 && month <= 12 && day >= 1 && day <= 31);
+    }
+}
+
+TEST(LoanFileFormat, IsMadeByTheFirstEventWithTheseBytes)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    LoanDesk desk;
+    ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "opening a catalogue never makes the file";
+
+    ASSERT_TRUE(desk.Register({"Ján Novák", "3.B", "nosí okuliare"}).Ok());
+    ASSERT_TRUE(desk.SetDefaultPeriod(21).Ok());
+    EXPECT_EQ(
+        ReadBytes(path),
+        LoanBytes::Header() +
+            LoanBytes::Event(1, 1, {1}, LoanBytes::Personal{"Ján Novák", "3.B", "nosí okuliare"}) +
+            LoanBytes::Event(6, 2, {21}));
+}
+
+struct CraftedFile
+{
+    const char* name;
+    std::string bytes;
+    LoanOpenStatus status;
+    std::vector<std::string> names;        // the borrowers read
+    std::uint32_t runs = 0;                // damaged runs walked over
+    std::optional<std::size_t> cutTo = {}; // the size the open leaves
+};
+
+void PrintTo(const CraftedFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+const std::string H = LoanBytes::Header();
+const std::string A = LoanBytes::Registered(1, 1, "Alžbeta");
+const std::string B = LoanBytes::Registered(2, 2, "Boris");
+const std::string C = LoanBytes::Registered(3, 3, "Cyril");
+
+std::string Flipped(std::string bytes, std::size_t at)
+{
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+    return bytes;
+}
+
+std::string TornPersonal()
+{
+    std::string event = LoanBytes::Registered(2, 2, "Boris");
+    event[event.size() - 6] = '\0'; // a byte of the name: the block's check fails
+    return event;
+}
+
+const CraftedFile CraftedFiles[] = {
+    {"Clean", H + A + B + C, LoanOpenStatus::Ok, {"Alžbeta", "Boris", "Cyril"}},
+    {"Empty", "", LoanOpenStatus::Ok, {}},
+    {"TornHeader", H.substr(0, 7), LoanOpenStatus::Ok, {}, 0, 0},
+    {"TornTail",
+     H + A + B.substr(0, B.size() - 3),
+     LoanOpenStatus::Ok,
+     {"Alžbeta"},
+     0,
+     H.size() + A.size()},
+    {"TornLengthWord",
+     H + A + B.substr(0, 2),
+     LoanOpenStatus::Ok,
+     {"Alžbeta"},
+     0,
+     H.size() + A.size()},
+    {"DamagedEventInTheMiddle",
+     H + A + Flipped(B, 14) + C,
+     LoanOpenStatus::Ok,
+     {"Alžbeta", "Cyril"},
+     1},
+    {"DamagedLengthWord", H + A + Flipped(B, 3) + C, LoanOpenStatus::Ok, {"Alžbeta", "Cyril"}, 1},
+    {"ZerosInTheMiddle",
+     H + A + std::string(B.size() + 100, '\0') + C,
+     LoanOpenStatus::Ok,
+     {"Alžbeta", "Cyril"},
+     1},
+    {"ZeroFilledTail",
+     H + A + std::string(4096, '\0'),
+     LoanOpenStatus::Ok,
+     {"Alžbeta"},
+     0,
+     H.size() + A.size()},
+    {"ZeroFilledFile", std::string(4096, '\0'), LoanOpenStatus::Ok, {}, 0, 0},
+    {"ZeroHeaderBeforeEvents",
+     std::string(16, '\0') + A + B,
+     LoanOpenStatus::Ok,
+     {"Alžbeta", "Boris"}},
+    {"DamagedHeaderCheck", Flipped(H, 9) + A, LoanOpenStatus::Ok, {"Alžbeta"}},
+    {"TornErase", H + A + TornPersonal() + C, LoanOpenStatus::Ok, {"Alžbeta", "", "Cyril"}},
+    {"Catalogue",
+     "KNIHY" + knihy::test::EncodeRecord({"A", "N", "V", 1, 2, 3.0F, 1, 4, "", ""}),
+     LoanOpenStatus::NotLoans,
+     {}},
+    {"Text", "Meno;Trieda\nJán;3.B\n", LoanOpenStatus::NotLoans, {}},
+    {"LaterVersion", LoanBytes::Header(2) + A, LoanOpenStatus::LaterVersion, {}},
+    {"UnknownKind", H + A + LoanBytes::Event(42, 2, {7}) + C, LoanOpenStatus::LaterVersion, {}},
+    {"LongerEventOfAKnownKind",
+     H + A + LoanBytes::Event(6, 2, {21, 5}),
+     LoanOpenStatus::LaterVersion,
+     {}},
+};
+
+class CraftedLoanFile : public testing::TestWithParam<CraftedFile>
+{};
+
+TEST_P(CraftedLoanFile, IsReadPastItsDamageOrRefusedUntouched)
+{
+    const CraftedFile& crafted = GetParam();
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    WriteBytes(path, crafted.bytes);
+
+    {
+        LoanDesk desk;
+        ASSERT_EQ(desk.Open(path), crafted.status);
+        EXPECT_EQ(Names(desk), crafted.names);
+        if (crafted.status != LoanOpenStatus::Ok) {
+            EXPECT_EQ(ReadBytes(path), crafted.bytes) << "a refused file is left as it was";
+            EXPECT_EQ(desk.Register({"Nový", "", ""}).status, LoanStatus::NotOpen);
+            EXPECT_EQ(ReadBytes(path), crafted.bytes);
+            return;
+        }
+        EXPECT_EQ(desk.File().Found().runs, crafted.runs);
+        const std::string after = ReadBytes(path);
+        if (crafted.cutTo) {
+            EXPECT_EQ(after, crafted.bytes.substr(0, *crafted.cutTo));
+        } else {
+            EXPECT_EQ(after, crafted.bytes) << "only a torn tail is cut";
+        }
+        // The next event is found after every one read before.
+        ASSERT_TRUE(desk.Register({"Nový", "", ""}).Ok());
+    }
+    std::vector<std::string> expected = crafted.names;
+    expected.push_back("Nový");
+    LoanDesk reopened;
+    ASSERT_EQ(reopened.OpenReadOnly(path), LoanOpenStatus::Ok);
+    EXPECT_EQ(Names(reopened), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CraftedLoanFile, testing::ValuesIn(CraftedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoanFileLock, RefusesASecondOpenerButLetsReadersIn)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    LoanDesk first;
+    ASSERT_EQ(first.Open(path), LoanOpenStatus::Ok);
+    ASSERT_TRUE(first.Register({"Alžbeta", "1.A", ""}).Ok());
+
+    LoanDesk second;
+    EXPECT_EQ(second.Open(path), LoanOpenStatus::OpenFailed);
+    EXPECT_EQ(second.Register({"Boris", "", ""}).status, LoanStatus::NotOpen);
+    LoanDesk reader;
+    ASSERT_EQ(reader.OpenReadOnly(path), LoanOpenStatus::Ok);
+    EXPECT_EQ(Names(reader), std::vector<std::string>{"Alžbeta"});
+    EXPECT_EQ(reader.Register({"Boris", "", ""}).status, LoanStatus::NotOpen);
+}
+
+// Another program grows, cuts or replaces the file: nothing more is written.
+TEST(LoanFileChanged, RefusesEveryWriteAndLeavesTheFileAlone)
+{
+    struct Change
+    {
+        const char* name;
+        void (*apply)(const std::string& path);
+    };
+    const Change changes[] = {
+        {"grown", [](const std::string& path) { WriteBytes(path, ReadBytes(path) + "x"); }},
+        {"cut",
+         [](const std::string& path) {
+             const std::string bytes = ReadBytes(path);
+             WriteBytes(path, bytes.substr(0, bytes.size() - 1));
+         }},
+        {"replaced",
+         [](const std::string& path) {
+             const std::string bytes = ReadBytes(path);
+             std::filesystem::remove(path);
+             WriteBytes(path, bytes);
+         }},
+        {"deleted", [](const std::string& path) { std::filesystem::remove(path); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        TemporaryDirectory dir;
+        const std::string path = dir.File(LoanFile::DefaultName);
+        LoanDesk desk;
+        ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
+        ASSERT_TRUE(desk.Register({"Alžbeta", "1.A", ""}).Ok());
+        ASSERT_TRUE(desk.Register({"Boris", "1.A", ""}).Ok());
+        change.apply(path);
+        const bool exists = std::filesystem::exists(path);
+        const std::string changed = exists ? ReadBytes(path) : "";
+
+        EXPECT_EQ(desk.Register({"Cyril", "", ""}).status, LoanStatus::FileChanged);
+        EXPECT_EQ(desk.SetDefaultPeriod(14).status, LoanStatus::FileChanged);
+        EXPECT_EQ(desk.Forget(2).status, LoanStatus::FileChanged);
+        EXPECT_EQ(std::filesystem::exists(path), exists);
+        if (exists) {
+            EXPECT_EQ(ReadBytes(path), changed);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The start of an event cut short by the end of the file, its check (which
+// leaves the personal texts out) whole, with events after it (found past the
+// damage it is): the next events must not complete it, so that it would
+// hide them and the events it reaches over. Right after an event, and past
+// damaged bytes.
+TEST(LoanFileDamage, AnEventCutShortNeverHidesTheEventsAfterIt)
+{
+    const std::string cut =
+        LoanBytes::Event(1, 2, {9}, LoanBytes::Personal{"Skrytý", "", std::string(200, 'n')})
+            .substr(0, 23);
+    for (const std::string& before : {std::string(), std::string("\xAA\xAA\xAA")}) {
+        SCOPED_TRACE(before.size());
+        TemporaryDirectory dir;
+        const std::string path = dir.File(LoanFile::DefaultName);
+        WriteBytes(path, H + A + before + cut + LoanBytes::Registered(3, 3, "Cyril"));
+        std::vector<std::string> expected = {"Alžbeta", "Cyril"};
+        {
+            LoanDesk desk;
+            ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
+            EXPECT_EQ(Names(desk), expected);
+            for (int i = 0; i < 8; ++i) {
+                expected.push_back("Nový " + std::to_string(i));
+                ASSERT_TRUE(desk.Register({expected.back(), "", ""}).Ok());
+            }
+        }
+        LoanDesk reopened;
+        ASSERT_EQ(reopened.OpenReadOnly(path), LoanOpenStatus::Ok);
+        EXPECT_EQ(Names(reopened), expected);
+    }
+}
+
+// An event out of order (a file pieced together) is not applied, but its
+// texts are still the borrower's, and forgetting erases them too.
+TEST(LoanFileForget, ErasesTextsOfEventsThatAreNotApplied)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    WriteBytes(path, LoanBytes::Header() + LoanBytes::Registered(5, 1, "Ján Zabudnutý") +
+                         LoanBytes::Event(2, 3, {1}, LoanBytes::Personal{"Ján Skrytý", "", ""}));
+    LoanDesk desk;
+    ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
+    EXPECT_EQ(desk.FindBorrower(1)->personal.name, "Ján Zabudnutý");
+    ASSERT_TRUE(desk.Forget(1).Ok());
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.find("Zabudnut"), std::string::npos);
+    EXPECT_EQ(bytes.find("Skryt"), std::string::npos);
+}
+
+} // namespace
