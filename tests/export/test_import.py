@@ -135,7 +135,7 @@ class ImportProgram(unittest.TestCase):
             "line 3: Autor holds the byte 0xE1, which is not UTF-8",
             "1 book added to 'Knihy.dtb'",
         ])
-        self.assertEqual(self.read("Knihy.dtb"), catalogue([book("Čačík Ľuboš", "Kniha")]))
+        self.assertEqual(self.read("Knihy.dtb"), HEADER + batch([record(**book("Čačík Ľuboš", "Kniha"))]))
 
     def test_a_dry_run_writes_nothing(self):
         self.write("knihy.csv", "Autor,Názov\r\nA,T\r\n".encode())
