@@ -4,6 +4,7 @@
 #include "Processors.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -16,9 +17,12 @@
 namespace knihy::index {
 
 // A record's sort key for the column being sorted: bytes in one of the
-// blocks the sort made its keys in.
+// blocks the sort made its keys in, the first eight of them also here as a
+// big-endian number (padded with zeros), so that most comparisons end before
+// the bytes are reached.
 struct RecordSorter::Key
 {
+    std::uint64_t head = 0;
     const unsigned char* bytes = nullptr;
     std::uint32_t size = 0;
 };
@@ -29,7 +33,7 @@ struct RecordSorter::Key
 struct RecordSorter::Worker
 {
     Worker(platform::LocaleCollator& collator_, PivotComparer compare_, index::SortColumn column_)
-        : collator(collator_), compare(compare_), column(column_)
+        : collator(collator_), compare(compare_), column(column_), keys(collator_)
     {}
 
     platform::LocaleCollator& collator;
@@ -38,6 +42,7 @@ struct RecordSorter::Worker
     catalogue::RecordView probe;
     PivotKeys pivot;
     Key pivotKey;
+    TextKeyCache keys;
     catalogue::RecordView current;
     std::uint64_t reads = 0;
 };
@@ -139,7 +144,13 @@ public:
     {
         const Key& a = At(entry);
         const Key& b = worker.pivotKey;
-        const int bytes = std::memcmp(a.bytes, b.bytes, std::min(a.size, b.size));
+        if (a.head != b.head)
+            return a.head < b.head ? -1 : 1;
+        // The heads are the first eight bytes, zeros past a key's end: equal
+        // heads with a key that short mean equal keys up to its end.
+        if (a.size <= 8 || b.size <= 8)
+            return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+        const int bytes = std::memcmp(a.bytes + 8, b.bytes + 8, std::min(a.size, b.size) - 8);
         if (bytes != 0)
             return bytes;
         return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
@@ -160,6 +171,43 @@ private:
 };
 
 namespace {
+
+std::uint64_t HeadOf(const unsigned char* bytes, std::uint32_t size) noexcept
+{
+    std::uint64_t head = 0;
+    for (std::uint32_t k = 0; k < 8; ++k)
+        head = head << 8 | (k < size ? bytes[k] : 0U);
+    return head;
+}
+
+// The offsets `entries` 0 to count - 1 hold, each with its position in the
+// low 32 bits, in file order: a radix sort, eleven bits a pass. Entries
+// already in file order (as the load leaves them) are taken as they are.
+std::vector<std::uint64_t> InFileOrder(KnihaNode* const* entries, std::int32_t count)
+{
+    const auto size = static_cast<std::size_t>(count);
+    std::vector<std::uint64_t> pairs(size);
+    bool sorted = true;
+    for (std::size_t k = 0; k < size; ++k) {
+        pairs[k] = std::uint64_t{entries[k]->Offset} << 32 | k;
+        sorted = sorted && (k == 0 || pairs[k] > pairs[k - 1]);
+    }
+    if (!sorted) {
+        std::vector<std::uint64_t> other(size);
+        for (const int shift : {32, 43, 54}) {
+            std::array<std::size_t, 2048> starts{};
+            for (const std::uint64_t pair : pairs)
+                ++starts[(pair >> shift) & 2047U];
+            std::size_t sum = 0;
+            for (std::size_t& start : starts)
+                sum += std::exchange(start, sum);
+            for (const std::uint64_t pair : pairs)
+                other[starts[(pair >> shift) & 2047U]++] = pair;
+            pairs.swap(other);
+        }
+    }
+    return pairs;
+}
 
 // Runs `work` on every worker at once: the first on the calling thread, each
 // other on a thread of its own. Where no more threads are to be had, the
@@ -195,10 +243,16 @@ unsigned RecordSorter::CoresAvailable() noexcept
 void RecordSorter::Read(Worker& worker, catalogue::RecordView& target,
                         std::int32_t entry) const noexcept
 {
+    ReadAt(worker, target, entries_[entry]->Offset);
+}
+
+void RecordSorter::ReadAt(Worker& worker, catalogue::RecordView& target,
+                          std::uint32_t offset) const noexcept
+{
     // A record the file declines or cannot decode sorts as a book with empty
     // texts and zero numbers, as it reads everywhere else.
     ++worker.reads;
-    if (!file_.ViewRecord(entries_[entry]->Offset, target))
+    if (!file_.ViewRecord(offset, target))
         target = catalogue::RecordView{};
 }
 
@@ -240,28 +294,34 @@ void RecordSorter::MakeKeys(std::vector<std::unique_ptr<Worker>>& workers, std::
     const std::int32_t count = hi - lo + 1;
     keys.assign(static_cast<std::size_t>(count), Key{});
     blocks.resize(static_cast<std::size_t>((count + KeyBlock - 1) / KeyBlock));
+    // The records are read in file order, whatever order the entries are in
+    // now: after a sort that is the order of the column, scattered over the
+    // file, and reading them in it would wait on memory at every record.
+    const std::vector<std::uint64_t> byOffset = InFileOrder(entries_ + lo, count);
     std::atomic<std::size_t> next{0};
     const auto work = [&](Worker& worker) {
         std::vector<std::uint32_t> ends;
         catalogue::RecordView record;
         for (std::size_t block = next++; block < blocks.size(); block = next++) {
-            const std::int32_t first = lo + static_cast<std::int32_t>(block) * KeyBlock;
-            const std::int32_t last = std::min(hi, first + (KeyBlock - 1));
+            const std::size_t first = block * static_cast<std::size_t>(KeyBlock);
+            const std::size_t last =
+                std::min(static_cast<std::size_t>(count), first + KeyBlock) - 1;
             std::vector<unsigned char>& bytes = blocks[block];
-            bytes.reserve(static_cast<std::size_t>(last - first + 1) * ExpectedKeySize);
+            bytes.reserve((last - first + 1) * ExpectedKeySize);
             ends.clear();
-            for (std::int32_t k = first; k <= last; ++k) {
+            for (std::size_t k = first; k <= last; ++k) {
                 if (k + PrefetchAhead <= last)
-                    Prefetch(k + PrefetchAhead);
-                Read(worker, record, k);
-                AppendSortKey(worker.collator, record, worker.column, bytes);
+                    file_.Prefetch(static_cast<std::uint32_t>(byOffset[k + PrefetchAhead] >> 32));
+                ReadAt(worker, record, static_cast<std::uint32_t>(byOffset[k] >> 32));
+                AppendSortKey(worker.keys, record, worker.column, bytes);
                 ends.push_back(static_cast<std::uint32_t>(bytes.size()));
             }
             // The block's bytes move no more: the keys may point into them.
             std::uint32_t start = 0;
-            for (std::int32_t k = first; k <= last; ++k) {
-                const std::uint32_t end = ends[static_cast<std::size_t>(k - first)];
-                keys[static_cast<std::size_t>(k - lo)] = Key{bytes.data() + start, end - start};
+            for (std::size_t k = first; k <= last; ++k) {
+                const std::uint32_t end = ends[k - first];
+                keys[static_cast<std::uint32_t>(byOffset[k])] = Key{
+                    HeadOf(bytes.data() + start, end - start), bytes.data() + start, end - start};
                 start = end;
             }
         }

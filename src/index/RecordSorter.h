@@ -92,6 +92,7 @@ private:
                   std::vector<std::vector<unsigned char>>& blocks, std::int32_t lo,
                   std::int32_t hi);
     void Read(Worker& worker, catalogue::RecordView& target, std::int32_t entry) const noexcept;
+    void ReadAt(Worker& worker, catalogue::RecordView& target, std::uint32_t offset) const noexcept;
     void Prefetch(std::int32_t entry) const noexcept { file_.Prefetch(entries_[entry]->Offset); }
 
     catalogue::CatalogueFile& file_;

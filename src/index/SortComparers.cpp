@@ -93,15 +93,15 @@ void PivotKeys::Set(const RecordView& record, SortColumn column)
     podoblast = record.podoblast;
 }
 
-void AppendSortKey(LocaleCollator& collator, const RecordView& record, SortColumn column,
+void AppendSortKey(TextKeyCache& keys, const RecordView& record, SortColumn column,
                    std::vector<unsigned char>& out)
 {
     switch (column) {
     case SortColumn::Nazov:
-        collator.AppendSortKey(record.nazov, out);
+        keys.Append(record.nazov, out);
         return;
     case SortColumn::Vydavatel:
-        collator.AppendSortKey(record.vydavatel, out);
+        keys.Append(record.vydavatel, out);
         break;
     case SortColumn::Podoblast:
         out.push_back(
@@ -117,8 +117,8 @@ void AppendSortKey(LocaleCollator& collator, const RecordView& record, SortColum
         break;
     }
     // Every chain but the title's own ends in the author, then the title.
-    collator.AppendSortKey(record.autor, out);
-    collator.AppendSortKey(record.nazov, out);
+    keys.Append(record.autor, out);
+    keys.Append(record.nazov, out);
 }
 
 RecordView SortKeysOf(const catalogue::Kniha& book) noexcept

@@ -5,6 +5,7 @@
 #include "Kniha.h"
 #include "LocaleCollator.h"
 #include "SortColumn.h"
+#include "TextKeyCache.h"
 
 #include <array>
 #include <cstdint>
@@ -67,8 +68,9 @@ extern const std::array<PivotComparer, 5> PivotComparers;
 // two records, ties included. Numbers lead as big-endian bytes with the sign
 // bit flipped, and each text of the chain follows as its collator key, which
 // ends in its only 0 byte.
-void AppendSortKey(platform::LocaleCollator& collator, const catalogue::RecordView& record,
-                   SortColumn column, std::vector<unsigned char>& out);
+// The texts' keys come from `keys`, which makes them with its collator.
+void AppendSortKey(TextKeyCache& keys, const catalogue::RecordView& record, SortColumn column,
+                   std::vector<unsigned char>& out);
 
 // The keys of a book in memory, as views into its texts.
 catalogue::RecordView SortKeysOf(const catalogue::Kniha& book) noexcept;
