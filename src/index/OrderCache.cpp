@@ -5,11 +5,16 @@
 #include "File.h"
 #include "FileIdentity.h"
 #include "OutputFile.h"
+#include "Processors.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <string_view>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 namespace knihy::index {
 namespace {
@@ -101,6 +106,25 @@ private:
     bool ok_ = true;
 };
 
+// `offsets` in increasing order: a radix sort, eleven bits a pass.
+std::vector<std::uint32_t> SortedCopy(const std::vector<std::uint32_t>& offsets)
+{
+    std::vector<std::uint32_t> sorted(offsets);
+    std::vector<std::uint32_t> other(offsets.size());
+    for (const int shift : {0, 11, 22}) {
+        std::array<std::size_t, 2048> starts{};
+        for (const std::uint32_t offset : sorted)
+            ++starts[(offset >> shift) & 2047U];
+        std::size_t sum = 0;
+        for (std::size_t& start : starts)
+            sum += std::exchange(start, sum);
+        for (const std::uint32_t offset : sorted)
+            other[starts[(offset >> shift) & 2047U]++] = offset;
+        sorted.swap(other);
+    }
+    return sorted;
+}
+
 } // namespace
 
 std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
@@ -123,16 +147,43 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
     stamp.device = identity->Device();
     stamp.file = identity->Number();
     stamp.size = static_cast<std::uint64_t>(size);
-    std::vector<unsigned char> piece(ChecksumPiece);
-    std::uint64_t done = 0;
-    while (done < stamp.size) {
-        const std::size_t wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(ChecksumPiece, stamp.size - done));
-        if (file.ReadAt(piece.data(), wanted, done) != static_cast<std::int64_t>(wanted))
-            return std::nullopt;
-        stamp.checksum = ByteChecksum::Of(piece.data(), wanted, stamp.checksum);
-        done += wanted;
+    // Each piece is checksummed alone, on a few threads at once, and the
+    // checksum of the file is that of the pieces' checksums in order.
+    const std::size_t pieces =
+        static_cast<std::size_t>((stamp.size + ChecksumPiece - 1) / ChecksumPiece);
+    std::vector<std::uint64_t> sums(pieces);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        std::vector<unsigned char> piece(ChecksumPiece);
+        for (std::size_t k = next++; k < pieces && !failed; k = next++) {
+            const std::uint64_t from = k * std::uint64_t{ChecksumPiece};
+            const auto wanted =
+                static_cast<std::size_t>(std::min<std::uint64_t>(ChecksumPiece, stamp.size - from));
+            if (file.ReadAt(piece.data(), wanted, from) != static_cast<std::int64_t>(wanted))
+                failed = true;
+            else
+                sums[k] = ByteChecksum::Of(piece.data(), wanted, k);
+        }
+    };
+    std::vector<std::thread> threads;
+    const unsigned helpers = std::min<unsigned>(platform::UsableProcessors(), 4) - 1;
+    for (unsigned k = 0; k < helpers && pieces > 1; ++k) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
     }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failed)
+        return std::nullopt;
+    std::string sumBytes;
+    for (const std::uint64_t sum : sums)
+        Put64(sumBytes, sum);
+    stamp.checksum = ChecksumOf(sumBytes);
     return stamp;
 }
 
@@ -189,9 +240,7 @@ OrderCache::Read(const Stamp& stamp, const std::vector<std::uint32_t>& listed) c
     for (std::uint32_t& offset : order)
         offset = reader.Get32();
     // Each listed offset exactly once: sorted, the order is the list.
-    std::vector<std::uint32_t> sorted(order);
-    std::sort(sorted.begin(), sorted.end());
-    if (sorted != listed)
+    if (SortedCopy(order) != listed)
         return std::nullopt;
     return order;
 }
