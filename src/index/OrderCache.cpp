@@ -4,6 +4,7 @@
 #include "ByteChecksum.h"
 #include "File.h"
 #include "FileIdentity.h"
+#include "FileMapping.h"
 #include "OutputFile.h"
 #include "Processors.h"
 
@@ -147,23 +148,24 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
     stamp.device = identity->Device();
     stamp.file = identity->Number();
     stamp.size = static_cast<std::uint64_t>(size);
-    // Each piece is checksummed alone, on a few threads at once, and the
-    // checksum of the file is that of the pieces' checksums in order.
+    // The bytes are read through a mapping of the file (pages the scan
+    // brings in anyway, not copied again), each piece checksummed alone, on
+    // a few threads at once; the file's checksum is that of the pieces'
+    // checksums in order. A file cut short under the mapping reads zeros
+    // and makes the stamp void.
+    platform::FileMapping view;
+    if (stamp.size > 0 && !view.Cover(file.Descriptor(), stamp.size))
+        return std::nullopt;
     const std::size_t pieces =
         static_cast<std::size_t>((stamp.size + ChecksumPiece - 1) / ChecksumPiece);
     std::vector<std::uint64_t> sums(pieces);
     std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
     const auto work = [&] {
-        std::vector<unsigned char> piece(ChecksumPiece);
-        for (std::size_t k = next++; k < pieces && !failed; k = next++) {
+        for (std::size_t k = next++; k < pieces; k = next++) {
             const std::uint64_t from = k * std::uint64_t{ChecksumPiece};
-            const auto wanted =
+            const auto size =
                 static_cast<std::size_t>(std::min<std::uint64_t>(ChecksumPiece, stamp.size - from));
-            if (file.ReadAt(piece.data(), wanted, from) != static_cast<std::int64_t>(wanted))
-                failed = true;
-            else
-                sums[k] = ByteChecksum::Of(piece.data(), wanted, k);
+            sums[k] = ByteChecksum::Of(view.Data() + from, size, k);
         }
     };
     std::vector<std::thread> threads;
@@ -178,6 +180,7 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
     work();
     for (std::thread& thread : threads)
         thread.join();
+    const bool failed = view.Faulted();
     if (failed)
         return std::nullopt;
     std::string sumBytes;
