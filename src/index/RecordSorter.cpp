@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordSorter.h"
 
+#include "FreedMemory.h"
 #include "Processors.h"
 
 #include <algorithm>
@@ -274,10 +275,18 @@ void RecordSorter::SortRange(const std::vector<KnihaNode*>& entries, std::int32_
     }
 
     if (comparesKeys_) {
-        std::vector<Key> keys;
-        std::vector<std::vector<unsigned char>> blocks;
-        MakeKeys(workers, keys, blocks, lo, hi);
-        Quicksort(KeyOrder(entries_, keys.data(), lo), workers, lo, hi);
+        {
+            std::vector<Key> keys;
+            std::vector<std::vector<unsigned char>> blocks;
+            MakeKeys(workers, keys, blocks, lo, hi);
+            Quicksort(KeyOrder(entries_, keys.data(), lo), workers, lo, hi);
+            for (auto& worker : workers)
+                worker->keys.Clear();
+        }
+        // The keys of a large sort would otherwise stay with the allocator,
+        // many times the memory the index keeps between sorts.
+        if (span >= LargeSort)
+            platform::ReturnFreedMemory();
     } else {
         Quicksort(RecordOrder(*this), workers, lo, hi);
     }
@@ -298,6 +307,11 @@ void RecordSorter::MakeKeys(std::vector<std::unique_ptr<Worker>>& workers, std::
     // now: after a sort that is the order of the column, scattered over the
     // file, and reading them in it would wait on memory at every record.
     const std::vector<std::uint64_t> byOffset = InFileOrder(entries_ + lo, count);
+    // The blocks are made room for here, on the calling thread: memory a
+    // helper thread takes stays with its allocator's arena of that thread
+    // after it is freed, which the system does not get back.
+    for (std::size_t block = 0; block < blocks.size(); ++block)
+        blocks[block].reserve(static_cast<std::size_t>(KeyBlock) * ExpectedKeySize);
     std::atomic<std::size_t> next{0};
     const auto work = [&](Worker& worker) {
         std::vector<std::uint32_t> ends;
@@ -307,7 +321,6 @@ void RecordSorter::MakeKeys(std::vector<std::unique_ptr<Worker>>& workers, std::
             const std::size_t last =
                 std::min(static_cast<std::size_t>(count), first + KeyBlock) - 1;
             std::vector<unsigned char>& bytes = blocks[block];
-            bytes.reserve((last - first + 1) * ExpectedKeySize);
             ends.clear();
             for (std::size_t k = first; k <= last; ++k) {
                 if (k + PrefetchAhead <= last)

@@ -17,9 +17,10 @@ namespace knihy::index {
 // sort exchanges the record offsets the nodes hold and never touches the
 // ring's links or the order list.
 //
-// A sort first reads every record of its range once and makes its sort key
-// (see AppendSortKey), on a few threads, each with its own collator; then the
-// quicksort compares keys byte for byte. A key compares exactly as the
+// A sort first reads every record of its range once, in file order, and makes
+// its sort key (see AppendSortKey), on a few threads, each with its own
+// collator and its own TextKeyCache of the texts it met; then the quicksort
+// compares keys byte for byte. A key compares exactly as the
 // column's comparator compares the records, so the quicksort makes the same
 // comparisons with the same answers as one that reads both records at every
 // comparison (which it still does when asked to compare records), and the
@@ -74,6 +75,9 @@ public:
     static constexpr std::int32_t KeyBlock = 4096;
     // The bytes of a key a block first makes room for.
     static constexpr std::size_t ExpectedKeySize = 64;
+    // From this many entries on, a sort hands the memory of its keys back to
+    // the system when it is done.
+    static constexpr std::int64_t LargeSort = 65536;
 
 private:
     struct Worker;

@@ -24,6 +24,14 @@ public:
     // LocaleCollator::AppendSortKey appends.
     void Append(std::string_view text, std::vector<unsigned char>& out);
 
+    // Drops every text and key, and the memory they took.
+    void Clear() noexcept
+    {
+        slots_ = {};
+        keys_ = {};
+        texts_ = 0;
+    }
+
     // The most texts a cache keeps.
     static constexpr std::size_t MostTexts = std::size_t{1} << 20;
 
