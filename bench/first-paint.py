@@ -49,8 +49,19 @@ def fresh_folder(catalogue):
     return workdir
 
 
+def connect():
+    # The X server resets when its last client leaves; a run that follows
+    # the one before at once may find it still resetting.
+    for _ in range(50):
+        try:
+            return display.Display()
+        except Exception:
+            time.sleep(0.1)
+    return display.Display()
+
+
 def one_run(binary, workdir):
-    d = display.Display()
+    d = connect()
     d.damage_query_version()
     root = d.screen().root
     root.change_attributes(event_mask=X.SubstructureNotifyMask)
