@@ -79,6 +79,72 @@ void BM_Load(benchmark::State& state)
 }
 BENCHMARK(BM_Load)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The start-up load that keeps its order for the next start: the checksum of
+// the whole file, the sort, and the order written to a cache folder that
+// holds none yet.
+void BM_LoadKeepingOrder(benchmark::State& state)
+{
+    const std::filesystem::path folder = CataloguePath + ".order-cache";
+    std::int32_t books = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code unused;
+        std::filesystem::remove_all(folder, unused);
+        auto catalogue = std::make_unique<BookShelf>();
+        catalogue->KeepStartOrderIn(folder);
+        state.ResumeTiming();
+        if (catalogue->Load(CataloguePath) != OpenStatus::Ok) {
+            state.SkipWithError("the catalogue cannot be loaded");
+            return;
+        }
+        books = catalogue->Count();
+        state.PauseTiming();
+        catalogue.reset();
+        state.ResumeTiming();
+    }
+    state.counters["books"] = books;
+}
+BENCHMARK(BM_LoadKeepingOrder)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The start of the same unchanged catalogue after it: the checksum, the scan
+// and the order read back, nothing sorted.
+void BM_LoadKeptOrder(benchmark::State& state)
+{
+    const std::filesystem::path folder = CataloguePath + ".order-cache";
+    {
+        std::error_code unused;
+        std::filesystem::remove_all(folder, unused);
+        BookShelf first;
+        first.KeepStartOrderIn(folder);
+        if (first.Load(CataloguePath) != OpenStatus::Ok) {
+            state.SkipWithError("the catalogue cannot be loaded");
+            return;
+        }
+    }
+    std::int32_t books = 0;
+    double reads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto catalogue = std::make_unique<BookShelf>();
+        catalogue->KeepStartOrderIn(folder);
+        state.ResumeTiming();
+        if (catalogue->Load(CataloguePath) != OpenStatus::Ok) {
+            state.SkipWithError("the catalogue cannot be loaded");
+            return;
+        }
+        books = catalogue->Count();
+        reads = static_cast<double>(catalogue->File().ReadCount());
+        state.PauseTiming();
+        catalogue.reset();
+        state.ResumeTiming();
+    }
+    std::error_code unused;
+    std::filesystem::remove_all(folder, unused);
+    state.counters["books"] = books;
+    state.counters["reads"] = reads;
+}
+BENCHMARK(BM_LoadKeptOrder)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A click on a column header with the catalogue ordered by another column:
 // by title for the author column, by author for the others.
 void BM_Resort(benchmark::State& state)
@@ -101,6 +167,35 @@ void BM_Resort(benchmark::State& state)
     state.counters["reads"] = reads;
 }
 BENCHMARK(BM_Resort)->DenseRange(0, 4)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reference in the same run: the same re-sort reading both records at
+// every comparison instead of comparing keys made once per book.
+void BM_ResortComparingRecords(benchmark::State& state)
+{
+    const auto column = static_cast<std::int32_t>(state.range(0));
+    state.SetLabel(ColumnNames[column]);
+    const std::int32_t from = column == 0 ? 1 : 0;
+    std::unique_ptr<BookShelf> catalogue = LoadCatalogue(CataloguePath, state);
+    if (!catalogue)
+        return;
+    catalogue->Index().Sorter().SetComparesKeys(false);
+    double reads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        catalogue->SortBy(static_cast<knihy::index::SortColumn>(from));
+        const std::uint64_t before = catalogue->File().ReadCount();
+        state.ResumeTiming();
+        catalogue->SortBy(static_cast<knihy::index::SortColumn>(column));
+        reads = static_cast<double>(catalogue->File().ReadCount() - before);
+    }
+    state.counters["reads"] = reads;
+}
+BENCHMARK(BM_ResortComparingRecords)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A copy of the catalogue for a benchmark that writes to it, removed with
 // the object.

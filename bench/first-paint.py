@@ -4,12 +4,18 @@
 first paint of its main window, and the peak resident memory once the window
 is up, on a given catalogue. Runs under an X server (xvfb-run).
 
-    first-paint.py --binary build/release/src/ui/knihy --catalogue Knihy.dtb [--runs 5]
+    first-paint.py --binary build/release/src/ui/knihy --catalogue Knihy.dtb [--runs 5] [--unchanged]
 
 The first paint is the first damage the X server reports on the main window
 after it is mapped; the memory is the process's VmHWM read right after it. A
 slow start-up shows a small loading window with the same title first: it is
-told apart by its width, and the time of its first paint is reported too."""
+told apart by its width, and the time of its first paint is reported too.
+
+Every run starts on a fresh copy of the catalogue with an empty cache folder
+(XDG_CACHE_HOME) of its own: a first start, which sorts. With --unchanged, the
+runs share one copy and one cache folder, after one start that is not
+counted: each is a start of the same unchanged catalogue, which takes the
+order the start before kept."""
 
 import argparse
 import os
@@ -35,53 +41,67 @@ def peak_rss_kib(pid):
     return 0
 
 
-def one_run(binary, catalogue):
+def fresh_folder(catalogue):
     workdir = tempfile.mkdtemp(prefix="knihy-paint-")
-    try:
-        if catalogue:
-            shutil.copyfile(catalogue, os.path.join(workdir, "Knihy.dtb"))
-        d = display.Display()
-        d.damage_query_version()
-        root = d.screen().root
-        root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        d.sync()
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-        start = time.monotonic()
-        process = subprocess.Popen([binary], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        watched = {}
-        first_paint = None
-        first_feedback = None
-        deadline = start + 120
-        while first_paint is None and time.monotonic() < deadline:
-            while d.pending_events() == 0 and time.monotonic() < deadline:
-                time.sleep(0.001)
-            event = d.next_event()
-            if event.type == X.MapNotify and event.window.id not in watched:
-                window = event.window
-                try:
-                    name = window.get_wm_name()
-                except Exception:
-                    name = None
-                if name == TITLE or name is None:
-                    watched[window.id] = window.damage_create(damage.DamageReportNonEmpty)
-                    d.sync()
-            elif event.type == d.extension_event.DamageNotify and event.drawable.id in watched:
-                window = d.create_resource_object("window", event.drawable.id)
-                if window.get_wm_name() == TITLE:
-                    now = time.monotonic() - start
-                    if first_feedback is None:
-                        first_feedback = now
-                    if window.get_geometry().width >= MAIN_WINDOW_MIN_WIDTH:
-                        first_paint = now
-        time.sleep(0.2)
-        rss = peak_rss_kib(process.pid)
-        process.kill()
-        process.wait()
-        d.close()
-        return first_paint, first_feedback, rss
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
+    if catalogue:
+        shutil.copyfile(catalogue, os.path.join(workdir, "Knihy.dtb"))
+    os.mkdir(os.path.join(workdir, "cache"))
+    return workdir
+
+
+def connect():
+    # The X server resets when its last client leaves; a run that follows
+    # the one before at once may find it still resetting.
+    for _ in range(50):
+        try:
+            return display.Display()
+        except Exception:
+            time.sleep(0.1)
+    return display.Display()
+
+
+def one_run(binary, workdir):
+    d = connect()
+    d.damage_query_version()
+    root = d.screen().root
+    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    d.sync()
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb",
+               XDG_CACHE_HOME=os.path.join(workdir, "cache"))
+    start = time.monotonic()
+    process = subprocess.Popen([binary], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    watched = {}
+    first_paint = None
+    first_feedback = None
+    deadline = start + 120
+    while first_paint is None and time.monotonic() < deadline:
+        while d.pending_events() == 0 and time.monotonic() < deadline:
+            time.sleep(0.001)
+        event = d.next_event()
+        if event.type == X.MapNotify and event.window.id not in watched:
+            window = event.window
+            try:
+                name = window.get_wm_name()
+            except Exception:
+                name = None
+            if name == TITLE or name is None:
+                watched[window.id] = window.damage_create(damage.DamageReportNonEmpty)
+                d.sync()
+        elif event.type == d.extension_event.DamageNotify and event.drawable.id in watched:
+            window = d.create_resource_object("window", event.drawable.id)
+            if window.get_wm_name() == TITLE:
+                now = time.monotonic() - start
+                if first_feedback is None:
+                    first_feedback = now
+                if window.get_geometry().width >= MAIN_WINDOW_MIN_WIDTH:
+                    first_paint = now
+    time.sleep(0.2)
+    rss = peak_rss_kib(process.pid)
+    process.kill()
+    process.wait()
+    d.close()
+    return first_paint, first_feedback, rss
 
 
 def main():
@@ -89,14 +109,31 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--catalogue", default="")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--unchanged", action="store_true")
     arguments = parser.parse_args()
+    binary = os.path.abspath(arguments.binary)
     times, feedbacks, peaks = [], [], []
-    for _ in range(arguments.runs):
-        paint, feedback, rss = one_run(os.path.abspath(arguments.binary), arguments.catalogue)
-        times.append(paint)
-        feedbacks.append(feedback)
-        peaks.append(rss)
+    shared = None
+    if arguments.unchanged:
+        shared = fresh_folder(arguments.catalogue)
+        one_run(binary, shared)
+    try:
+        for _ in range(arguments.runs):
+            workdir = shared or fresh_folder(arguments.catalogue)
+            try:
+                paint, feedback, rss = one_run(binary, workdir)
+            finally:
+                if shared is None:
+                    shutil.rmtree(workdir, ignore_errors=True)
+            times.append(paint)
+            feedbacks.append(feedback)
+            peaks.append(rss)
+    finally:
+        if shared is not None:
+            shutil.rmtree(shared, ignore_errors=True)
     books = "empty" if not arguments.catalogue else os.path.basename(arguments.catalogue)
+    if arguments.unchanged:
+        books += " (unchanged)"
     print(f"{books}: first paint median {statistics.median(times) * 1000:.0f} ms "
           f"(min {min(times) * 1000:.0f}, max {max(times) * 1000:.0f}), "
           f"peak RSS {max(peaks) / 1024:.1f} MiB; "

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace knihy::index {
@@ -37,19 +38,25 @@ BookShelf::BookShelf(platform::LocaleCollator& collator)
 catalogue::OpenStatus BookShelf::Load(const std::string& path, const LoadProgress& progress)
 {
     const catalogue::OpenStatus status = file_.Open(path);
-    IndexFile(status == catalogue::OpenStatus::Ok, progress);
+    IndexFile(status == catalogue::OpenStatus::Ok, progress, true);
     return status;
 }
 
 catalogue::OpenStatus BookShelf::LoadReadOnly(const std::string& path, std::error_code& error)
 {
     const catalogue::OpenStatus status = file_.OpenReadOnly(path, error);
-    IndexFile(status == catalogue::OpenStatus::Ok, {});
+    IndexFile(status == catalogue::OpenStatus::Ok, {}, false);
     return status;
 }
 
-void BookShelf::IndexFile(bool opened, const LoadProgress& progress)
+void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsOrder)
 {
+    // The stamp is taken before the scan: should the file change in between,
+    // the order kept is that of newer bytes than the stamp's, and the next
+    // start, finding those newer bytes, does not take it.
+    std::optional<OrderCache::Stamp> stamp;
+    if (opened && keepsOrder && startOrder_.IsOn())
+        stamp = OrderCache::StampOf(file_.Path(), collator_, SortedBy());
     if (opened) {
         const std::uint64_t size = file_.Size();
         std::uint32_t sinceReport = 0;
@@ -65,12 +72,25 @@ void BookShelf::IndexFile(bool opened, const LoadProgress& progress)
             progress(LoadStage::Reading, size, size);
     }
     const auto books = static_cast<std::uint64_t>(Count());
+    if (stamp && (stamp->size != file_.Size() || books < 2))
+        stamp.reset();
+    if (stamp) {
+        std::vector<std::uint32_t> listed = index_.Offsets();
+        if (!std::is_sorted(listed.begin(), listed.end()))
+            std::sort(listed.begin(), listed.end());
+        if (const auto order = startOrder_.Read(*stamp, listed)) {
+            index_.FinishLoadInOrder(*order);
+            return;
+        }
+    }
     const bool sorts = progress && books > 1;
     if (sorts)
         progress(LoadStage::Sorting, 0, books);
     index_.FinishLoad();
     if (sorts)
         progress(LoadStage::Sorting, books, books);
+    if (stamp)
+        (void)startOrder_.Write(*stamp, index_.Offsets());
 }
 
 catalogue::AppendResult BookShelf::Add(const catalogue::Kniha& book)

@@ -7,12 +7,14 @@
 #include "CorrectionResult.h"
 #include "Kniha.h"
 #include "LocaleCollator.h"
+#include "OrderCache.h"
 #include "RecordIndex.h"
 #include "RecordSearch.h"
 #include "SearchField.h"
 #include "SortColumn.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,6 +54,15 @@ public:
     // on the thread that loads.
     catalogue::OpenStatus Load(const std::string& path = catalogue::CatalogueFile::DefaultName,
                                const LoadProgress& progress = {});
+    // Keeps the order of the start-up load in `folder` (see OrderCache), so
+    // that the next load of the same unchanged file sorts nothing; an empty
+    // folder keeps none (the default). A load reads the file once more for
+    // its checksum. Applies to Load, not to LoadReadOnly.
+    void KeepStartOrderIn(std::filesystem::path folder)
+    {
+        startOrder_ = OrderCache(std::move(folder));
+    }
+
     // The same load for a reader beside the program: the existing file is
     // opened for reading only, without the program's lock, and never written.
     catalogue::OpenStatus LoadReadOnly(const std::string& path, std::error_code& error);
@@ -137,13 +148,14 @@ public:
 private:
     // Indexes every record of the opened file (none when it did not open),
     // then sorts once by the sort column.
-    void IndexFile(bool opened, const LoadProgress& progress);
+    void IndexFile(bool opened, const LoadProgress& progress, bool keepsOrder);
 
     catalogue::CatalogueFile file_;
     BookReader reader_;
     RecordIndex index_;
     RecordSearch search_;
     platform::LocaleCollator& collator_;
+    OrderCache startOrder_{{}};
 };
 
 } // namespace knihy::index

@@ -126,6 +126,27 @@ void RecordIndex::FinishLoad()
         SortRange(0, Count() - 1);
 }
 
+void RecordIndex::FinishLoadInOrder(const std::vector<std::uint32_t>& order)
+{
+    if (order.size() != OrderList.size()) {
+        FinishLoad();
+        return;
+    }
+    OrderList.shrink_to_fit();
+    for (std::size_t k = 0; k < order.size(); ++k)
+        OrderList[k]->Offset = order[k];
+    Loaded = true;
+}
+
+std::vector<std::uint32_t> RecordIndex::Offsets() const
+{
+    std::vector<std::uint32_t> offsets;
+    offsets.reserve(OrderList.size());
+    for (const KnihaNode* node : OrderList)
+        offsets.push_back(node->Offset);
+    return offsets;
+}
+
 std::size_t RecordIndex::MemoryUsed() const noexcept
 {
     return pool_.BytesReserved() + OrderList.capacity() * sizeof(KnihaNode*);

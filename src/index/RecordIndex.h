@@ -61,6 +61,13 @@ public:
     // Ends the load: from now on every insertion sorts, and a catalogue of
     // more than one book is sorted once by the sort column.
     void FinishLoad();
+    // Ends the load with the nodes holding `order`, the order an earlier
+    // start gave the same bytes (see OrderCache), which must hold exactly the
+    // loaded offsets: nothing is sorted or read. An order of another length
+    // is not taken, and the load ends as FinishLoad ends it.
+    void FinishLoadInOrder(const std::vector<std::uint32_t>& order);
+    // The offsets the nodes hold, in order-list order.
+    std::vector<std::uint32_t> Offsets() const;
 
     KnihaNode* GetRingHead() const noexcept { return RingHead; }
     std::int32_t Count() const noexcept { return static_cast<std::int32_t>(OrderList.size()); }

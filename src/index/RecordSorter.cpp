@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordSorter.h"
 
+#include "FreedMemory.h"
 #include "Processors.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -13,16 +17,33 @@
 
 namespace knihy::index {
 
+// A record's sort key for the column being sorted: bytes in one of the
+// blocks the sort made its keys in, the first eight of them also here as a
+// big-endian number (padded with zeros), so that most comparisons end before
+// the bytes are reached.
+struct RecordSorter::Key
+{
+    std::uint64_t head = 0;
+    const unsigned char* bytes = nullptr;
+    std::uint32_t size = 0;
+};
+
 // What one thread of a sort works with: its own collator (a collator compares
 // on one thread at a time), the pivot of the partition it is doing, the record
 // it compares with the pivot, and the reads it made.
 struct RecordSorter::Worker
 {
+    Worker(platform::LocaleCollator& collator_, PivotComparer compare_, index::SortColumn column_)
+        : collator(collator_), compare(compare_), column(column_), keys(collator_)
+    {}
+
     platform::LocaleCollator& collator;
     PivotComparer compare;
     index::SortColumn column;
     catalogue::RecordView probe;
     PivotKeys pivot;
+    Key pivotKey;
+    TextKeyCache keys;
     catalogue::RecordView current;
     std::uint64_t reads = 0;
 };
@@ -79,6 +100,138 @@ private:
     unsigned busy_ = 0;
 };
 
+// The comparisons of a sort that reads both records at each one.
+class RecordSorter::RecordOrder
+{
+public:
+    explicit RecordOrder(const RecordSorter& sorter) : sorter_(sorter) {}
+
+    void SetPivot(Worker& worker, std::int32_t entry) const noexcept
+    {
+        // The pivot is read once per partition and its texts made ready for
+        // the collator once; the view stays on the file's bytes throughout.
+        sorter_.Read(worker, worker.probe, entry);
+        worker.pivot.Set(worker.probe, worker.column);
+    }
+    std::int32_t Compare(Worker& worker, std::int32_t entry) const
+    {
+        sorter_.Read(worker, worker.current, entry);
+        return worker.compare(worker.collator, worker.current, worker.pivot);
+    }
+    void Prefetch(std::int32_t entry) const noexcept { sorter_.Prefetch(entry); }
+    void Swap(std::int32_t i, std::int32_t j) const noexcept
+    {
+        std::swap(sorter_.entries_[i]->Offset, sorter_.entries_[j]->Offset);
+    }
+
+private:
+    const RecordSorter& sorter_;
+};
+
+// The comparisons of a sort by the keys made at its start: each key moves
+// with its offset, and a comparison reads nothing from the file.
+class RecordSorter::KeyOrder
+{
+public:
+    KeyOrder(KnihaNode* const* entries, Key* keys, std::int32_t lo)
+        : entries_(entries), keys_(keys), lo_(lo)
+    {}
+
+    void SetPivot(Worker& worker, std::int32_t entry) const noexcept
+    {
+        worker.pivotKey = At(entry);
+    }
+    std::int32_t Compare(Worker& worker, std::int32_t entry) const noexcept
+    {
+        const Key& a = At(entry);
+        const Key& b = worker.pivotKey;
+        if (a.head != b.head)
+            return a.head < b.head ? -1 : 1;
+        // The heads are the first eight bytes, zeros past a key's end: equal
+        // heads with a key that short mean equal keys up to its end.
+        if (a.size <= 8 || b.size <= 8)
+            return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+        const int bytes = std::memcmp(a.bytes + 8, b.bytes + 8, std::min(a.size, b.size) - 8);
+        if (bytes != 0)
+            return bytes;
+        return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+    }
+    void Prefetch(std::int32_t entry) const noexcept { __builtin_prefetch(At(entry).bytes); }
+    void Swap(std::int32_t i, std::int32_t j) const noexcept
+    {
+        std::swap(entries_[i]->Offset, entries_[j]->Offset);
+        std::swap(At(i), At(j));
+    }
+
+private:
+    Key& At(std::int32_t entry) const noexcept { return keys_[entry - lo_]; }
+
+    KnihaNode* const* entries_;
+    Key* keys_;
+    std::int32_t lo_;
+};
+
+namespace {
+
+std::uint64_t HeadOf(const unsigned char* bytes, std::uint32_t size) noexcept
+{
+    std::uint64_t head = 0;
+    for (std::uint32_t k = 0; k < 8; ++k)
+        head = head << 8 | (k < size ? bytes[k] : 0U);
+    return head;
+}
+
+// The offsets `entries` 0 to count - 1 hold, each with its position in the
+// low 32 bits, in file order: a radix sort, eleven bits a pass. Entries
+// already in file order (as the load leaves them) are taken as they are.
+std::vector<std::uint64_t> InFileOrder(KnihaNode* const* entries, std::int32_t count)
+{
+    const auto size = static_cast<std::size_t>(count);
+    std::vector<std::uint64_t> pairs(size);
+    bool sorted = true;
+    for (std::size_t k = 0; k < size; ++k) {
+        pairs[k] = std::uint64_t{entries[k]->Offset} << 32 | k;
+        sorted = sorted && (k == 0 || pairs[k] > pairs[k - 1]);
+    }
+    if (!sorted) {
+        std::vector<std::uint64_t> other(size);
+        for (const int shift : {32, 43, 54}) {
+            std::array<std::size_t, 2048> starts{};
+            for (const std::uint64_t pair : pairs)
+                ++starts[(pair >> shift) & 2047U];
+            std::size_t sum = 0;
+            for (std::size_t& start : starts)
+                sum += std::exchange(start, sum);
+            for (const std::uint64_t pair : pairs)
+                other[starts[(pair >> shift) & 2047U]++] = pair;
+            pairs.swap(other);
+        }
+    }
+    return pairs;
+}
+
+// Runs `work` on every worker at once: the first on the calling thread, each
+// other on a thread of its own. Where no more threads are to be had, the
+// threads there are do the whole work, so `work` must take its share from
+// what is left rather than be handed a fixed one.
+template <typename Workers, typename Work>
+void OnThreads(Workers& workers, const Work& work)
+{
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < workers.size(); ++k) {
+        try {
+            threads.emplace_back(work, std::ref(*workers[k]));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work(*workers.front());
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+} // namespace
+
 RecordSorter::RecordSorter(catalogue::CatalogueFile& file, platform::LocaleCollator& collator)
     : file_(file), collator_(collator)
 {}
@@ -91,10 +244,16 @@ unsigned RecordSorter::CoresAvailable() noexcept
 void RecordSorter::Read(Worker& worker, catalogue::RecordView& target,
                         std::int32_t entry) const noexcept
 {
+    ReadAt(worker, target, entries_[entry]->Offset);
+}
+
+void RecordSorter::ReadAt(Worker& worker, catalogue::RecordView& target,
+                          std::uint32_t offset) const noexcept
+{
     // A record the file declines or cannot decode sorts as a book with empty
     // texts and zero numbers, as it reads everywhere else.
     ++worker.reads;
-    if (!file_.ViewRecord(entries_[entry]->Offset, target))
+    if (!file_.ViewRecord(offset, target))
         target = catalogue::RecordView{};
 }
 
@@ -103,53 +262,109 @@ void RecordSorter::SortRange(const std::vector<KnihaNode*>& entries, std::int32_
 {
     entries_ = entries.data();
     const PivotComparer compare = PivotComparers[static_cast<std::size_t>(column_)];
-    Worker first{collator_, compare, Column(), {}, {}, {}, 0};
 
     const auto span = static_cast<std::int64_t>(hi) - lo + 1;
     const unsigned wanted = static_cast<unsigned>(
         std::min<std::int64_t>(threads_, std::max<std::int64_t>(1, span / ParallelGrain)));
-    if (wanted <= 1) {
-        SortPart(first, lo, hi, nullptr);
-        file_.CountReads(first.reads);
-        return;
-    }
-
-    SharedRanges shared({lo, hi});
-    const auto work = [this, &shared](Worker& worker) {
-        std::pair<std::int32_t, std::int32_t> range;
-        while (shared.Take(range)) {
-            SortPart(worker, range.first, range.second, &shared);
-            shared.Done();
-        }
-    };
     std::vector<std::unique_ptr<platform::LocaleCollator>> collators;
-    std::vector<std::unique_ptr<Worker>> helpers;
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<Worker>> workers;
+    workers.push_back(std::make_unique<Worker>(collator_, compare, Column()));
     for (unsigned k = 1; k < wanted; ++k) {
         collators.push_back(collator_.Clone());
-        helpers.push_back(
-            std::make_unique<Worker>(Worker{*collators.back(), compare, Column(), {}, {}, {}, 0}));
-        try {
-            threads.emplace_back(work, std::ref(*helpers.back()));
-        } catch (const std::system_error&) {
-            // No thread to be had: the threads there are do the whole sort.
-            helpers.pop_back();
-            break;
-        }
+        workers.push_back(std::make_unique<Worker>(*collators.back(), compare, Column()));
     }
-    work(first);
-    for (std::thread& thread : threads)
-        thread.join();
-    std::uint64_t reads = first.reads;
-    for (const auto& helper : helpers)
-        reads += helper->reads;
+
+    if (comparesKeys_) {
+        {
+            std::vector<Key> keys;
+            std::vector<std::vector<unsigned char>> blocks;
+            MakeKeys(workers, keys, blocks, lo, hi);
+            Quicksort(KeyOrder(entries_, keys.data(), lo), workers, lo, hi);
+            for (auto& worker : workers)
+                worker->keys.Clear();
+        }
+        // The keys of a large sort would otherwise stay with the allocator,
+        // many times the memory the index keeps between sorts.
+        if (span >= LargeSort)
+            platform::ReturnFreedMemory();
+    } else {
+        Quicksort(RecordOrder(*this), workers, lo, hi);
+    }
+    std::uint64_t reads = 0;
+    for (const auto& worker : workers)
+        reads += worker->reads;
     file_.CountReads(reads);
 }
 
-void RecordSorter::SortPart(Worker& worker, std::int32_t lo, std::int32_t hi, SharedRanges* shared)
+void RecordSorter::MakeKeys(std::vector<std::unique_ptr<Worker>>& workers, std::vector<Key>& keys,
+                            std::vector<std::vector<unsigned char>>& blocks, std::int32_t lo,
+                            std::int32_t hi)
 {
-    catalogue::RecordView& current = worker.current;
+    const std::int32_t count = hi - lo + 1;
+    keys.assign(static_cast<std::size_t>(count), Key{});
+    blocks.resize(static_cast<std::size_t>((count + KeyBlock - 1) / KeyBlock));
+    // The records are read in file order, whatever order the entries are in
+    // now: after a sort that is the order of the column, scattered over the
+    // file, and reading them in it would wait on memory at every record.
+    const std::vector<std::uint64_t> byOffset = InFileOrder(entries_ + lo, count);
+    // The blocks are made room for here, on the calling thread: memory a
+    // helper thread takes stays with its allocator's arena of that thread
+    // after it is freed, which the system does not get back.
+    for (std::size_t block = 0; block < blocks.size(); ++block)
+        blocks[block].reserve(static_cast<std::size_t>(KeyBlock) * ExpectedKeySize);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&](Worker& worker) {
+        std::vector<std::uint32_t> ends;
+        catalogue::RecordView record;
+        for (std::size_t block = next++; block < blocks.size(); block = next++) {
+            const std::size_t first = block * static_cast<std::size_t>(KeyBlock);
+            const std::size_t last =
+                std::min(static_cast<std::size_t>(count), first + KeyBlock) - 1;
+            std::vector<unsigned char>& bytes = blocks[block];
+            ends.clear();
+            for (std::size_t k = first; k <= last; ++k) {
+                if (k + PrefetchAhead <= last)
+                    file_.Prefetch(static_cast<std::uint32_t>(byOffset[k + PrefetchAhead] >> 32));
+                ReadAt(worker, record, static_cast<std::uint32_t>(byOffset[k] >> 32));
+                AppendSortKey(worker.keys, record, worker.column, bytes);
+                ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+            }
+            // The block's bytes move no more: the keys may point into them.
+            std::uint32_t start = 0;
+            for (std::size_t k = first; k <= last; ++k) {
+                const std::uint32_t end = ends[k - first];
+                keys[static_cast<std::uint32_t>(byOffset[k])] = Key{
+                    HeadOf(bytes.data() + start, end - start), bytes.data() + start, end - start};
+                start = end;
+            }
+        }
+    };
+    OnThreads(workers, work);
+}
 
+template <typename Order>
+void RecordSorter::Quicksort(const Order& order, std::vector<std::unique_ptr<Worker>>& workers,
+                             std::int32_t lo, std::int32_t hi)
+{
+    if (workers.size() <= 1) {
+        SortPart(*workers.front(), order, lo, hi, nullptr);
+        return;
+    }
+    SharedRanges shared({lo, hi});
+    const auto work = [this, &order, &shared](Worker& worker) {
+        std::pair<std::int32_t, std::int32_t> range;
+        while (shared.Take(range)) {
+            SortPart(worker, order, range.first, range.second, &shared);
+            shared.Done();
+        }
+    };
+    OnThreads(workers, work);
+}
+
+template <typename Order>
+void RecordSorter::SortPart(Worker& worker, const Order& order, std::int32_t lo, std::int32_t hi,
+                            SharedRanges* shared)
+{
     // Each partition leaves two disjoint ranges. The smaller one goes to
     // another thread when it is worth one, or else is sorted by a nested call;
     // the larger one is sorted by the next turn of this loop. So the nesting
@@ -157,37 +372,32 @@ void RecordSorter::SortPart(Worker& worker, std::int32_t lo, std::int32_t hi, Sh
     for (;;) {
         std::int32_t i = lo;
         std::int32_t j = hi;
-        // The pivot is read once per partition and its texts made ready for
-        // the collator once; the view stays on the file's bytes throughout.
-        Read(worker, worker.probe, lo + (hi - lo) / 2);
-        worker.pivot.Set(worker.probe, worker.column);
+        order.SetPivot(worker, lo + (hi - lo) / 2);
         do {
             // Both scans stop on a record equal to the pivot, which keeps them
             // inside lo..hi for any consistent order. The bounds are checked as
             // well, after the read, so that no order can carry a scan out.
-            // Each scan asks for a record it will most likely read a few
-            // steps later while it compares the current one (a hint, not a
-            // read), so that several records come from memory side by side.
+            // Each scan asks for a record or key it will most likely read
+            // a few steps later while it compares the current one (a hint,
+            // not a read), so that several come from memory side by side.
             for (;;) {
                 if (i < hi)
-                    Prefetch(std::min(i + PrefetchAhead, hi));
-                Read(worker, current, i);
-                if (worker.compare(worker.collator, current, worker.pivot) < 0 && i < hi)
+                    order.Prefetch(std::min(i + PrefetchAhead, hi));
+                if (order.Compare(worker, i) < 0 && i < hi)
                     ++i;
                 else
                     break;
             }
             for (;;) {
                 if (j > lo)
-                    Prefetch(std::max(j - PrefetchAhead, lo));
-                Read(worker, current, j);
-                if (worker.compare(worker.collator, current, worker.pivot) > 0 && j > lo)
+                    order.Prefetch(std::max(j - PrefetchAhead, lo));
+                if (order.Compare(worker, j) > 0 && j > lo)
                     --j;
                 else
                     break;
             }
             if (i <= j) {
-                std::swap(entries_[i]->Offset, entries_[j]->Offset);
+                order.Swap(i, j);
                 ++i;
                 --j;
             }
@@ -202,7 +412,7 @@ void RecordSorter::SortPart(Worker& worker, std::int32_t lo, std::int32_t hi, Sh
             if (shared != nullptr && smallHi - smallLo + 1 >= ParallelGrain)
                 shared->Put(smallLo, smallHi);
             else
-                SortPart(worker, smallLo, smallHi, shared);
+                SortPart(worker, order, smallLo, smallHi, shared);
             if (leftSmaller)
                 lo = i;
             else

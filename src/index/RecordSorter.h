@@ -8,29 +8,37 @@
 #include "SortComparers.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace knihy::index {
 
 // Orders the catalogue by one list column. The order lives in the nodes: the
 // sort exchanges the record offsets the nodes hold and never touches the
-// ring's links or the order list. Every comparison reads its record from the
-// file; nothing is cached.
+// ring's links or the order list.
+//
+// A sort first reads every record of its range once, in file order, and makes
+// its sort key (see AppendSortKey), on a few threads, each with its own
+// collator and its own TextKeyCache of the texts it met; then the quicksort
+// compares keys byte for byte. A key compares exactly as the
+// column's comparator compares the records, so the quicksort makes the same
+// comparisons with the same answers as one that reads both records at every
+// comparison (which it still does when asked to compare records), and the
+// order, ties included, is the same. The keys are dropped when the sort
+// ends: the index keeps only offsets between sorts.
 //
 // A partition leaves two ranges that share no entry, so they are sorted at the
-// same time on a few threads, each with its own collator, pivot and current
-// record. Each range's outcome depends only on its own entries, so the order
-// that comes out, ties included, and the number of reads are the same on any
-// number of threads.
+// same time on a few threads, each with its own pivot. Each range's outcome
+// depends only on its own entries, so the order that comes out, ties
+// included, and the number of reads are the same on any number of threads.
 class RecordSorter final
 {
 public:
     RecordSorter(catalogue::CatalogueFile& file, platform::LocaleCollator& collator);
 
     // Sorts `entries` lo to hi (inclusive) by the comparator of the sort
-    // column: a quicksort around the middle entry's record, read once per
-    // partition, with each candidate read and compared with it. Returns when
-    // the whole range is sorted.
+    // column: a quicksort around the middle entry, with each candidate
+    // compared with it. Returns when the whole range is sorted.
     void SortRange(const std::vector<KnihaNode*>& entries, std::int32_t lo, std::int32_t hi);
 
     SortColumn Column() const noexcept { return static_cast<SortColumn>(column_); }
@@ -42,6 +50,14 @@ public:
             column_ = value;
     }
 
+    // Whether the quicksort compares the records' keys, made once per record
+    // at the start of the sort (the default), or reads the two records at
+    // every comparison and compares their texts. Both give the same order;
+    // comparing records is far slower and is kept as the reference the keys
+    // are checked against.
+    bool ComparesKeys() const noexcept { return comparesKeys_; }
+    void SetComparesKeys(bool keys) noexcept { comparesKeys_ = keys; }
+
     // How many threads a sort may use, the calling one included; 1 sorts on
     // the calling thread alone. Starts at the number of cores the process may
     // run on.
@@ -52,15 +68,35 @@ public:
     // A range shorter than this is sorted by the thread that partitioned it:
     // handing it over would cost more than it saves.
     static constexpr std::int32_t ParallelGrain = 2048;
-    // How many entries ahead a scan asks for the record it will read.
+    // How many entries ahead a scan asks for the record or key it will read.
     static constexpr std::int32_t PrefetchAhead = 4;
+    // The keys are made in blocks of this many entries, each thread taking
+    // the next block left.
+    static constexpr std::int32_t KeyBlock = 4096;
+    // The bytes of a key a block first makes room for.
+    static constexpr std::size_t ExpectedKeySize = 64;
+    // From this many entries on, a sort hands the memory of its keys back to
+    // the system when it is done.
+    static constexpr std::int64_t LargeSort = 65536;
 
 private:
     struct Worker;
+    struct Key;
     class SharedRanges;
+    class RecordOrder;
+    class KeyOrder;
 
-    void SortPart(Worker& worker, std::int32_t lo, std::int32_t hi, SharedRanges* shared);
+    template <typename Order>
+    void SortPart(Worker& worker, const Order& order, std::int32_t lo, std::int32_t hi,
+                  SharedRanges* shared);
+    template <typename Order>
+    void Quicksort(const Order& order, std::vector<std::unique_ptr<Worker>>& workers,
+                   std::int32_t lo, std::int32_t hi);
+    void MakeKeys(std::vector<std::unique_ptr<Worker>>& workers, std::vector<Key>& keys,
+                  std::vector<std::vector<unsigned char>>& blocks, std::int32_t lo,
+                  std::int32_t hi);
     void Read(Worker& worker, catalogue::RecordView& target, std::int32_t entry) const noexcept;
+    void ReadAt(Worker& worker, catalogue::RecordView& target, std::uint32_t offset) const noexcept;
     void Prefetch(std::int32_t entry) const noexcept { file_.Prefetch(entries_[entry]->Offset); }
 
     catalogue::CatalogueFile& file_;
@@ -69,6 +105,7 @@ private:
     // The entries of the sort under way.
     KnihaNode* const* entries_ = nullptr;
     unsigned threads_ = CoresAvailable();
+    bool comparesKeys_ = true;
 };
 
 } // namespace knihy::index

@@ -93,6 +93,34 @@ void PivotKeys::Set(const RecordView& record, SortColumn column)
     podoblast = record.podoblast;
 }
 
+void AppendSortKey(TextKeyCache& keys, const RecordView& record, SortColumn column,
+                   std::vector<unsigned char>& out)
+{
+    switch (column) {
+    case SortColumn::Nazov:
+        keys.Append(record.nazov, out);
+        return;
+    case SortColumn::Vydavatel:
+        keys.Append(record.vydavatel, out);
+        break;
+    case SortColumn::Podoblast:
+        out.push_back(
+            static_cast<unsigned char>(static_cast<std::uint8_t>(record.podoblast) ^ 0x80U));
+        break;
+    case SortColumn::Rok: {
+        const std::uint32_t rok = static_cast<std::uint32_t>(record.rok) ^ 0x80000000U;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<unsigned char>(rok >> shift));
+        break;
+    }
+    case SortColumn::Autor:
+        break;
+    }
+    // Every chain but the title's own ends in the author, then the title.
+    keys.Append(record.autor, out);
+    keys.Append(record.nazov, out);
+}
+
 RecordView SortKeysOf(const catalogue::Kniha& book) noexcept
 {
     RecordView keys;

@@ -5,9 +5,11 @@
 #include "Kniha.h"
 #include "LocaleCollator.h"
 #include "SortColumn.h"
+#include "TextKeyCache.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace knihy::index {
 
@@ -59,6 +61,16 @@ struct PivotKeys
 using PivotComparer = std::int32_t (*)(platform::LocaleCollator& collator,
                                        const catalogue::RecordView& a, const PivotKeys& pivot);
 extern const std::array<PivotComparer, 5> PivotComparers;
+
+// Appends to `out` the sort key of `record` for the chain of `column`: bytes
+// that compare (as memcmp, the shorter first where one is the start of the
+// other) with another record's exactly as the column's comparator compares the
+// two records, ties included. Numbers lead as big-endian bytes with the sign
+// bit flipped, and each text of the chain follows as its collator key, which
+// ends in its only 0 byte.
+// The texts' keys come from `keys`, which makes them with its collator.
+void AppendSortKey(TextKeyCache& keys, const catalogue::RecordView& record, SortColumn column,
+                   std::vector<unsigned char>& out);
 
 // The keys of a book in memory, as views into its texts.
 catalogue::RecordView SortKeysOf(const catalogue::Kniha& book) noexcept;

@@ -18,6 +18,13 @@ public:
 
     bool operator==(const FileIdentity&) const = default;
 
+    // The two numbers that name the file: on POSIX the device and the inode,
+    // on Windows the volume's serial number and the file's index on it. A
+    // file keeps them while it is written in place; a file put in its place
+    // under the same name gets others.
+    std::uint64_t Device() const noexcept { return device_; }
+    std::uint64_t Number() const noexcept { return file_; }
+
 private:
     FileIdentity(std::uint64_t device, std::uint64_t file) : device_(device), file_(file) {}
 

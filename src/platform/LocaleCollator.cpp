@@ -4,6 +4,7 @@
 #include "Cp1250.h"
 
 #include <unicode/ucol.h>
+#include <unicode/uversion.h>
 
 #include <array>
 #include <cstdlib>
@@ -116,6 +117,58 @@ int LocaleCollator::Compare(std::string_view a, const Prepared& b)
         ucol_strcoll(collator_, left_.data(), static_cast<int32_t>(a.size()), b.units_.data(),
                      static_cast<int32_t>(b.bytes_.size()));
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+void LocaleCollator::AppendSortKey(std::string_view bytes, std::vector<unsigned char>& out)
+{
+    const std::size_t start = out.size();
+    if (collator_ == nullptr) {
+        // The byte order Compare falls back to: every byte shifted past 0 and
+        // 1 (0 and 1 written as 1 1 and 1 2), then the terminating 0.
+        for (const char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b <= 1) {
+                out.push_back(1);
+                out.push_back(static_cast<unsigned char>(b + 1));
+            } else {
+                out.push_back(b);
+            }
+        }
+        out.push_back(0);
+        return;
+    }
+    // The same units Compare hands to ICU, so that the key is the key of the
+    // very text Compare compares.
+    Widen(bytes, left_, Widening());
+    const auto length = static_cast<int32_t>(bytes.size());
+    // A key is rarely more than twice its text's length and a little.
+    std::size_t room = 2 * bytes.size() + 16;
+    for (;;) {
+        out.resize(start + room);
+        const int32_t needed = ucol_getSortKey(collator_, left_.data(), length, out.data() + start,
+                                               static_cast<int32_t>(room));
+        if (needed > 0 && static_cast<std::size_t>(needed) <= room) {
+            out.resize(start + static_cast<std::size_t>(needed));
+            return;
+        }
+        if (needed <= 0) { // cannot happen with ICU's data; an empty key sorts first
+            out.resize(start);
+            out.push_back(0);
+            return;
+        }
+        room = static_cast<std::size_t>(needed);
+    }
+}
+
+std::string LocaleCollator::Version() const
+{
+    if (collator_ == nullptr)
+        return "bytes";
+    UVersionInfo version = {};
+    ucol_getVersion(collator_, version);
+    char text[U_MAX_VERSION_STRING_LENGTH] = {};
+    u_versionToString(version, text);
+    return text;
 }
 
 std::string LocaleCollator::UserLocale()

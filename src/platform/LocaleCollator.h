@@ -50,6 +50,19 @@ public:
     // The same answer as Compare(a, b.bytes).
     int Compare(std::string_view a, const Prepared& b);
 
+    // Appends the sort key of `bytes` to `out`: a run of bytes, ending in a
+    // single 0 byte and holding no other, such that the keys of two texts
+    // compare bytewise (unsigned, as memcmp) exactly as Compare compares the
+    // texts, ties included: the keys are equal exactly when Compare gives 0.
+    // As the key ends in its only 0 byte, keys put one after another compare
+    // as the texts do one after another.
+    void AppendSortKey(std::string_view bytes, std::vector<unsigned char>& out);
+
+    // What the order depends on besides the locale's name: ICU's version of
+    // the collation rules (the root order and the locale's tailoring). Keys
+    // and orders made under one version are not to be trusted under another.
+    std::string Version() const;
+
     // The name the collator was opened with, after the locale name was cleaned.
     const std::string& Locale() const noexcept { return locale_; }
 

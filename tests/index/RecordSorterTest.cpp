@@ -34,8 +34,11 @@ protected:
     }
 };
 
+// The reads of the quicksort that reads both records at every comparison:
+// its comparisons are the ones the sort by keys makes.
 TEST_F(RecordSorterTest, TwoRecordsInTheWrongOrderTakeOneExchangeAndThreeReads)
 {
+    catalogue.Index().Sorter().SetComparesKeys(false);
     Load({Book("B"), Book("A")});
     EXPECT_EQ(Reads(), 3U);
     EXPECT_EQ(RingOffsets(), (std::vector<std::uint32_t>{offsets[1], offsets[0]}));
@@ -43,6 +46,7 @@ TEST_F(RecordSorterTest, TwoRecordsInTheWrongOrderTakeOneExchangeAndThreeReads)
 
 TEST_F(RecordSorterTest, ThreeRecordsInOrderStayPutAfterFiveReads)
 {
+    catalogue.Index().Sorter().SetComparesKeys(false);
     Load({Book("A"), Book("B"), Book("C")});
     EXPECT_EQ(Reads(), 5U);
     EXPECT_EQ(RingOffsets(), offsets);
@@ -50,9 +54,23 @@ TEST_F(RecordSorterTest, ThreeRecordsInOrderStayPutAfterFiveReads)
 
 TEST_F(RecordSorterTest, KeysBAndAAndBComeOutAsAThenTheLaterBThenTheEarlierB)
 {
+    catalogue.Index().Sorter().SetComparesKeys(false);
     Load({Book("B", "T", 1), Book("A", "T", 2), Book("B", "T", 3)});
     EXPECT_EQ(Reads(), 7U);
     EXPECT_EQ(Years(), (std::vector<std::int32_t>{2, 3, 1}));
+}
+
+// By keys, a sort reads each record once, whatever the comparisons, and
+// gives the same order as above.
+TEST_F(RecordSorterTest, ASortByKeysReadsEachRecordOnce)
+{
+    ASSERT_TRUE(catalogue.Index().Sorter().ComparesKeys());
+    Load({Book("B", "T", 1), Book("A", "T", 2), Book("B", "T", 3)});
+    EXPECT_EQ(Reads(), 3U);
+    EXPECT_EQ(Years(), (std::vector<std::int32_t>{2, 3, 1}));
+    const auto reads = Reads();
+    EXPECT_TRUE(catalogue.SortBy(Rok));
+    EXPECT_EQ(Reads(), reads + 3);
 }
 
 TEST_F(RecordSorterTest, RecordsEqualOnEveryKeyTradePlacesAtEverySort)
@@ -276,6 +294,91 @@ TEST(ParallelSort, GivesTheOrderAndTheReadsOfTheSortOnOneThread)
         ASSERT_TRUE(knihy::test::AddBook(*catalogue, Book("Hrob", "A", 0, 4, "Ikar")).Ok());
     }
     EXPECT_EQ(order(alone), order(together)) << "after adding a book";
+}
+
+// Texts that the collator finds equal though their bytes differ (control
+// bytes it ignores), beside case and accent variants, on few years, sub-areas
+// and publishers: ties all along every chain.
+std::string EqualForTheCollatorBytes(int books)
+{
+    const char* texts[] = {"AB",
+                           "A\x01"
+                           "B",
+                           "A\x7f"
+                           "B",
+                           "ab",
+                           "\x01"
+                           "AB",
+                           "Ab",
+                           "Nov\xE1k",
+                           "Novak",
+                           "nov\xE1k",
+                           "N\x02ov\xE1k",
+                           "",
+                           "\x01"};
+    std::string bytes = "KNIHY";
+    std::uint32_t seed = 777;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245U + 12345U;
+        return (seed >> 16) % below;
+    };
+    for (int k = 0; k < books; ++k)
+        bytes += knihy::test::EncodeRecord(
+            Book(texts[next(12)], texts[next(12)], static_cast<std::int32_t>(next(3)) * 1000 - 1000,
+                 static_cast<std::int8_t>(next(3) * 4), texts[next(12)]));
+    return bytes;
+}
+
+// Comparing keys must give the order of comparing records for every column,
+// ties, undecodable records and added books included, alone and on threads.
+TEST(KeySort, GivesTheOrderOfTheSortThatComparesRecords)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        unsigned threads;
+    } cases[] = {
+        {"tied, small", TiedCatalogueBytes(300), 1},
+        {"tied, on threads", TiedCatalogueBytes(6 * knihy::index::RecordSorter::ParallelGrain), 4},
+        {"equal for the collator", EqualForTheCollatorBytes(500), 1},
+        {"equal for the collator, on threads",
+         EqualForTheCollatorBytes(3 * knihy::index::RecordSorter::KeyBlock + 17), 3},
+    };
+    const auto order = [](const knihy::index::BookShelf& catalogue) {
+        std::vector<std::uint32_t> result;
+        for (std::int32_t k = 0; k < catalogue.Count(); ++k)
+            result.push_back(catalogue.Index().Entry(k)->Offset);
+        return result;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        knihy::test::TemporaryDirectory dir;
+        knihy::test::WriteBytes(dir.File("keys.dtb"), c.bytes);
+        knihy::test::WriteBytes(dir.File("records.dtb"), c.bytes);
+        knihy::platform::LocaleCollator slovak("sk");
+        knihy::index::BookShelf keys(slovak);
+        keys.Index().Sorter().SetThreads(c.threads);
+        knihy::index::BookShelf records(knihy::test::Slovak());
+        records.Index().Sorter().SetComparesKeys(false);
+        records.Index().Sorter().SetThreads(c.threads);
+        ASSERT_EQ(keys.Load(dir.File("keys.dtb")), knihy::catalogue::OpenStatus::Ok);
+        ASSERT_EQ(records.Load(dir.File("records.dtb")), knihy::catalogue::OpenStatus::Ok);
+        ASSERT_EQ(order(keys), order(records)) << "after the load";
+        // Each column from the order the one before left, and each again.
+        for (const SortColumn column :
+             {Nazov, Vydavatel, Podoblast, Rok, Autor, Rok, Vydavatel, Podoblast, Nazov, Autor}) {
+            keys.SortBy(column);
+            records.SortBy(column);
+            ASSERT_EQ(order(keys), order(records)) << "column " << static_cast<int>(column);
+        }
+        for (auto* catalogue : {&keys, &records})
+            ASSERT_TRUE(knihy::test::AddBook(*catalogue, Book("A\x01"
+                                                              "B",
+                                                              "Ab", 0, 4, "AB"))
+                            .Ok());
+        EXPECT_EQ(order(keys), order(records)) << "after adding a book";
+    }
 }
 
 // An order that makes the middle entry the largest of its range at every

@@ -3,6 +3,7 @@
 
 #include "IndexFixture.h"
 #include "SortColumn.h"
+#include "TextKeyCache.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,33 @@ TEST(SortComparers, BreakTiesAlongTheirChains)
             Sign(knihy::index::PivotComparers[column](slovak, knihy::index::SortKeysOf(b), pivot)),
             -c.expected)
             << "column " << static_cast<int>(c.column) << " reversed, against a pivot";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A key taken from the cache must be the key the collator makes, for a text
+// met the first time, met again, and after the cache has grown.
+TEST(TextKeyCache, GivesTheCollatorsKeys)
+{
+    knihy::platform::LocaleCollator slovak("sk");
+    knihy::index::TextKeyCache cache(slovak);
+    std::vector<std::string> texts = {"", "Nov\xE1k", "nov\xE1k",
+                                      "A\x01"
+                                      "B",
+                                      "AB"};
+    for (int k = 0; k < 20000; ++k)
+        texts.push_back("Kniha " + std::to_string(k));
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& text : texts) {
+            std::vector<unsigned char> cached = {7};
+            cache.Append(text, cached);
+            std::vector<unsigned char> made = {7};
+            slovak.AppendSortKey(text, made);
+            ASSERT_EQ(cached, made) << "round " << round << ": " << text;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/TMainForm.h"
 
+#include "UserCacheFolder.h"
 #include "support/Application.h"
 #include "support/FormBuilder.h"
 #include "support/NewBookInput.h"
@@ -241,6 +242,9 @@ void TMainForm::LoadCatalogue()
     // menu and does not know its working directory.
     dataFilePath_ =
         QDir::current().absoluteFilePath(QString::fromUtf8(catalogue::CatalogueFile::DefaultName));
+    // A start on the same unchanged catalogue as the last one takes that
+    // start's order from the user's cache folder instead of sorting.
+    books_.KeepStartOrderIn(platform::UserCacheFolder::Path());
     loadStatus_ = LoadWindow::Run([this](const index::LoadProgress& progress) {
         return books_.Load(catalogue::CatalogueFile::DefaultName, progress);
     });

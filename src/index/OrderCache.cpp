@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "OrderCache.h"
+
+#include "ByteChecksum.h"
+#include "File.h"
+#include "FileIdentity.h"
+#include "FileMapping.h"
+#include "OutputFile.h"
+#include "Processors.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace knihy::index {
+namespace {
+
+// The file: Magic, FormatVersion, the stamp (texts as a 32-bit length and
+// their bytes), the count of offsets and the offsets, then the checksum of
+// every byte before it. Numbers are little-endian.
+constexpr std::string_view Magic = "KNIHYORD";
+constexpr std::uint32_t FormatVersion = 1;
+// Longer names than these are no locale's or collation's.
+constexpr std::uint32_t LongestText = 256;
+// The catalogue is checksummed in pieces of this size, each seeding the next.
+constexpr std::size_t ChecksumPiece = std::size_t{1} << 20;
+
+std::string Utf8(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+void Put32(std::string& out, std::uint32_t value)
+{
+    for (int k = 0; k < 4; ++k)
+        out.push_back(static_cast<char>(value >> (8 * k)));
+}
+
+void Put64(std::string& out, std::uint64_t value)
+{
+    for (int k = 0; k < 8; ++k)
+        out.push_back(static_cast<char>(value >> (8 * k)));
+}
+
+void PutText(std::string& out, const std::string& text)
+{
+    Put32(out, static_cast<std::uint32_t>(text.size()));
+    out += text;
+}
+
+std::uint64_t ChecksumOf(std::string_view bytes)
+{
+    return ByteChecksum::Of(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+// Takes numbers and texts from the front of a file's bytes, none past their
+// end: once a take fails, every later one fails too.
+class Reader
+{
+public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+
+    bool Take(std::uint64_t& value, int size)
+    {
+        if (!ok_ || bytes_.size() < static_cast<std::size_t>(size))
+            return ok_ = false;
+        value = 0;
+        for (int k = size - 1; k >= 0; --k)
+            value = value << 8 | static_cast<unsigned char>(bytes_[static_cast<std::size_t>(k)]);
+        bytes_.remove_prefix(static_cast<std::size_t>(size));
+        return true;
+    }
+    std::uint64_t Get64()
+    {
+        std::uint64_t value = 0;
+        Take(value, 8);
+        return value;
+    }
+    std::uint32_t Get32()
+    {
+        std::uint64_t value = 0;
+        Take(value, 4);
+        return static_cast<std::uint32_t>(value);
+    }
+    std::string GetText()
+    {
+        const std::uint32_t size = Get32();
+        if (!ok_ || size > LongestText || bytes_.size() < size) {
+            ok_ = false;
+            return {};
+        }
+        std::string text(bytes_.substr(0, size));
+        bytes_.remove_prefix(size);
+        return text;
+    }
+    std::string_view Rest() const noexcept { return bytes_; }
+    bool Ok() const noexcept { return ok_; }
+
+private:
+    std::string_view bytes_;
+    bool ok_ = true;
+};
+
+// `offsets` in increasing order: a radix sort, eleven bits a pass.
+std::vector<std::uint32_t> SortedCopy(const std::vector<std::uint32_t>& offsets)
+{
+    std::vector<std::uint32_t> sorted(offsets);
+    std::vector<std::uint32_t> other(offsets.size());
+    for (const int shift : {0, 11, 22}) {
+        std::array<std::size_t, 2048> starts{};
+        for (const std::uint32_t offset : sorted)
+            ++starts[(offset >> shift) & 2047U];
+        std::size_t sum = 0;
+        for (std::size_t& start : starts)
+            sum += std::exchange(start, sum);
+        for (const std::uint32_t offset : sorted)
+            other[starts[(offset >> shift) & 2047U]++] = offset;
+        sorted.swap(other);
+    }
+    return sorted;
+}
+
+} // namespace
+
+std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
+                                                     const platform::LocaleCollator& collator,
+                                                     SortColumn column)
+{
+    const auto identity = platform::FileIdentity::OfPath(path);
+    if (!identity)
+        return std::nullopt;
+    platform::File file;
+    if (file.OpenReadOnly(path))
+        return std::nullopt;
+    const std::int64_t size = file.Size();
+    if (size < 0)
+        return std::nullopt;
+    Stamp stamp;
+    stamp.locale = collator.Locale();
+    stamp.collation = collator.Version();
+    stamp.column = static_cast<std::int32_t>(column);
+    stamp.device = identity->Device();
+    stamp.file = identity->Number();
+    stamp.size = static_cast<std::uint64_t>(size);
+    // The bytes are read through a mapping of the file (pages the scan
+    // brings in anyway, not copied again), each piece checksummed alone, on
+    // a few threads at once; the file's checksum is that of the pieces'
+    // checksums in order. A file cut short under the mapping reads zeros
+    // and makes the stamp void.
+    platform::FileMapping view;
+    if (stamp.size > 0 && !view.Cover(file.Descriptor(), stamp.size))
+        return std::nullopt;
+    const std::size_t pieces =
+        static_cast<std::size_t>((stamp.size + ChecksumPiece - 1) / ChecksumPiece);
+    std::vector<std::uint64_t> sums(pieces);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t k = next++; k < pieces; k = next++) {
+            const std::uint64_t from = k * std::uint64_t{ChecksumPiece};
+            const auto size =
+                static_cast<std::size_t>(std::min<std::uint64_t>(ChecksumPiece, stamp.size - from));
+            sums[k] = ByteChecksum::Of(view.Data() + from, size, k);
+        }
+    };
+    std::vector<std::thread> threads;
+    const unsigned helpers = std::min<unsigned>(platform::UsableProcessors(), 4) - 1;
+    for (unsigned k = 0; k < helpers && pieces > 1; ++k) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    const bool failed = view.Faulted();
+    if (failed)
+        return std::nullopt;
+    std::string sumBytes;
+    for (const std::uint64_t sum : sums)
+        Put64(sumBytes, sum);
+    stamp.checksum = ChecksumOf(sumBytes);
+    return stamp;
+}
+
+std::filesystem::path OrderCache::FileFor(const Stamp& stamp) const
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "order-%016llx-%016llx",
+                  static_cast<unsigned long long>(stamp.device),
+                  static_cast<unsigned long long>(stamp.file));
+    return folder_ / name;
+}
+
+std::optional<std::vector<std::uint32_t>>
+OrderCache::Read(const Stamp& stamp, const std::vector<std::uint32_t>& listed) const
+{
+    if (folder_.empty())
+        return std::nullopt;
+    platform::File file;
+    if (file.OpenReadOnly(Utf8(FileFor(stamp))))
+        return std::nullopt;
+    // No file of the right stamp is longer than this.
+    const std::uint64_t longest =
+        Magic.size() + 4 * 7 + 8 * 5 + 2 * LongestText + 4 * listed.size();
+    const std::int64_t size = file.Size();
+    if (size < 0 || static_cast<std::uint64_t>(size) > longest)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (file.ReadAt(bytes.data(), bytes.size(), 0) != size || bytes.size() < 8)
+        return std::nullopt;
+
+    const std::string_view body(bytes.data(), bytes.size() - 8);
+    Reader tail(std::string_view(bytes).substr(body.size()));
+    if (tail.Get64() != ChecksumOf(body))
+        return std::nullopt;
+    if (body.substr(0, Magic.size()) != Magic)
+        return std::nullopt;
+    Reader reader(body.substr(Magic.size()));
+    if (reader.Get32() != FormatVersion)
+        return std::nullopt;
+    Stamp kept;
+    kept.locale = reader.GetText();
+    kept.collation = reader.GetText();
+    kept.column = static_cast<std::int32_t>(reader.Get32());
+    kept.device = reader.Get64();
+    kept.file = reader.Get64();
+    kept.size = reader.Get64();
+    kept.checksum = reader.Get64();
+    const std::uint32_t count = reader.Get32();
+    if (!reader.Ok() || !(kept == stamp) || count != listed.size() ||
+        reader.Rest().size() != 4 * static_cast<std::size_t>(count))
+        return std::nullopt;
+
+    std::vector<std::uint32_t> order(count);
+    for (std::uint32_t& offset : order)
+        offset = reader.Get32();
+    // Each listed offset exactly once: sorted, the order is the list.
+    if (SortedCopy(order) != listed)
+        return std::nullopt;
+    return order;
+}
+
+bool OrderCache::Write(const Stamp& stamp, const std::vector<std::uint32_t>& order) const
+{
+    if (folder_.empty())
+        return false;
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    if (error)
+        return false;
+    std::string bytes(Magic);
+    bytes.reserve(Magic.size() + 128 + 4 * order.size() + 8);
+    Put32(bytes, FormatVersion);
+    PutText(bytes, stamp.locale);
+    PutText(bytes, stamp.collation);
+    Put32(bytes, static_cast<std::uint32_t>(stamp.column));
+    Put64(bytes, stamp.device);
+    Put64(bytes, stamp.file);
+    Put64(bytes, stamp.size);
+    Put64(bytes, stamp.checksum);
+    Put32(bytes, static_cast<std::uint32_t>(order.size()));
+    for (const std::uint32_t offset : order)
+        Put32(bytes, offset);
+    Put64(bytes, ChecksumOf(bytes));
+
+    platform::OutputFile out;
+    if (out.Open(Utf8(FileFor(stamp))) || out.Write(bytes) || out.Commit())
+        return false;
+    return true;
+}
+
+} // namespace knihy::index

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "LocaleCollator.h"
+#include "SortColumn.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace knihy::index {
+
+// The start-up order of a catalogue, kept from an earlier start in a file of
+// the program's own (one per catalogue file, in a folder such as the user's
+// cache folder) so that a start on the same unchanged catalogue sorts
+// nothing. The order depends only on the catalogue's bytes, the collation
+// and the sort column; the file holds exactly these, then the record offsets
+// in order, then a checksum of its own bytes, and nothing of the books.
+//
+// The file is only ever an acceleration: a missing, damaged, foreign or
+// stale one is ignored, one that cannot be written is not written, and
+// nothing of it is ever reported.
+class OrderCache final
+{
+public:
+    // What an order is tied to. Two stamps that are equal name the same
+    // bytes sorted the same way.
+    struct Stamp
+    {
+        std::string locale;
+        std::string collation;
+        std::int32_t column = 0;
+        std::uint64_t device = 0;
+        std::uint64_t file = 0;
+        std::uint64_t size = 0;
+        std::uint64_t checksum = 0;
+
+        bool operator==(const Stamp&) const = default;
+    };
+
+    explicit OrderCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    // Whether there is a folder to keep orders in.
+    bool IsOn() const noexcept { return !folder_.empty(); }
+
+    // The stamp of the catalogue at `path` as it is now, sorted by `column`
+    // under `collator`: its identity, its size and a checksum of all its
+    // bytes (which takes one read of the file). Empty when the file cannot
+    // be identified or read whole.
+    static std::optional<Stamp>
+    StampOf(const std::string& path, const platform::LocaleCollator& collator, SortColumn column);
+
+    // The order kept for `stamp`, when there is one for exactly that stamp,
+    // whole and undamaged, and it holds each of `listed` (the offsets the
+    // load found, in increasing order) exactly once and nothing else.
+    // Otherwise empty.
+    std::optional<std::vector<std::uint32_t>> Read(const Stamp& stamp,
+                                                   const std::vector<std::uint32_t>& listed) const;
+
+    // Keeps `order` for `stamp`, in place of any order kept for the same
+    // catalogue file. The file is written under a temporary name, made
+    // durable and only then renamed, so that a crash leaves the old file or
+    // the new one, and a torn temporary one is never read. False when it
+    // could not be written; nothing is left behind then.
+    bool Write(const Stamp& stamp, const std::vector<std::uint32_t>& order) const;
+
+    // The file the order of a catalogue of `stamp`'s identity is kept in.
+    std::filesystem::path FileFor(const Stamp& stamp) const;
+
+private:
+    std::filesystem::path folder_;
+};
+
+} // namespace knihy::index

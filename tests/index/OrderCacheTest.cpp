@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The start-up order kept from one start for the next: taken only for the very
+// bytes, identity and collation it was made for, and otherwise ignored, the
+// catalogue then sorted as without it.
+
+#include "OrderCache.h"
+
+#include "ByteChecksum.h"
+#include "IndexFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using knihy::index::BookShelf;
+using knihy::index::ByteChecksum;
+using knihy::index::OrderCache;
+using knihy::index::SortColumn;
+using knihy::test::Book;
+using knihy::test::ReadBytes;
+using knihy::test::TemporaryDirectory;
+using knihy::test::WriteBytes;
+
+namespace {
+
+std::uint64_t ChecksumOf(const std::string& bytes)
+{
+    return ByteChecksum::Of(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+TEST(ByteChecksum, IsXxh64)
+{
+    // The published values of XXH64 with seed 0; the last text is longer than
+    // one 32-byte stripe, so it passes the four lanes.
+    const struct
+    {
+        std::string text;
+        std::uint64_t checksum;
+    } cases[] = {
+        {"", 0xEF46DB3751D8E999ULL},
+        {"a", 0xD24EC4F1A98C6E5BULL},
+        {"abc", 0x44BC2CF5AD770999ULL},
+        {"Nobody inspects the spammish repetition", 0xFBCEA83C8A378BF1ULL},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChecksumOf(c.text), c.checksum) << c.text;
+}
+
+TEST(ByteChecksum, ChangesWithAnyByteAnywhere)
+{
+    std::string bytes;
+    for (int k = 0; k < 203; ++k)
+        bytes.push_back(static_cast<char>(k * 7));
+    const std::uint64_t whole = ChecksumOf(bytes);
+    // Each byte in turn changed in one bit: in the stripes, in the 8-byte,
+    // 4-byte and single-byte tail.
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        std::string changed = bytes;
+        changed[k] = static_cast<char>(changed[k] ^ 0x10);
+        EXPECT_NE(ChecksumOf(changed), whole) << "byte " << k;
+    }
+    // Two words exchanged keep every byte but not its place.
+    std::string swapped = bytes;
+    std::swap_ranges(swapped.begin(), swapped.begin() + 8, swapped.begin() + 8);
+    EXPECT_NE(ChecksumOf(swapped), whole);
+    EXPECT_NE(ChecksumOf(bytes + std::string(1, '\0')), whole);
+}
+
+// A catalogue, a cache folder, and starts of the program on them.
+class OrderCacheTest : public testing::Test
+{
+public:
+    struct Start
+    {
+        std::vector<std::uint32_t> order;
+        std::uint64_t reads = 0; // 0 when nothing was sorted
+    };
+
+    void SetUp() override
+    {
+        // Few authors, titles and years: ties all along the chain, so that
+        // the order shows the quicksort's way with ties.
+        const char* authors[] = {"Nov\xE1k", "nov\xE1k",
+                                 "\xC8"
+                                 "apek",
+                                 "Chrob\xE1k", "Hrob"};
+        for (int k = 0; k < 40; ++k)
+            books.push_back(Book(authors[(k * 3) % 5], k % 3 == 0 ? "A" : "B", k));
+        knihy::test::WriteCatalogue(path, books);
+    }
+
+    Start StartOn(const std::string& file, const std::filesystem::path& cache,
+                  knihy::platform::LocaleCollator& collator = knihy::test::Slovak())
+    {
+        BookShelf shelf(collator);
+        shelf.KeepStartOrderIn(cache);
+        EXPECT_EQ(shelf.Load(file), knihy::catalogue::OpenStatus::Ok);
+        return {shelf.Index().Offsets(), shelf.File().ReadCount()};
+    }
+    Start StartOn(const std::string& file) { return StartOn(file, folder); }
+
+    // The order of a start that keeps nothing.
+    std::vector<std::uint32_t> SortedOrder(const std::string& file)
+    {
+        return StartOn(file, {}).order;
+    }
+
+    std::filesystem::path CacheFile() const
+    {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files.push_back(entry.path());
+        EXPECT_EQ(files.size(), 1U);
+        return files.empty() ? std::filesystem::path() : files.front();
+    }
+
+    // The offsets the load of `file` lists, in file order.
+    static std::vector<std::uint32_t> Offsets(const std::string& file)
+    {
+        knihy::catalogue::CatalogueFile catalogue;
+        std::error_code error;
+        EXPECT_EQ(catalogue.OpenReadOnly(file, error), knihy::catalogue::OpenStatus::Ok);
+        return knihy::test::Offsets(catalogue);
+    }
+
+    TemporaryDirectory dir;
+    std::string path = dir.File("Knihy.dtb");
+    std::filesystem::path folder = dir.Path() / "cache";
+    std::vector<knihy::test::BookFields> books;
+};
+
+TEST_F(OrderCacheTest, TheNextStartOfTheUnchangedCatalogueSortsNothing)
+{
+    const Start first = StartOn(path);
+    EXPECT_EQ(first.reads, books.size()) << "the first start sorts";
+    EXPECT_EQ(first.order, SortedOrder(path));
+    ASSERT_TRUE(std::filesystem::exists(CacheFile()));
+
+    const Start again = StartOn(path);
+    EXPECT_EQ(again.reads, 0U) << "nothing read, nothing sorted";
+    EXPECT_EQ(again.order, first.order);
+    // Sorting afterwards goes on from the same order as it would have.
+    BookShelf cached(knihy::test::Slovak());
+    cached.KeepStartOrderIn(folder);
+    ASSERT_EQ(cached.Load(path), knihy::catalogue::OpenStatus::Ok);
+    cached.SortBy(SortColumn::Rok);
+    cached.SortBy(SortColumn::Autor);
+    const std::vector<std::uint32_t> afterCached = cached.Index().Offsets();
+    BookShelf sorted(knihy::test::Slovak());
+    std::error_code error;
+    ASSERT_EQ(sorted.LoadReadOnly(path, error), knihy::catalogue::OpenStatus::Ok);
+    sorted.SortBy(SortColumn::Rok);
+    sorted.SortBy(SortColumn::Autor);
+    EXPECT_EQ(afterCached, sorted.Index().Offsets());
+}
+
+// Whatever does not match is ignored: the start sorts as without a cache,
+// and keeps its own order for the next one.
+TEST_F(OrderCacheTest, AnythingThatDoesNotMatchIsIgnored)
+{
+    const struct
+    {
+        const char* name;
+        void (*change)(OrderCacheTest& test);
+    } cases[] = {
+        {"a byte changed in place, the same size",
+         [](OrderCacheTest& test) {
+             // The first book's author "Novák" becomes "Zovák": another order.
+             std::string bytes = ReadBytes(test.path);
+             const auto at = bytes.find("Nov\xE1k");
+             ASSERT_NE(at, std::string::npos);
+             bytes[at] = 'Z';
+             WriteBytes(test.path, bytes);
+         }},
+        {"a book added",
+         [](OrderCacheTest& test) {
+             WriteBytes(test.path,
+                        ReadBytes(test.path) + knihy::test::EncodeRecord(Book("Adam", "A", 99)));
+         }},
+        {"another file in the catalogue's place, the same bytes",
+         [](OrderCacheTest& test) {
+             const std::string bytes = ReadBytes(test.path);
+             std::filesystem::remove(test.path);
+             WriteBytes(test.dir.File("other"), "taking the old inode number");
+             WriteBytes(test.path, bytes);
+         }},
+        {"the cache emptied",
+         [](OrderCacheTest& test) { WriteBytes(test.CacheFile().string(), ""); }},
+        {"the cache deleted",
+         [](OrderCacheTest& test) { std::filesystem::remove(test.CacheFile()); }},
+        {"the cache's folder deleted",
+         [](OrderCacheTest& test) { std::filesystem::remove_all(test.folder); }},
+        {"the cache of another program",
+         [](OrderCacheTest& test) {
+             WriteBytes(test.CacheFile().string(), std::string(4096, 'x'));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory fresh;
+        path = fresh.File("Knihy.dtb");
+        folder = fresh.Path() / "cache";
+        knihy::test::WriteCatalogue(path, books);
+        StartOn(path);
+        c.change(*this);
+        const std::size_t count = Offsets(path).size();
+        const Start start = StartOn(path);
+        EXPECT_EQ(start.reads, count) << "sorted again";
+        EXPECT_EQ(start.order, SortedOrder(path));
+        // And the start after it has the new order to take.
+        EXPECT_EQ(StartOn(path).reads, 0U);
+    }
+}
+
+// A cache whose own bytes are whole but whose order is not one the
+// catalogue could have: refused though its checksum holds.
+TEST_F(OrderCacheTest, AnOrderThatIsNotTheListedOffsetsIsRefused)
+{
+    const Start first = StartOn(path);
+    const std::vector<std::uint32_t> listed = Offsets(path);
+    auto stamp = OrderCache::StampOf(path, knihy::test::Slovak(), SortColumn::Autor);
+    ASSERT_TRUE(stamp);
+    const OrderCache cache(folder);
+    ASSERT_TRUE(cache.Read(*stamp, listed));
+
+    std::vector<std::uint32_t> twice = first.order;
+    twice[5] = twice[6];
+    std::vector<std::uint32_t> unlisted = first.order;
+    unlisted[5] += 1;
+    std::vector<std::uint32_t> fewer = first.order;
+    fewer.pop_back();
+    std::vector<std::uint32_t> more = first.order;
+    more.push_back(first.order[0]);
+    for (const auto& order : {twice, unlisted, fewer, more, std::vector<std::uint32_t>{}}) {
+        ASSERT_TRUE(cache.Write(*stamp, order));
+        EXPECT_FALSE(cache.Read(*stamp, listed));
+        const Start start = StartOn(path);
+        EXPECT_EQ(start.reads, listed.size());
+        EXPECT_EQ(start.order, first.order);
+    }
+
+    // Kept under another stamp: each part counts.
+    const auto other = [&](auto change) {
+        OrderCache::Stamp changed = *stamp;
+        change(changed);
+        ASSERT_TRUE(cache.Write(changed, first.order));
+        EXPECT_FALSE(cache.Read(*stamp, listed));
+        EXPECT_EQ(StartOn(path).reads, listed.size());
+    };
+    other([](OrderCache::Stamp& s) { s.collation += ".1"; });
+    other([](OrderCache::Stamp& s) { s.locale = "en"; });
+    other([](OrderCache::Stamp& s) { s.column = static_cast<std::int32_t>(SortColumn::Rok); });
+    other([](OrderCache::Stamp& s) { s.size += 1; });
+    other([](OrderCache::Stamp& s) { s.checksum ^= 1; });
+}
+
+// Another collation orders "Ch" elsewhere: the order of the Slovak one is
+// not taken under it.
+TEST_F(OrderCacheTest, AnotherCollationSortsAgain)
+{
+    StartOn(path);
+    knihy::platform::LocaleCollator english("en_US");
+    const Start start = StartOn(path, folder, english);
+    EXPECT_EQ(start.reads, books.size());
+}
+
+// A crash while the cache is written, or a damaged disk, leaves a cache cut
+// short or changed anywhere: none of them is taken.
+TEST_F(OrderCacheTest, ACacheCutShortOrChangedAnywhereIsRefused)
+{
+    const Start first = StartOn(path);
+    const std::vector<std::uint32_t> listed = Offsets(path);
+    const auto stamp = OrderCache::StampOf(path, knihy::test::Slovak(), SortColumn::Autor);
+    ASSERT_TRUE(stamp);
+    const OrderCache cache(folder);
+    const std::string file = CacheFile().string();
+    const std::string whole = ReadBytes(file);
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        WriteBytes(file, whole.substr(0, size));
+        ASSERT_FALSE(cache.Read(*stamp, listed)) << "cut to " << size;
+    }
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+        std::string changed = whole;
+        changed[k] = static_cast<char>(changed[k] ^ 0x01);
+        WriteBytes(file, changed);
+        ASSERT_FALSE(cache.Read(*stamp, listed)) << "byte " << k;
+    }
+    WriteBytes(file, whole + "x");
+    EXPECT_FALSE(cache.Read(*stamp, listed));
+    WriteBytes(file, whole);
+    EXPECT_EQ(cache.Read(*stamp, listed), first.order);
+}
+
+TEST_F(OrderCacheTest, ACacheThatCannotBeWrittenChangesNothing)
+{
+    // The folder's place is taken by a file: nothing can be made there.
+    WriteBytes(folder.string(), "not a folder");
+    const Start first = StartOn(path);
+    EXPECT_EQ(first.order, SortedOrder(path));
+    const Start again = StartOn(path);
+    EXPECT_EQ(again.reads, books.size());
+    EXPECT_EQ(ReadBytes(folder.string()), "not a folder");
+}
+
+TEST_F(OrderCacheTest, NoFolderKeepsNothing)
+{
+    const Start start = StartOn(path, {});
+    EXPECT_EQ(start.reads, books.size());
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+} // namespace
