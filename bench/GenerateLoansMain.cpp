@@ -10,11 +10,10 @@
 #include "BookFingerprint.h"
 #include "CatalogueFile.h"
 #include "LoansGenerator.h"
+#include "ParseCount.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 namespace {
 
 using knihy::bench::LoansGenerator;
+using knihy::bench::ParseCount;
 using knihy::catalogue::CatalogueFile;
 
 int Usage()
@@ -30,13 +30,6 @@ int Usage()
                "--out PATH\n",
                stderr);
     return 2;
-}
-
-bool ParseCount(const char* text, std::uint64_t& out)
-{
-    const char* end = text + std::strlen(text);
-    const auto [last, error] = std::from_chars(text, end, out);
-    return error == std::errc() && last == end && last != text;
 }
 
 } // namespace

@@ -13,11 +13,10 @@
 #include "CatalogueWriter.h"
 #include "Cp1250.h"
 #include "Kniha.h"
+#include "ParseCount.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -26,6 +25,7 @@ namespace {
 
 using knihy::bench::CatalogueGenerator;
 using knihy::bench::CatalogueWriter;
+using knihy::bench::ParseCount;
 using knihy::catalogue::CatalogueFile;
 using knihy::catalogue::Kniha;
 
@@ -35,13 +35,6 @@ int Usage()
                "[--through-append]\n",
                stderr);
     return 2;
-}
-
-bool ParseCount(const char* text, std::uint64_t& out)
-{
-    const char* end = text + std::strlen(text);
-    const auto [last, error] = std::from_chars(text, end, out);
-    return error == std::errc() && last == end && last != text;
 }
 
 void AppendUtf8(std::string& out, std::string_view cp1250)

@@ -12,20 +12,15 @@
 #include "BookReader.h"
 #include "BookShelf.h"
 #include "CatalogueFile.h"
+#include "FuzzInputFile.h"
 #include "Kniha.h"
 #include "SortComparers.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,62 +30,13 @@ using knihy::catalogue::CatalogueFile;
 using knihy::catalogue::Kniha;
 using knihy::catalogue::OpenStatus;
 
-// A broken property is a crash, so that libFuzzer keeps the input.
-void Require(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
+using knihy::fuzz::Require;
 
-std::string& DataPath()
+// The file every input of this process is written to.
+const knihy::fuzz::FuzzInputFile& Input()
 {
-    static std::string path;
-    return path;
-}
-
-void RemoveDataFile()
-{
-    if (!DataPath().empty())
-        ::unlink(DataPath().c_str());
-}
-
-// One file for all inputs of this process, in memory where possible so that
-// the durable append costs nothing.
-const std::string& DataFile()
-{
-    if (DataPath().empty()) {
-        const char* directory = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : nullptr;
-        if (directory == nullptr)
-            directory = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp";
-        std::string pattern = std::string(directory) + "/knihy-fuzz-XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        Require(fd >= 0, "a temporary file can be made");
-        ::close(fd);
-        DataPath() = pattern;
-        std::atexit(RemoveDataFile);
-    }
-    return DataPath();
-}
-
-void WriteInput(const std::uint8_t* data, std::size_t size)
-{
-    const int fd = ::open(DataFile().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    Require(fd >= 0, "the data file can be rewritten");
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(fd, data + written, size - written);
-        Require(n > 0, "the fuzz input can be written");
-        written += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-}
-
-std::string FileBytes()
-{
-    std::ifstream in(DataFile(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    static const knihy::fuzz::FuzzInputFile file("knihy-fuzz");
+    return file;
 }
 
 void FillAppendedBook(Kniha& book, std::string_view input)
@@ -233,7 +179,7 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
             std::string_view(CatalogueFile::Header.data(), CatalogueFile::HeaderSize);
 
     CatalogueFile file;
-    const OpenStatus status = file.Open(DataFile());
+    const OpenStatus status = file.Open(Input().Path());
     if (size == 0) {
         Require(status == OpenStatus::Ok && file.Size() == CatalogueFile::HeaderSize,
                 "an empty file gets its header");
@@ -313,7 +259,7 @@ std::vector<std::uint32_t> ExerciseStore(const std::uint8_t* data, std::size_t s
     // starts; a torn last record is only completed up to the new one: its
     // length word with zero bytes, then its payload with 0xFF bytes, so that
     // it never holds a book.
-    std::string stored = FileBytes();
+    std::string stored = Input().Bytes();
     if (records.openBatch != 0 && stored.compare(0, size, input) != 0) {
         const auto spanAt = static_cast<std::size_t>(records.openBatch + 5);
         const std::uint32_t span = Word(stored, spanAt);
@@ -348,7 +294,8 @@ void ExerciseIndex(const std::vector<std::uint32_t>& stored, std::string_view in
 {
     static knihy::platform::LocaleCollator collator("sk");
     knihy::index::BookShelf catalogue(collator);
-    Require(catalogue.Load(DataFile()) == OpenStatus::Ok, "a file that opened once opens again");
+    Require(catalogue.Load(Input().Path()) == OpenStatus::Ok,
+            "a file that opened once opens again");
     Require(catalogue.Count() == static_cast<std::int32_t>(stored.size()),
             "the load indexes every record the scan finds");
 
@@ -389,7 +336,7 @@ void ExerciseIndex(const std::vector<std::uint32_t>& stored, std::string_view in
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    WriteInput(data, size);
+    Input().Write(data, size);
     // A file that opens holds at least the appended book afterwards; one that
     // does not open has nothing to index.
     const std::vector<std::uint32_t> offsets = ExerciseStore(data, size);

@@ -9,19 +9,14 @@
 // every event of the file.
 
 #include "CatalogueFile.h"
+#include "FuzzInputFile.h"
 #include "LoanDesk.h"
 #include "LoanFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,62 +26,13 @@ using knihy::lending::Loan;
 using knihy::lending::LoanDesk;
 using knihy::lending::LoanOpenStatus;
 
-// A broken property is a crash, so that libFuzzer keeps the input.
-void Require(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
+using knihy::fuzz::Require;
 
-std::string& LoansPath()
+// The file every input of this process is written to.
+const knihy::fuzz::FuzzInputFile& Input()
 {
-    static std::string path;
-    return path;
-}
-
-void RemoveLoansFile()
-{
-    if (!LoansPath().empty())
-        ::unlink(LoansPath().c_str());
-}
-
-// One file for all inputs of this process, in memory where possible so that
-// the durable appends cost nothing.
-const std::string& LoansFile()
-{
-    if (LoansPath().empty()) {
-        const char* directory = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : nullptr;
-        if (directory == nullptr)
-            directory = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp";
-        std::string pattern = std::string(directory) + "/knihy-fuzz-loans-XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        Require(fd >= 0, "a temporary file can be made");
-        ::close(fd);
-        LoansPath() = pattern;
-        std::atexit(RemoveLoansFile);
-    }
-    return LoansPath();
-}
-
-void WriteInput(const std::uint8_t* data, std::size_t size)
-{
-    const int fd = ::open(LoansFile().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    Require(fd >= 0, "the loans file can be rewritten");
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(fd, data + written, size - written);
-        Require(n > 0, "the fuzz input can be written");
-        written += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-}
-
-std::string FileBytes()
-{
-    std::ifstream in(LoansFile(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    static const knihy::fuzz::FuzzInputFile file("knihy-fuzz-loans");
+    return file;
 }
 
 // What a desk read, to compare two opens.
@@ -150,18 +96,18 @@ void AskEverything(const LoanDesk& desk)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    WriteInput(data, size);
+    Input().Write(data, size);
     const std::string input(reinterpret_cast<const char*>(data), size);
 
     Seen first;
     {
         LoanDesk desk;
-        const LoanOpenStatus status = desk.Open(LoansFile());
-        const std::string after = FileBytes();
+        const LoanOpenStatus status = desk.Open(Input().Path());
+        const std::string after = Input().Bytes();
         if (status != LoanOpenStatus::Ok) {
             Require(after == input, "a refused file is left as it was");
             Require(!desk.Register({"Nový", "1.A", ""}).Ok(), "a refused file takes no event");
-            Require(FileBytes() == input, "a refused file is left as it was");
+            Require(Input().Bytes() == input, "a refused file is left as it was");
             return 0;
         }
         // An open cuts a torn tail off and erases a forgotten borrower's
@@ -173,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         first = SeenBy(desk);
 
         LoanDesk again;
-        Require(again.OpenReadOnly(LoansFile()) == LoanOpenStatus::Ok, "a file opened reopens");
+        Require(again.OpenReadOnly(Input().Path()) == LoanOpenStatus::Ok, "a file opened reopens");
         Require(SeenBy(again) == first, "a second open reads what the first read");
         Require(again.File().Found().tail == 0, "the first open cut the tail off");
 
@@ -197,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     LoanDesk reopened;
-    Require(reopened.OpenReadOnly(LoansFile()) == LoanOpenStatus::Ok, "the file opens again");
+    Require(reopened.OpenReadOnly(Input().Path()) == LoanOpenStatus::Ok, "the file opens again");
     Require(reopened.PendingErasures() == 0, "no erase is left for the next start");
     const Seen next = SeenBy(reopened);
     Require(next.borrowers == first.borrowers && next.names == first.names,

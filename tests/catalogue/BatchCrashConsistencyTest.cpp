@@ -9,12 +9,11 @@
 // can leave them, before the next process adds more.
 
 #include "CatalogueFile.h"
+#include "KilledChild.h"
 #include "TestCatalogue.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -22,13 +21,13 @@
 #include <random>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 using knihy::catalogue::CatalogueFile;
 using knihy::catalogue::Kniha;
 using knihy::catalogue::OpenStatus;
+using knihy::test::SendReport;
 
 namespace {
 
@@ -76,22 +75,16 @@ void Fill(Kniha& book, std::uint32_t batch, std::uint32_t index)
     book.SetAnotacia(std::string((index * 7 + batch) % 250, 'a'));
 }
 
-void Send(int report, const Message& message)
-{
-    if (::write(report, &message, sizeof message) != static_cast<ssize_t>(sizeof message))
-        ::_exit(3);
-}
-
 // The child: imports batches numbered from `first` on until it is killed.
 [[noreturn]] void ImportUntilKilled(const std::string& path, std::uint32_t first, int report)
 {
     CatalogueFile file;
     if (file.Open(path) != OpenStatus::Ok)
         ::_exit(1);
-    Send(report, {});
+    SendReport<Message>(report, {});
     std::vector<std::uint32_t> offsets;
     for (std::uint32_t batch = first;; ++batch) {
-        Send(report, {Kind::Begin, batch});
+        SendReport<Message>(report, {Kind::Begin, batch});
         offsets.clear();
         const auto appended = file.AppendRecords(
             SizeOf(batch),
@@ -101,23 +94,8 @@ void Send(int report, const Message& message)
             offsets);
         if (!appended.Ok())
             ::_exit(10 + static_cast<int>(appended.status));
-        Send(report, {Kind::Done, batch});
+        SendReport<Message>(report, {Kind::Done, batch});
     }
-}
-
-std::vector<Message> ReadReports(int report)
-{
-    std::vector<Message> messages;
-    Message message;
-    for (;;) {
-        const ssize_t n = ::read(report, &message, sizeof message);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n != static_cast<ssize_t>(sizeof message))
-            break;
-        messages.push_back(message);
-    }
-    return messages;
 }
 
 // What a new start lists: each batch's book indexes, in file order.
@@ -181,27 +159,16 @@ TEST(BatchCrashConsistency, EveryBatchIsWholeOrAbsentAfterAKillAtAnyMoment)
     std::uint64_t sizeAtStart = CatalogueFile::HeaderSize;
 
     for (int cycle = 0; cycle < Cycles; ++cycle) {
-        int report[2];
-        ASSERT_EQ(::pipe(report), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(report[0]);
-            ImportUntilKilled(path, nextBatch, report[1]);
-        }
-        ::close(report[1]);
-        Message ready;
-        ASSERT_EQ(::read(report[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
-        ASSERT_EQ(ready.kind, Kind::Ready);
-        ::usleep(std::uniform_int_distribution<unsigned>(0, 40000)(random));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the importing process ended by itself with " << status << " in cycle " << cycle
-            << " (10 and more: an import failed with that status + 10)";
-        const std::vector<Message> reports = ReadReports(report[0]);
-        ::close(report[0]);
+        const auto run = knihy::test::KillAtRandomMoment<Message>(
+            [&](int report) { ImportUntilKilled(path, nextBatch, report); }, 40000, random);
+        ASSERT_TRUE(run.forked);
+        ASSERT_TRUE(run.started);
+        ASSERT_EQ(run.first.kind, Kind::Ready);
+        ASSERT_TRUE(run.reaped);
+        ASSERT_TRUE(run.Killed()) << "the importing process ended by itself with " << run.status
+                                  << " in cycle " << cycle
+                                  << " (10 and more: an import failed with that status + 10)";
+        const std::vector<Message>& reports = run.reports;
 
         // The batch begun and not acknowledged, if any.
         bool interruptedOne = false;

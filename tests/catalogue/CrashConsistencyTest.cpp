@@ -7,19 +7,17 @@
 // next process must complete it so that it never lists.
 
 #include "CatalogueFile.h"
+#include "KilledChild.h"
 #include "TestCatalogue.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -27,6 +25,7 @@ using knihy::catalogue::CatalogueFile;
 using knihy::catalogue::Kniha;
 using knihy::catalogue::OpenStatus;
 using knihy::test::BookFields;
+using knihy::test::SendReport;
 
 namespace {
 
@@ -61,32 +60,15 @@ BookFields NumberedBook(std::uint32_t number)
     CatalogueFile file;
     if (file.Open(path) != OpenStatus::Ok)
         ::_exit(1);
-    if (::write(report, &Ready, sizeof Ready) != sizeof Ready)
-        ::_exit(3);
+    SendReport(report, Ready);
     Kniha book;
     for (std::uint32_t number = first;; ++number) {
         knihy::test::Fill(book, NumberedBook(number));
         const auto appended = file.AppendRecord(book);
         if (!appended.Ok())
             ::_exit(10 + static_cast<int>(appended.status));
-        if (::write(report, &number, sizeof number) != sizeof number)
-            ::_exit(3);
+        SendReport(report, number);
     }
-}
-
-std::vector<std::uint32_t> ReadReports(int report)
-{
-    std::vector<std::uint32_t> numbers;
-    std::uint32_t number = 0;
-    for (;;) {
-        const ssize_t n = ::read(report, &number, sizeof number);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n != sizeof number)
-            break;
-        numbers.push_back(number);
-    }
-    return numbers;
 }
 
 TEST(CrashConsistency, EveryAcknowledgedBookSurvivesAKillAtAnyMoment)
@@ -101,28 +83,17 @@ TEST(CrashConsistency, EveryAcknowledgedBookSurvivesAKillAtAnyMoment)
     bool cleanEnd = true;
 
     for (int cycle = 0; cycle < Cycles; ++cycle) {
-        int report[2];
-        ASSERT_EQ(::pipe(report), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(report[0]);
-            AddUntilKilled(path, listed, report[1]);
-        }
-        ::close(report[1]);
         // The kill falls anywhere in the appends, however long the start took.
-        std::uint32_t ready = 0;
-        ASSERT_EQ(::read(report[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
-        ASSERT_EQ(ready, Ready);
-        ::usleep(std::uniform_int_distribution<unsigned>(0, 30000)(random));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the adding process ended by itself with " << status << " in cycle " << cycle
-            << " (10 and more: an append failed with that status + 10)";
-        const std::vector<std::uint32_t> reported = ReadReports(report[0]);
-        ::close(report[0]);
+        const auto run = knihy::test::KillAtRandomMoment<std::uint32_t>(
+            [&](int report) { AddUntilKilled(path, listed, report); }, 30000, random);
+        ASSERT_TRUE(run.forked);
+        ASSERT_TRUE(run.started);
+        ASSERT_EQ(run.first, Ready);
+        ASSERT_TRUE(run.reaped);
+        ASSERT_TRUE(run.Killed()) << "the adding process ended by itself with " << run.status
+                                  << " in cycle " << cycle
+                                  << " (10 and more: an append failed with that status + 10)";
+        const std::vector<std::uint32_t>& reported = run.reports;
         acknowledged += reported.size();
 
         // Now and then, the start of a record that never finished, as a

@@ -10,11 +10,10 @@
 #include "BookShelf.h"
 #include "CatalogueFile.h"
 #include "IndexFixture.h"
+#include "KilledChild.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -22,7 +21,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -30,6 +28,7 @@ using knihy::catalogue::CatalogueFile;
 using knihy::catalogue::Kniha;
 using knihy::catalogue::OpenStatus;
 using knihy::catalogue::RemovedRecord;
+using knihy::test::SendReport;
 
 namespace {
 
@@ -91,12 +90,6 @@ std::uint32_t VersionOf(const Kniha& book)
 // The live versions of every book.
 using Books = std::map<std::uint32_t, std::multiset<std::uint32_t>>;
 
-void Send(int report, const Message& message)
-{
-    if (::write(report, &message, sizeof message) != static_cast<ssize_t>(sizeof message))
-        ::_exit(3);
-}
-
 // The child: changes books at random until it is killed. New books get
 // numbers from `firstNumber` on, new versions from `firstVersion` on.
 [[noreturn]] void ChangeUntilKilled(const std::string& path, std::uint32_t firstNumber,
@@ -114,7 +107,7 @@ void Send(int report, const Message& message)
         catalogue.ReadAt(chosen, k);
         ++live[NumberOf(chosen)];
     }
-    Send(report, {});
+    SendReport<Message>(report, {});
     std::mt19937 random(seed);
     std::uint32_t number = firstNumber;
     std::uint32_t version = firstVersion;
@@ -124,34 +117,35 @@ void Send(int report, const Message& message)
         const std::int32_t position =
             count == 0 ? -1 : std::uniform_int_distribution<std::int32_t>(0, count - 1)(random);
         if (dice < 30 || count == 0) {
-            Send(report, {Kind::Begin, Op::Add, number, 0, version});
+            SendReport<Message>(report, {Kind::Begin, Op::Add, number, 0, version});
             Fill(corrected, number, version);
             const auto added = catalogue.Add(corrected);
             if (!added.Ok())
                 ::_exit(10 + static_cast<int>(added.status));
-            Send(report, {Kind::Done, Op::Add, number, 0, version});
+            SendReport<Message>(report, {Kind::Done, Op::Add, number, 0, version});
             ++live[number];
             ++number;
             ++version;
         } else if (dice < 55) {
             catalogue.ReadAt(chosen, position);
             const Message message{Kind::Begin, Op::Delete, NumberOf(chosen), VersionOf(chosen), 0};
-            Send(report, message);
+            SendReport(report, message);
             const auto deleted = catalogue.DeleteAt(position, chosen);
             if (!deleted.Ok())
                 ::_exit(30 + static_cast<int>(deleted.write.status));
-            Send(report, {Kind::Done, message.op, message.number, message.from, 0});
+            SendReport<Message>(report, {Kind::Done, message.op, message.number, message.from, 0});
             --live[message.number];
         } else if (dice < 80) {
             catalogue.ReadAt(chosen, position);
             const Message message{Kind::Begin, Op::Correct, NumberOf(chosen), VersionOf(chosen),
                                   version};
-            Send(report, message);
+            SendReport(report, message);
             Fill(corrected, message.number, version);
             const auto result = catalogue.CorrectAt(position, chosen, corrected);
             if (!result.Ok())
                 ::_exit(50 + static_cast<int>(result.status));
-            Send(report, {Kind::Done, message.op, message.number, message.from, version});
+            SendReport<Message>(report,
+                                {Kind::Done, message.op, message.number, message.from, version});
             ++version;
         } else {
             std::vector<RemovedRecord> candidates;
@@ -166,29 +160,14 @@ void Send(int report, const Message& message)
                 0, candidates.size() - 1)(random)];
             catalogue.ReadRemoved(chosen, record);
             const Message message{Kind::Begin, Op::Restore, NumberOf(chosen), VersionOf(chosen), 0};
-            Send(report, message);
+            SendReport(report, message);
             const auto restored = catalogue.Restore(record, chosen);
             if (!restored.Ok())
                 ::_exit(70 + static_cast<int>(restored.write.status));
-            Send(report, {Kind::Done, message.op, message.number, message.from, 0});
+            SendReport<Message>(report, {Kind::Done, message.op, message.number, message.from, 0});
             ++live[message.number];
         }
     }
-}
-
-std::vector<Message> ReadReports(int report)
-{
-    std::vector<Message> messages;
-    Message message;
-    for (;;) {
-        const ssize_t n = ::read(report, &message, sizeof message);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n != static_cast<ssize_t>(sizeof message))
-            break;
-        messages.push_back(message);
-    }
-    return messages;
 }
 
 // The live versions of `versions` once `change` is done.
@@ -236,28 +215,21 @@ TEST(ChangeCrashConsistency, EveryAcknowledgedChangeSurvivesAKillAtAnyMoment)
     std::uint64_t lost = 0;
 
     for (int cycle = 0; cycle < Cycles; ++cycle) {
-        int report[2];
-        ASSERT_EQ(::pipe(report), 0);
         const std::uint32_t firstVersion = static_cast<std::uint32_t>(cycle) * 1000000U;
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(report[0]);
-            ChangeUntilKilled(path, nextNumber, firstVersion, random(), report[1]);
-        }
-        ::close(report[1]);
-        Message ready;
-        ASSERT_EQ(::read(report[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
-        ASSERT_EQ(ready.kind, Kind::Ready);
-        ::usleep(std::uniform_int_distribution<unsigned>(0, 50000)(random));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the changing process ended by itself with " << status << " in cycle " << cycle
-            << " (a change failed with that status + 10, 30, 50 or 70)";
-        const std::vector<Message> reports = ReadReports(report[0]);
-        ::close(report[0]);
+        // The child draws its own seed from `random`, in the child only.
+        const auto run = knihy::test::KillAtRandomMoment<Message>(
+            [&](int report) {
+                ChangeUntilKilled(path, nextNumber, firstVersion, random(), report);
+            },
+            50000, random);
+        ASSERT_TRUE(run.forked);
+        ASSERT_TRUE(run.started);
+        ASSERT_EQ(run.first.kind, Kind::Ready);
+        ASSERT_TRUE(run.reaped);
+        ASSERT_TRUE(run.Killed()) << "the changing process ended by itself with " << run.status
+                                  << " in cycle " << cycle
+                                  << " (a change failed with that status + 10, 30, 50 or 70)";
+        const std::vector<Message>& reports = run.reports;
 
         std::optional<Message> pending;
         for (const Message& message : reports) {

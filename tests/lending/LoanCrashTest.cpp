@@ -10,14 +10,13 @@
 // every byte of the loans file.
 
 #include "BookShelf.h"
+#include "KilledChild.h"
 #include "LoanDesk.h"
 #include "LocaleCollator.h"
 #include "TestCatalogue.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -25,7 +24,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,6 +33,7 @@ using knihy::lending::BookPlace;
 using knihy::lending::Loan;
 using knihy::lending::LoanDesk;
 using knihy::lending::LoanOpenStatus;
+using knihy::test::SendReport;
 
 namespace {
 
@@ -109,12 +108,6 @@ std::uint32_t VersionOf(const Kniha& book)
     return static_cast<std::uint32_t>(std::stoul(book.GetNazov().substr(1)));
 }
 
-void Send(int report, const Message& message)
-{
-    if (::write(report, &message, sizeof message) != static_cast<ssize_t>(sizeof message))
-        ::_exit(3);
-}
-
 template <typename T>
 const T& Pick(const std::vector<T>& from, std::mt19937& random)
 {
@@ -131,7 +124,7 @@ const T& Pick(const std::vector<T>& from, std::mt19937& random)
     LoanDesk desk;
     if (shelf.Load(catalogue) != OpenStatus::Ok || desk.Open(loans) != LoanOpenStatus::Ok)
         ::_exit(1);
-    Send(report, {});
+    SendReport<Message>(report, {});
     std::mt19937 random(seed);
     std::uint32_t name = firstName;
     std::uint32_t version = firstVersion;
@@ -150,11 +143,11 @@ const T& Pick(const std::vector<T>& from, std::mt19937& random)
         const std::vector<Loan> open = desk.OpenLoans();
         const auto dice = std::uniform_int_distribution<int>(0, 99)(random);
         if (dice < 15 || borrowers.size() < 3) {
-            Send(report, {Kind::Begin, Op::Register, 0, 0, name, 0});
+            SendReport<Message>(report, {Kind::Begin, Op::Register, 0, 0, name, 0});
             const auto result = desk.Register({NameOf(name), "3.B", "poznámka " + NameOf(name)});
             if (!result.Ok())
                 ::_exit(10 + static_cast<int>(result.status));
-            Send(report, {Kind::Done, Op::Register, result.id, 0, name, 0});
+            SendReport<Message>(report, {Kind::Done, Op::Register, result.id, 0, name, 0});
             ++name;
         } else if (dice < 45) {
             const std::int32_t position =
@@ -164,68 +157,54 @@ const T& Pick(const std::vector<T>& from, std::mt19937& random)
                 continue;
             shelf.ReadAt(chosen, position);
             const std::uint32_t borrower = Pick(borrowers, random);
-            Send(report, {Kind::Begin, Op::Lend, borrower, NumberOf(chosen), VersionOf(chosen), 0});
+            SendReport<Message>(
+                report, {Kind::Begin, Op::Lend, borrower, NumberOf(chosen), VersionOf(chosen), 0});
             const auto result = desk.Lend(shelf.File(), offset, borrower, Today);
             if (!result.Ok())
                 ::_exit(30 + static_cast<int>(result.status));
-            Send(report,
-                 {Kind::Done, Op::Lend, borrower, NumberOf(chosen), VersionOf(chosen), result.id});
+            SendReport<Message>(report, {Kind::Done, Op::Lend, borrower, NumberOf(chosen),
+                                         VersionOf(chosen), result.id});
         } else if (dice < 65 && !open.empty()) {
             const Loan& loan = Pick(open, random);
-            Send(report, {Kind::Begin, Op::Return, loan.borrower, 0, 0, loan.id});
+            SendReport<Message>(report, {Kind::Begin, Op::Return, loan.borrower, 0, 0, loan.id});
             const auto result = desk.Return(loan.id, Today + 1);
             if (!result.Ok())
                 ::_exit(50 + static_cast<int>(result.status));
-            Send(report, {Kind::Done, Op::Return, loan.borrower, 0, 0, loan.id});
+            SendReport<Message>(report, {Kind::Done, Op::Return, loan.borrower, 0, 0, loan.id});
         } else if (dice < 75 && !open.empty()) {
             const Loan& loan = Pick(open, random);
             const auto due = static_cast<std::uint32_t>(loan.due + 7);
-            Send(report, {Kind::Begin, Op::Extend, loan.borrower, 0, due, loan.id});
+            SendReport<Message>(report, {Kind::Begin, Op::Extend, loan.borrower, 0, due, loan.id});
             const auto result = desk.Extend(loan.id, loan.due + 7);
             if (!result.Ok())
                 ::_exit(70 + static_cast<int>(result.status));
-            Send(report, {Kind::Done, Op::Extend, loan.borrower, 0, due, loan.id});
+            SendReport<Message>(report, {Kind::Done, Op::Extend, loan.borrower, 0, due, loan.id});
         } else if (dice < 90 && !open.empty()) {
             const Loan& loan = Pick(open, random);
             const std::int32_t position = shelf.Index().PositionOf(desk.BookOf(loan));
             if (position < 0 || !shelf.ReadAt(chosen, position))
                 ::_exit(90);
             Fill(corrected, NumberOf(chosen), version);
-            Send(report,
-                 {Kind::Begin, Op::Correct, loan.borrower, NumberOf(chosen), version, loan.id});
+            SendReport<Message>(report, {Kind::Begin, Op::Correct, loan.borrower, NumberOf(chosen),
+                                         version, loan.id});
             const auto result = shelf.CorrectAt(
                 position, chosen, corrected, [&](std::uint32_t from, std::uint32_t to) {
                     return desk.BookCorrected(shelf.File(), from, to).Ok();
                 });
             if (!result.Ok())
                 ::_exit(100 + static_cast<int>(result.status));
-            Send(report,
-                 {Kind::Done, Op::Correct, loan.borrower, NumberOf(chosen), version, loan.id});
+            SendReport<Message>(report, {Kind::Done, Op::Correct, loan.borrower, NumberOf(chosen),
+                                         version, loan.id});
             ++version;
         } else if (!idle.empty()) {
             const std::uint32_t borrower = Pick(idle, random);
-            Send(report, {Kind::Begin, Op::Forget, borrower, 0, 0, 0});
+            SendReport<Message>(report, {Kind::Begin, Op::Forget, borrower, 0, 0, 0});
             const auto result = desk.Forget(borrower);
             if (!result.Ok())
                 ::_exit(110 + static_cast<int>(result.status));
-            Send(report, {Kind::Done, Op::Forget, borrower, 0, 0, 0});
+            SendReport<Message>(report, {Kind::Done, Op::Forget, borrower, 0, 0, 0});
         }
     }
-}
-
-std::vector<Message> ReadReports(int report)
-{
-    std::vector<Message> messages;
-    Message message;
-    for (;;) {
-        const ssize_t n = ::read(report, &message, sizeof message);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n != static_cast<ssize_t>(sizeof message))
-            break;
-        messages.push_back(message);
-    }
-    return messages;
 }
 
 // What the acknowledged changes say a loan is.
@@ -261,27 +240,20 @@ TEST(LoanCrashConsistency, EveryAcknowledgedChangeSurvivesAKillAtAnyMoment)
     std::uint64_t interrupted = 0;
 
     for (int cycle = 0; cycle < Cycles; ++cycle) {
-        int report[2];
-        ASSERT_EQ(::pipe(report), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(report[0]);
-            LendUntilKilled(catalogue, loans, nextName,
-                            static_cast<std::uint32_t>(cycle + 1) * 100000U, random(), report[1]);
-        }
-        ::close(report[1]);
-        Message ready;
-        ASSERT_EQ(::read(report[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
-        ASSERT_EQ(ready.kind, Kind::Ready);
-        ::usleep(std::uniform_int_distribution<unsigned>(0, 40000)(random));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the lending process ended by itself with " << status << " in cycle " << cycle;
-        const std::vector<Message> reports = ReadReports(report[0]);
-        ::close(report[0]);
+        // The child draws its own seed from `random`, in the child only.
+        const auto run = knihy::test::KillAtRandomMoment<Message>(
+            [&](int report) {
+                LendUntilKilled(catalogue, loans, nextName,
+                                static_cast<std::uint32_t>(cycle + 1) * 100000U, random(), report);
+            },
+            40000, random);
+        ASSERT_TRUE(run.forked);
+        ASSERT_TRUE(run.started);
+        ASSERT_EQ(run.first.kind, Kind::Ready);
+        ASSERT_TRUE(run.reaped);
+        ASSERT_TRUE(run.Killed()) << "the lending process ended by itself with " << run.status
+                                  << " in cycle " << cycle;
+        const std::vector<Message>& reports = run.reports;
 
         std::optional<Message> pending;
         for (const Message& message : reports) {
