@@ -181,9 +181,11 @@ TEST_F(OrderCacheTest, AnythingThatDoesNotMatchIsIgnored)
          }},
         {"another file in the catalogue's place, the same bytes",
          [](OrderCacheTest& test) {
+             // The old file stays under another name, so that the new one
+             // cannot be given its inode number.
              const std::string bytes = ReadBytes(test.path);
-             std::filesystem::remove(test.path);
-             WriteBytes(test.dir.File("other"), "taking the old inode number");
+             std::filesystem::rename(test.path,
+                                     std::filesystem::path(test.path).parent_path() / "other");
              WriteBytes(test.path, bytes);
          }},
         {"the cache emptied",
