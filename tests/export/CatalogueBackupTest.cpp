@@ -132,9 +132,10 @@ TEST(CatalogueBackupTest, RemovesWhatKilledBackupsToItsNameLeft)
     std::filesystem::create_directory(dir.File(name + ".partial-folder"));
     const std::string young = name + ".partial-young1";
     knihy::test::WriteBytes(dir.File(young), "just begun");
-    // Windows sets no times on a folder opened as a file: the folder stays young.
-    for (const std::string& old : Names(dir.Path()))
-        if (old != young && old != name + ".partial-folder")
+    // Only the files nobody holds: Windows sets no times on the open
+    // catalogue, nor on a folder.
+    for (const std::set<std::string>* names : {&leftovers, &others})
+        for (const std::string& old : *names)
             MakeOld(dir.File(old));
 
     // Another backup to the same name, still writing and quiet for a while.

@@ -466,9 +466,12 @@ TEST_F(Desk, BackupCopiesTheLoansUnderAPairedName)
     ASSERT_TRUE(desk.Lend(shelf.File(), offsets[0], jan, Today).Ok());
     ASSERT_FALSE(LoansBackup::Write(desk.File(), backup));
     EXPECT_EQ(ReadBytes(paired), ReadBytes(loansPath));
-    LoanDesk restored;
-    ASSERT_EQ(restored.OpenReadOnly(paired), LoanOpenStatus::Ok);
-    EXPECT_NE(restored.OpenLoanOf(offsets[0]), nullptr);
+    {
+        // Closed again before the copy is replaced: Windows replaces no open file.
+        LoanDesk restored;
+        ASSERT_EQ(restored.OpenReadOnly(paired), LoanOpenStatus::Ok);
+        EXPECT_NE(restored.OpenLoanOf(offsets[0]), nullptr);
+    }
 
     // The same name later from a catalogue that never lent: an empty copy,
     // which opens as no loans, takes the old one's place.
@@ -477,6 +480,7 @@ TEST_F(Desk, BackupCopiesTheLoansUnderAPairedName)
     ASSERT_EQ(none.Open(fresh.File(LoanFile::DefaultName)), LoanOpenStatus::Ok);
     ASSERT_FALSE(LoansBackup::Write(none.File(), backup));
     EXPECT_EQ(ReadBytes(paired), "");
+    LoanDesk restored;
     ASSERT_EQ(restored.OpenReadOnly(paired), LoanOpenStatus::Ok);
     EXPECT_TRUE(restored.Loans().empty());
 }

@@ -231,6 +231,9 @@ TEST(LoanFileLock, RefusesASecondOpenerButLetsReadersIn)
 // Another program grows, cuts or replaces the file: nothing more is written.
 TEST(LoanFileChanged, RefusesEveryWriteAndLeavesTheFileAlone)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows lets no other program replace, delete, grow or cut the open file";
+#endif
     struct Change
     {
         const char* name;
