@@ -146,8 +146,9 @@ void BM_LoadKeptOrder(benchmark::State& state)
 BENCHMARK(BM_LoadKeptOrder)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A click on a column header with the catalogue ordered by another column:
-// by title for the author column, by author for the others.
-void BM_Resort(benchmark::State& state)
+// by title for the author column, by author for the others. With
+// `comparesKeys` false, the sort reads both records at every comparison.
+void Resort(benchmark::State& state, bool comparesKeys)
 {
     const auto column = static_cast<std::int32_t>(state.range(0));
     state.SetLabel(ColumnNames[column]);
@@ -155,6 +156,7 @@ void BM_Resort(benchmark::State& state)
     std::unique_ptr<BookShelf> catalogue = LoadCatalogue(CataloguePath, state);
     if (!catalogue)
         return;
+    catalogue->Index().Sorter().SetComparesKeys(comparesKeys);
     double reads = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -166,29 +168,18 @@ void BM_Resort(benchmark::State& state)
     }
     state.counters["reads"] = reads;
 }
+
+void BM_Resort(benchmark::State& state)
+{
+    Resort(state, true);
+}
 BENCHMARK(BM_Resort)->DenseRange(0, 4)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The reference in the same run: the same re-sort reading both records at
 // every comparison instead of comparing keys made once per book.
 void BM_ResortComparingRecords(benchmark::State& state)
 {
-    const auto column = static_cast<std::int32_t>(state.range(0));
-    state.SetLabel(ColumnNames[column]);
-    const std::int32_t from = column == 0 ? 1 : 0;
-    std::unique_ptr<BookShelf> catalogue = LoadCatalogue(CataloguePath, state);
-    if (!catalogue)
-        return;
-    catalogue->Index().Sorter().SetComparesKeys(false);
-    double reads = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        catalogue->SortBy(static_cast<knihy::index::SortColumn>(from));
-        const std::uint64_t before = catalogue->File().ReadCount();
-        state.ResumeTiming();
-        catalogue->SortBy(static_cast<knihy::index::SortColumn>(column));
-        reads = static_cast<double>(catalogue->File().ReadCount() - before);
-    }
-    state.counters["reads"] = reads;
+    Resort(state, false);
 }
 BENCHMARK(BM_ResortComparingRecords)
     ->Arg(0)
