@@ -24,8 +24,8 @@
 namespace knihy::ui {
 namespace {
 
-using exporting::ExportFormat;
-using exporting::ImportFormat;
+using exchange::ExportFormat;
+using exchange::ImportFormat;
 
 const char* const ErrorCaption = "Chyba";
 const char* const ImportCaption = "Importovať knihy";
@@ -109,12 +109,12 @@ bool BooksInOut::Import()
 
     // Reading compares every row with the catalogue's books: the list holds
     // still meanwhile, like a sort.
-    exporting::ImportPreview preview;
+    exchange::ImportPreview preview;
     frame_.holdList([&] {
         LoadWindow::RunWork(
             QStringLiteral("Čítam súbor…"), [&](const LoadWindow::Progress& progress) {
                 preview =
-                    exporting::Importer::Preview(PathBytes(path), format, books_, false, progress);
+                    exchange::Importer::Preview(PathBytes(path), format, books_, false, progress);
             });
     });
     if (preview.failed) {
@@ -132,7 +132,7 @@ bool BooksInOut::Import()
     frame_.holdList([&] {
         LoadWindow::RunWork(
             QStringLiteral("Pridávam knihy…"), [&](const LoadWindow::Progress& progress) {
-                result = exporting::Importer::Commit(
+                result = exchange::Importer::Commit(
                     preview, books_, [&](std::size_t done) { progress(done, total); });
             });
     });
@@ -158,7 +158,7 @@ void BooksInOut::Export()
 
     // The file's type decides; a name of another type is written in the
     // format of the file type chosen in the dialog.
-    exporting::ExportOptions options;
+    exchange::ExportOptions options;
     const std::size_t chosenType = static_cast<std::size_t>(
         chosen->filter >= 0 && chosen->filter < static_cast<int>(ExportTypes.size())
             ? chosen->filter
@@ -190,15 +190,15 @@ void BooksInOut::Export()
                                  .arg(today.year())
                                  .toStdString();
     const std::string isoDate = today.toString(Qt::ISODate).toStdString();
-    exporting::Exporter::Outcome outcome;
+    exchange::Exporter::Outcome outcome;
     std::uint64_t written = 0;
     LoadWindow::RunWork(
         QStringLiteral("Exportujem knihy…"), [&](const LoadWindow::Progress& progress) {
-            outcome = exporting::Exporter::Run(options, date, isoDate,
-                                               [&](std::uint64_t done, std::uint64_t total) {
-                                                   written = done;
-                                                   progress(done, total);
-                                               });
+            outcome = exchange::Exporter::Run(options, date, isoDate,
+                                              [&](std::uint64_t done, std::uint64_t total) {
+                                                  written = done;
+                                                  progress(done, total);
+                                              });
         });
     if (outcome.status != 0) {
         MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
@@ -220,7 +220,7 @@ void BooksInOut::Backup()
 {
     const QDate today = QDate::currentDate();
     const QString name = QString::fromStdString(
-        exporting::CatalogueBackup::DefaultName(today.year(), today.month(), today.day()));
+        catalogue::CatalogueBackup::DefaultName(today.year(), today.month(), today.day()));
     const auto chosen = FileDialog::Save(&window_, QString::fromUtf8(BackupCaption), Here(name),
                                          BackupFilters(), 0);
     if (!chosen)
@@ -230,7 +230,7 @@ void BooksInOut::Backup()
     std::error_code error;
     LoadWindow::RunWork(
         QStringLiteral("Zálohujem databázu…"), [&](const LoadWindow::Progress& progress) {
-            error = exporting::CatalogueBackup::Write(books_.File(), PathBytes(path), progress);
+            error = catalogue::CatalogueBackup::Write(books_.File(), PathBytes(path), progress);
         });
     if (error == std::errc::file_exists) {
         MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),

@@ -11,8 +11,8 @@
 namespace knihy::ui {
 namespace {
 
-using exporting::ImportPreview;
-using exporting::SkippedRow;
+using exchange::ImportPreview;
+using exchange::SkippedRow;
 
 const char* const NothingAdded = "Nepridala sa žiadna kniha.";
 
@@ -20,16 +20,16 @@ const char* const NothingAdded = "Nepridala sa žiadna kniha.";
 // characters written out, in Slovak quotation marks.
 QString Quoted(std::string_view text)
 {
-    return QStringLiteral("„") + QString::fromUtf8(exporting::Importer::Printable(text)) +
+    return QStringLiteral("„") + QString::fromUtf8(exchange::Importer::Printable(text)) +
            QStringLiteral("“");
 }
 
 QString Field(int field)
 {
-    if (field < 0 || field >= static_cast<int>(exporting::ExportFields::All.size()))
+    if (field < 0 || field >= static_cast<int>(exchange::ExportFields::All.size()))
         return QStringLiteral("pole");
     const std::string_view caption =
-        exporting::ExportFields::All[static_cast<std::size_t>(field)].caption;
+        exchange::ExportFields::All[static_cast<std::size_t>(field)].caption;
     return QStringLiteral("pole „") +
            QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())) +
            QStringLiteral("“");
@@ -50,7 +50,7 @@ QString ImportReport::Summary(const ImportPreview& preview)
 QString ImportReport::Encoding(const ImportPreview& preview)
 {
     return QStringLiteral("Kódovanie: ") +
-           (preview.encoding == exporting::InputText::Encoding::Cp1250
+           (preview.encoding == exchange::InputText::Encoding::Cp1250
                 ? QStringLiteral("Windows-1250")
                 : QStringLiteral("UTF-8")) +
            QStringLiteral(".");
