@@ -21,12 +21,8 @@ CatalogueBackup::Write(const CatalogueFile& file, const std::string& target,
                        const std::function<void(std::uint64_t done, std::uint64_t total)>& progress)
 {
     // A backup over the catalogue itself would copy the file onto itself.
-    if (file.IsOpen()) {
-        const auto existing = platform::FileIdentity::OfPath(target);
-        const auto source = platform::FileIdentity::OfPath(file.Path());
-        if (existing && source && *existing == *source)
-            return std::make_error_code(std::errc::file_exists);
-    }
+    if (file.IsOpen() && platform::FileIdentity::SamePath(target, file.Path()))
+        return std::make_error_code(std::errc::file_exists);
 
     // What backups to this name cut short left beside it, before this one
     // adds a file of its own there.

@@ -14,6 +14,25 @@ LongOptionScanner::Item Error(std::string text)
 
 } // namespace
 
+std::optional<int> LongOptionScanner::Choose(std::span<const Choice> choices, std::string_view text)
+{
+    for (const Choice& choice : choices) {
+        if (choice.name == text)
+            return choice.value;
+    }
+    return std::nullopt;
+}
+
+std::string LongOptionScanner::InvalidChoice(std::span<const Choice> choices,
+                                             std::string_view value, std::string_view option)
+{
+    std::string text = "invalid argument '" + std::string(value) + "' for '--" +
+                       std::string(option) + "'\nValid arguments are:";
+    for (const Choice& choice : choices)
+        text += "\n  - '" + std::string(choice.name) + "'";
+    return text;
+}
+
 LongOptionScanner::LongOptionScanner(const std::vector<std::string>& arguments,
                                      std::span<const LongOption> options)
     : arguments_(arguments), options_(options)

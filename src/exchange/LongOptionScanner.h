@@ -46,6 +46,21 @@ public:
         std::string text;
     };
 
+    // A word an option's value may be ("--format=csv"), and the caller's own
+    // number for it.
+    struct Choice
+    {
+        std::string_view name;
+        int value;
+    };
+
+    // The number of the choice named exactly `text`; none for any other word.
+    static std::optional<int> Choose(std::span<const Choice> choices, std::string_view text);
+    // The usage error for `value`, which names no choice of `option` (its
+    // full name), listing the valid words as GNU programs do.
+    static std::string InvalidChoice(std::span<const Choice> choices, std::string_view value,
+                                     std::string_view option);
+
     // Both are referred to, not copied: they outlive the scanner.
     LongOptionScanner(const std::vector<std::string>& arguments,
                       std::span<const LongOption> options);

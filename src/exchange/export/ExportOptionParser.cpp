@@ -3,14 +3,11 @@
 
 #include "CatalogueFile.h"
 #include "LongOptionScanner.h"
+#include "ToolVersion.h"
 
 #include <array>
 #include <optional>
 #include <string_view>
-
-#ifndef KNIHY_VERSION
-#define KNIHY_VERSION "1.0.0"
-#endif
 
 namespace knihy::exchange {
 namespace {
@@ -33,11 +30,7 @@ constexpr std::array<LongOption, 5> Options = {
      {"help", static_cast<int>(Option::Help), false},
      {"version", static_cast<int>(Option::Version), false}}};
 
-struct Choice
-{
-    std::string_view name;
-    int value;
-};
+using Choice = LongOptionScanner::Choice;
 
 constexpr std::array<Choice, 3> Formats = {{{"csv", static_cast<int>(ExportFormat::Csv)},
                                             {"html", static_cast<int>(ExportFormat::Html)},
@@ -50,29 +43,6 @@ constexpr std::array<Choice, 5> SortColumns = {
      {"vydavatel", static_cast<int>(index::SortColumn::Vydavatel)},
      {"oblast", static_cast<int>(index::SortColumn::Podoblast)},
      {"rok", static_cast<int>(index::SortColumn::Rok)}}};
-
-template <std::size_t N>
-bool Choose(const std::array<Choice, N>& choices, std::string_view text, int& value)
-{
-    for (const Choice& choice : choices) {
-        if (choice.name == text) {
-            value = choice.value;
-            return true;
-        }
-    }
-    return false;
-}
-
-template <std::size_t N>
-std::string InvalidChoice(const std::array<Choice, N>& choices, std::string_view value,
-                          std::string_view option)
-{
-    std::string text = "invalid argument '" + std::string(value) + "' for '--" +
-                       std::string(option) + "'\nValid arguments are:";
-    for (const Choice& choice : choices)
-        text += "\n  - '" + std::string(choice.name) + "'";
-    return text;
-}
 
 ExportOptionParser::Result UsageError(std::string error)
 {
@@ -103,17 +73,17 @@ ExportOptionParser::Result ExportOptionParser::Parse(const std::vector<std::stri
 
         switch (static_cast<Option>(item->id)) {
         case Option::Format: {
-            int format = 0;
-            if (!Choose(Formats, value, format))
-                return UsageError(InvalidChoice(Formats, value, item->name));
-            result.options.format = static_cast<ExportFormat>(format);
+            const std::optional<int> format = LongOptionScanner::Choose(Formats, value);
+            if (!format)
+                return UsageError(LongOptionScanner::InvalidChoice(Formats, value, item->name));
+            result.options.format = static_cast<ExportFormat>(*format);
             break;
         }
         case Option::Sort: {
-            int column = 0;
-            if (!Choose(SortColumns, value, column))
-                return UsageError(InvalidChoice(SortColumns, value, item->name));
-            result.options.sortColumn = static_cast<index::SortColumn>(column);
+            const std::optional<int> column = LongOptionScanner::Choose(SortColumns, value);
+            if (!column)
+                return UsageError(LongOptionScanner::InvalidChoice(SortColumns, value, item->name));
+            result.options.sortColumn = static_cast<index::SortColumn>(*column);
             break;
         }
         case Option::Output:
@@ -154,10 +124,7 @@ std::string ExportOptionParser::HelpText()
 
 std::string ExportOptionParser::VersionText()
 {
-    return "knihy-export (Databáza kníh) " KNIHY_VERSION "\n"
-           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-           "This is free software: you are free to change and redistribute it.\n"
-           "There is NO WARRANTY, to the extent permitted by law.\n";
+    return ToolVersion::Text("knihy-export");
 }
 
 } // namespace knihy::exchange

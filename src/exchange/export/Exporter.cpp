@@ -65,10 +65,10 @@ Exporter::Run(const ExportOptions& options, const std::string& date, const std::
     }
 
     // Writing the export over the catalogue would lose every book.
-    const auto source = platform::FileIdentity::OfPath(options.catalogue);
-    const auto target = options.output ? platform::FileIdentity::OfPath(*options.output)
-                                       : platform::FileIdentity::OfStandardOutput();
-    if (source && target && *source == *target)
+    using platform::FileIdentity;
+    if (FileIdentity::Same(FileIdentity::OfPath(options.catalogue),
+                           options.output ? FileIdentity::OfPath(*options.output)
+                                          : FileIdentity::OfStandardOutput()))
         return Failure("the output " +
                        (options.output ? Quoted(*options.output) : "(standard output)") +
                        " is the catalogue itself; it is left as it is");

@@ -145,9 +145,7 @@ int main(int argc, char* argv[])
     const ImportOptions& options = parsed.options;
 
     // Reading the catalogue as the file to import would double every book.
-    const auto input = knihy::platform::FileIdentity::OfPath(options.input);
-    const auto target = knihy::platform::FileIdentity::OfPath(options.catalogue);
-    if (input && target && *input == *target)
+    if (knihy::platform::FileIdentity::SamePath(options.input, options.catalogue))
         return Fail("the file " + Quoted(options.input) +
                     " is the catalogue itself; nothing was added");
 

@@ -2,14 +2,11 @@
 #include "ImportOptionParser.h"
 
 #include "LongOptionScanner.h"
+#include "ToolVersion.h"
 
 #include <array>
 #include <optional>
 #include <string_view>
-
-#ifndef KNIHY_VERSION
-#define KNIHY_VERSION "1.0.0"
-#endif
 
 namespace knihy::exchange {
 namespace {
@@ -31,6 +28,9 @@ constexpr std::array<LongOption, 5> Options = {
      {"allow-duplicates", static_cast<int>(Option::AllowDuplicates), false},
      {"help", static_cast<int>(Option::Help), false},
      {"version", static_cast<int>(Option::Version), false}}};
+
+constexpr std::array<LongOptionScanner::Choice, 2> Formats = {
+    {{"csv", static_cast<int>(ImportFormat::Csv)}, {"json", static_cast<int>(ImportFormat::Json)}}};
 
 ImportOptionParser::Result UsageError(std::string error)
 {
@@ -70,15 +70,13 @@ ImportOptionParser::Result ImportOptionParser::Parse(const std::vector<std::stri
         }
 
         switch (static_cast<Option>(item->id)) {
-        case Option::Format:
-            if (value == "csv")
-                format = ImportFormat::Csv;
-            else if (value == "json")
-                format = ImportFormat::Json;
-            else
-                return UsageError("invalid argument '" + value +
-                                  "' for '--format'\nValid arguments are:\n  - 'csv'\n  - 'json'");
+        case Option::Format: {
+            const std::optional<int> chosen = LongOptionScanner::Choose(Formats, value);
+            if (!chosen)
+                return UsageError(LongOptionScanner::InvalidChoice(Formats, value, item->name));
+            format = static_cast<ImportFormat>(*chosen);
             break;
+        }
         case Option::DryRun:
             result.options.dryRun = true;
             break;
@@ -105,9 +103,11 @@ ImportOptionParser::Result ImportOptionParser::Parse(const std::vector<std::stri
 
 std::string ImportOptionParser::HelpText()
 {
-    return "Usage: knihy-import [OPTION]... FILE [CATALOGUE]\n"
-           "Add the books of FILE, CSV or JSON as knihy-export writes it or a spreadsheet\n"
-           "saves it, to a catalogue of Databáza kníh. CATALOGUE is Knihy.dtb in the\n"
+    return std::string("Usage: knihy-import [OPTION]... FILE [CATALOGUE]\n"
+                       "Add the books of FILE, CSV or JSON as knihy-export writes it or a "
+                       "spreadsheet\nsaves it, to a catalogue of Databáza kníh. CATALOGUE is ") +
+           catalogue::CatalogueFile::DefaultName +
+           " in the\n"
            "current directory unless given, and is created when missing. Rows that are\n"
            "not a book the new-book page could add are left out and reported; rows equal\n"
            "to a book already there are skipped. The books are added all at once, or none.\n"
@@ -126,10 +126,7 @@ std::string ImportOptionParser::HelpText()
 
 std::string ImportOptionParser::VersionText()
 {
-    return "knihy-import (Databáza kníh) " KNIHY_VERSION "\n"
-           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-           "This is free software: you are free to change and redistribute it.\n"
-           "There is NO WARRANTY, to the extent permitted by law.\n";
+    return ToolVersion::Text("knihy-import");
 }
 
 } // namespace knihy::exchange

@@ -1,22 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ImportPreview.h"
+#include "ImportOptions.h"
 
 #include <string>
 #include <vector>
 
 namespace knihy::exchange {
-
-// What one run of knihy-import is asked to do.
-struct ImportOptions
-{
-    ImportFormat format = ImportFormat::Csv;
-    bool dryRun = false;
-    bool allowDuplicates = false;
-    std::string input;
-    std::string catalogue = "Knihy.dtb";
-};
 
 // Reads knihy-import's command line as ExportOptionParser reads knihy-export's:
 // long options, any unambiguous prefix, the value after "=" or as the next

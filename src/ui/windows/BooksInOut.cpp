@@ -27,7 +27,6 @@ namespace {
 using exchange::ExportFormat;
 using exchange::ImportFormat;
 
-const char* const ErrorCaption = "Chyba";
 const char* const ImportCaption = "Importovať knihy";
 const char* const ExportCaption = "Exportovať knihy";
 const char* const BackupCaption = "Zálohovať databázu";
@@ -53,9 +52,7 @@ QString Shown(const QString& path)
 
 bool IsCatalogue(const index::BookShelf& books, const QString& path)
 {
-    const auto chosen = platform::FileIdentity::OfPath(PathBytes(path));
-    const auto catalogue = platform::FileIdentity::OfPath(books.File().Path());
-    return chosen && catalogue && *chosen == *catalogue;
+    return platform::FileIdentity::SamePath(PathBytes(path), books.File().Path());
 }
 
 // A file in the current directory, where the program keeps its catalogue.
@@ -96,7 +93,7 @@ bool BooksInOut::Import()
     const QString& path = chosen->path;
     const QString name = QFileInfo(path).fileName();
     if (IsCatalogue(books_, path)) {
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           QStringLiteral("Súbor ") + Shown(path) +
                               QStringLiteral(" je samotná databáza programu.\n\n"
                                              "Nepridala sa žiadna kniha."));
@@ -118,7 +115,7 @@ bool BooksInOut::Import()
             });
     });
     if (preview.failed) {
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           ImportReport::PreviewFailure(preview, QDir::toNativeSeparators(path)));
         return false;
     }
@@ -137,7 +134,7 @@ bool BooksInOut::Import()
             });
     });
     if (!result.Ok()) {
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           ImportReport::CommitFailure(result));
         return false;
     }
@@ -176,7 +173,7 @@ void BooksInOut::Export()
     options.catalogue = books_.File().Path();
 
     if (IsCatalogue(books_, path)) {
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           QStringLiteral("Súbor ") + Shown(path) +
                               QStringLiteral(" je samotná databáza programu; export by ju "
                                              "prepísal. Zvoľte iný súbor."));
@@ -201,7 +198,7 @@ void BooksInOut::Export()
                                               });
         });
     if (outcome.status != 0) {
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           QStringLiteral("Knihy sa nepodarilo exportovať do súboru ") +
                               Shown(path) +
                               QStringLiteral(" (napríklad je plný disk alebo sa do priečinka "
@@ -233,7 +230,7 @@ void BooksInOut::Backup()
             error = catalogue::CatalogueBackup::Write(books_.File(), PathBytes(path), progress);
         });
     if (error == std::errc::file_exists) {
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           QStringLiteral("Súbor ") + Shown(path) +
                               QStringLiteral(" je samotná databáza programu; záloha musí byť "
                                              "iný súbor. Zvoľte iný názov."));
@@ -247,7 +244,7 @@ void BooksInOut::Backup()
                                  "programu dovoľuje.")
                 : QStringLiteral(" (napríklad je plný disk alebo sa do priečinka nedá "
                                  "zapisovať).");
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           QStringLiteral("Zálohu sa nepodarilo uložiť do súboru ") + Shown(path) +
                               why +
                               QStringLiteral("\n\nAk taký súbor už existoval, zostal "
