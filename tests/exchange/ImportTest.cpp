@@ -4,6 +4,7 @@
 // files among them, duplicates, and the books as they land in the file.
 
 #include "BookShelf.h"
+#include "FieldTable.h"
 #include "ImportColumns.h"
 #include "Importer.h"
 #include "TestCatalogue.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -85,6 +87,19 @@ TEST(ImportColumnsTest, MatchesNamesWithoutRegardToCaseDiacriticsOrBlanks)
     };
     for (const auto& [name, field] : cases)
         EXPECT_EQ(ImportColumns::FieldOf(name), field) << name;
+}
+
+// Every name the catalogue gives a field (the export's key and caption, the
+// new-book page's caption with its colon) names that field to the import, so
+// a field added to FieldTable is read back under each of its names.
+TEST(ImportColumnsTest, ReadsEveryNameTheFieldTableGivesAField)
+{
+    for (const knihy::catalogue::FieldTable::Field& field : knihy::catalogue::FieldTable::All) {
+        const int index = static_cast<int>(knihy::catalogue::FieldTable::IndexOf(field.field));
+        for (const std::string_view name :
+             {field.key, std::string_view(field.caption), std::string_view(field.pageCaption)})
+            EXPECT_EQ(ImportColumns::FieldOf(name), index) << name;
+    }
 }
 
 // What knihy-export writes comes back as the same books.

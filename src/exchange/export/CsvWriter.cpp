@@ -71,10 +71,10 @@ void CsvWriter::Book(const catalogue::Kniha& book)
         if (index > 0)
             out_.Append(',');
         switch (value.kind) {
-        case Kind::StoredText:
+        case Kind::Text:
             Cp1250Field(value.text);
             break;
-        case Kind::Name:
+        case Kind::Area:
             Utf8Field(value.text);
             break;
         case Kind::Number:

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "CategoryNames.h"
-#include "FieldCaptions.h"
+#include "FieldTable.h"
 #include "Kniha.h"
 #include "WholePrice.h"
 
@@ -13,10 +13,10 @@
 
 namespace knihy::exchange {
 
-// The ten fields of a book in the order every format writes them: the name a
-// JSON object gives the field, and the caption of its CSV and HTML column
-// (as FieldCaptions names it). Both are part of the formats: programs that
-// read an export rely on them, so they do not change.
+// The ten fields of a book in the order every format writes them (FieldTable'
+// order): the name a JSON object gives the field, and the caption of its CSV
+// and HTML column. Both are part of the formats: programs that read an export
+// rely on them, so they do not change.
 class ExportFields final
 {
 public:
@@ -28,55 +28,61 @@ public:
         std::string_view caption;
     };
 
-    using C = catalogue::FieldCaptions;
-    static constexpr std::array<Field, 10> All = {{{"autor", C::Autor},
-                                                   {"nazov", C::Nazov},
-                                                   {"vydavatel", C::Vydavatel},
-                                                   {"rok", C::Rok},
-                                                   {"strany", C::Strany},
-                                                   {"cena", C::Cena},
-                                                   {"oblast", C::Oblast},
-                                                   {"podoblast", C::Podoblast},
-                                                   {"kluce", C::Kluce},
-                                                   {"anotacia", C::Anotacia}}};
+    static constexpr std::array<Field, catalogue::BookFieldCount> All = [] {
+        std::array<Field, catalogue::BookFieldCount> all;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = {catalogue::FieldTable::All[i].key, catalogue::FieldTable::All[i].caption};
+        return all;
+    }();
 
-    // What a field of a book holds, as a writer needs it.
+    // What a field of a book holds, as a writer needs it: its kind, as the
+    // field table gives it, and its text or number.
     struct Value
     {
-        enum class Kind
-        {
-            StoredText, // text as stored (Windows-1250)
-            Name,       // an area's or a sub-area's name (UTF-8)
-            Number,     // a whole number
-            Price,      // the price, a whole number
-        };
+        using Kind = catalogue::FieldTable::Kind;
         Kind kind;
-        std::string_view text; // StoredText and Name
+        std::string_view text; // Text (as stored, Windows-1250) and Area (its name, UTF-8)
         std::int32_t number;   // Number and Price
     };
+
+    // The value of one field of `book`.
+    static Value Of(const catalogue::Kniha& book, catalogue::BookField field)
+    {
+        using catalogue::BookField;
+        using N = catalogue::CategoryNames;
+        const Value::Kind kind = catalogue::FieldTable::Of(field).kind;
+        switch (field) {
+        case BookField::Autor:
+            return {kind, book.GetAutor(), 0};
+        case BookField::Nazov:
+            return {kind, book.GetNazov(), 0};
+        case BookField::Vydavatel:
+            return {kind, book.GetVydavatel(), 0};
+        case BookField::Rok:
+            return {kind, {}, book.GetRok()};
+        case BookField::Strany:
+            return {kind, {}, book.GetStrany()};
+        case BookField::Cena:
+            return {kind, {}, catalogue::WholePrice(book.GetCena())};
+        case BookField::Oblast:
+            return {kind, N::AreaName(book.GetOblast()), 0};
+        case BookField::Podoblast:
+            return {kind, N::SubAreaName(book.GetPodoblast()), 0};
+        case BookField::Kluce:
+            return {kind, book.GetKluce(), 0};
+        case BookField::Anotacia:
+            return {kind, book.GetAnotacia(), 0};
+        }
+        return {kind, {}, 0};
+    }
 
     // Hands the fields of `book` to `write(index, value)` one by one, in the
     // order of All: every writer writes a book in that one order.
     template <class Write>
     static void ForEach(const catalogue::Kniha& book, Write&& write)
     {
-        using K = Value::Kind;
-        using N = catalogue::CategoryNames;
-        const Value values[] = {
-            {K::StoredText, book.GetAutor(), 0},
-            {K::StoredText, book.GetNazov(), 0},
-            {K::StoredText, book.GetVydavatel(), 0},
-            {K::Number, {}, book.GetRok()},
-            {K::Number, {}, book.GetStrany()},
-            {K::Price, {}, catalogue::WholePrice(book.GetCena())},
-            {K::Name, N::AreaName(book.GetOblast()), 0},
-            {K::Name, N::SubAreaName(book.GetPodoblast()), 0},
-            {K::StoredText, book.GetKluce(), 0},
-            {K::StoredText, book.GetAnotacia(), 0},
-        };
-        static_assert(std::size(values) == All.size());
         for (std::size_t i = 0; i < All.size(); ++i)
-            write(i, values[i]);
+            write(i, Of(book, catalogue::FieldTable::All[i].field));
     }
 };
 

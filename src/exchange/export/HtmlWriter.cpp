@@ -146,8 +146,8 @@ void HtmlWriter::Begin()
     Utf8Text(heading_.catalogueName);
     out_.Append("</h1>\n<p class=\"about\">Zoradené podľa stĺpca „");
     const auto column = static_cast<std::size_t>(heading_.sortColumn);
-    Utf8Text(column < catalogue::FieldCaptions::ListColumns.size()
-                 ? catalogue::FieldCaptions::ListColumns[column]
+    Utf8Text(column < catalogue::FieldTable::ListColumns.size()
+                 ? catalogue::FieldTable::ListColumns[column].caption
                  : "");
     out_.Append("“, stav k <time datetime=\"");
     Utf8Text(heading_.isoDate);
@@ -183,10 +183,10 @@ void HtmlWriter::Book(const catalogue::Kniha& book)
     out_.Append("<tr>");
     ExportFields::ForEach(book, [this](std::size_t, const ExportFields::Value& value) {
         switch (value.kind) {
-        case Kind::StoredText:
+        case Kind::Text:
             Cell(value.text);
             break;
-        case Kind::Name:
+        case Kind::Area:
             out_.Append("<td>");
             Utf8Text(value.text);
             out_.Append("</td>");

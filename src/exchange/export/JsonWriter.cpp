@@ -109,10 +109,10 @@ void JsonWriter::Book(const catalogue::Kniha& book)
     ExportFields::ForEach(book, [this](std::size_t index, const ExportFields::Value& value) {
         Key(ExportFields::All[index].key, index == 0);
         switch (value.kind) {
-        case Kind::StoredText:
+        case Kind::Text:
             Cp1250String(value.text);
             break;
-        case Kind::Name:
+        case Kind::Area:
             Utf8String(value.text);
             break;
         case Kind::Number:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportColumns.h"
 
+#include "FieldTable.h"
 #include "Utf8Text.h"
 
 #include <array>
@@ -8,20 +9,43 @@
 namespace knihy::exchange {
 namespace {
 
+using F = catalogue::BookField;
+
+// What a header may call each field, folded: the export's key and caption
+// (FieldTable), the new-book page's caption and an English name.
 struct Name
 {
     std::string_view folded;
-    int field;
+    F field;
 };
 
 constexpr std::array<Name, 26> Names = {{
-    {"autor", 0},      {"author", 0},        {"nazov", 1},     {"nazovknihy", 1},
-    {"title", 1},      {"vydavatelstvo", 2}, {"vydavatel", 2}, {"publisher", 2},
-    {"rokvydania", 3}, {"rok", 3},           {"year", 3},      {"pocetstran", 4},
-    {"strany", 4},     {"pages", 4},         {"cenaknihy", 5}, {"cena", 5},
-    {"price", 5},      {"oblast", 6},        {"area", 6},      {"podoblast", 7},
-    {"subarea", 7},    {"klucoveslova", 8},  {"kluce", 8},     {"keywords", 8},
-    {"anotacia", 9},   {"annotation", 9},
+    {"autor", F::Autor},
+    {"author", F::Autor},
+    {"nazov", F::Nazov},
+    {"nazovknihy", F::Nazov},
+    {"title", F::Nazov},
+    {"vydavatelstvo", F::Vydavatel},
+    {"vydavatel", F::Vydavatel},
+    {"publisher", F::Vydavatel},
+    {"rokvydania", F::Rok},
+    {"rok", F::Rok},
+    {"year", F::Rok},
+    {"pocetstran", F::Strany},
+    {"strany", F::Strany},
+    {"pages", F::Strany},
+    {"cenaknihy", F::Cena},
+    {"cena", F::Cena},
+    {"price", F::Cena},
+    {"oblast", F::Oblast},
+    {"area", F::Oblast},
+    {"podoblast", F::Podoblast},
+    {"subarea", F::Podoblast},
+    {"klucoveslova", F::Kluce},
+    {"kluce", F::Kluce},
+    {"keywords", F::Kluce},
+    {"anotacia", F::Anotacia},
+    {"annotation", F::Anotacia},
 }};
 
 // The small letter without its diacritic, for the Latin letters of
@@ -68,7 +92,7 @@ int ImportColumns::FieldOf(std::string_view utf8Name)
     const std::string folded = Folded(utf8Name);
     for (const Name& name : Names) {
         if (name.folded == folded)
-            return name.field;
+            return static_cast<int>(catalogue::FieldTable::IndexOf(name.field));
     }
     return -1;
 }

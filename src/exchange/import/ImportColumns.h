@@ -16,7 +16,7 @@ class ImportColumns final
 public:
     ImportColumns() = delete;
 
-    // The field's index in ExportFields::All, or -1 for a name of no field
+    // The field's index in FieldTable::All, or -1 for a name of no field
     // or one holding a control character (C0, DEL, C1).
     static int FieldOf(std::string_view utf8Name);
 

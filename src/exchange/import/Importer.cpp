@@ -4,7 +4,7 @@
 #include "Cp1250Utf8.h"
 #include "CsvReader.h"
 #include "DuplicateFilter.h"
-#include "ExportFields.h"
+#include "FieldTable.h"
 #include "ImportColumns.h"
 #include "InputText.h"
 #include "JsonReader.h"
@@ -31,7 +31,18 @@ std::string Shown(std::string_view text)
 
 std::string Caption(int field)
 {
-    return std::string(ExportFields::All[static_cast<std::size_t>(field)].caption);
+    return catalogue::FieldTable::All[static_cast<std::size_t>(field)].caption;
+}
+
+std::string Caption(catalogue::BookField field)
+{
+    return catalogue::FieldTable::Of(field).caption;
+}
+
+// Where a field's column is in a row.
+int& ColumnOf(std::array<int, catalogue::BookFieldCount>& columns, catalogue::BookField field)
+{
+    return columns[catalogue::FieldTable::IndexOf(field)];
 }
 
 // What every row of a file goes through once it is split into fields.
@@ -132,7 +143,7 @@ void ReadCsv(InputText& input, RowSink& sink, ImportPreview& preview)
         return;
     }
     // Where each field's column is in a row, -1 for a field with no column.
-    std::array<int, 10> columnOf;
+    std::array<int, catalogue::BookFieldCount> columnOf;
     columnOf.fill(-1);
     for (std::size_t column = 0; column < row.kept; ++column) {
         const std::string name = utf8(row.fields[column]);
@@ -153,17 +164,18 @@ void ReadCsv(InputText& input, RowSink& sink, ImportPreview& preview)
         }
         at = static_cast<int>(column);
     }
-    if (row.unterminated || row.fieldCount > CsvRow::FieldLimit || columnOf[0] < 0 ||
-        columnOf[1] < 0) {
+    using catalogue::BookField;
+    if (row.unterminated || row.fieldCount > CsvRow::FieldLimit ||
+        ColumnOf(columnOf, BookField::Autor) < 0 || ColumnOf(columnOf, BookField::Nazov) < 0) {
         preview.failed = true;
         preview.problem = ImportPreview::Problem::NotAHeader;
-        preview.message = "the first line is not a header row naming the columns " + Caption(0) +
-                          " and " + Caption(1);
+        preview.message = "the first line is not a header row naming the columns " +
+                          Caption(BookField::Autor) + " and " + Caption(BookField::Nazov);
         return;
     }
     const std::size_t columns = row.fieldCount;
 
-    std::array<std::string, 10> converted;
+    std::array<std::string, catalogue::BookFieldCount> converted;
     while (reader.Read(row)) {
         SkippedRow problem;
         problem.line = row.line;
@@ -230,7 +242,7 @@ void ReadJson(InputText& input, RowSink& sink, ImportPreview& preview)
             return;
         }
         RowChecker::Values values;
-        std::array<bool, 10> given = {};
+        std::array<bool, catalogue::BookFieldCount> given = {};
         std::optional<SkippedRow> problem;
         for (const JsonMember& member : object.members) {
             const int field = ImportColumns::FieldOf(member.name);

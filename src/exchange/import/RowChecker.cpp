@@ -3,7 +3,7 @@
 
 #include "CategoryNames.h"
 #include "Cp1250.h"
-#include "FieldLimits.h"
+#include "FieldTable.h"
 #include "Utf8Text.h"
 #include "WholePrice.h"
 
@@ -16,7 +16,15 @@
 namespace knihy::exchange {
 namespace {
 
+using catalogue::BookField;
+using catalogue::FieldTable;
 using Reason = SkippedRow::Reason;
+
+// A field's index, as SkippedRow names it.
+int Index(BookField field) noexcept
+{
+    return static_cast<int>(FieldTable::IndexOf(field));
+}
 
 SkippedRow Problem(Reason reason, int field, std::string detail = {})
 {
@@ -68,25 +76,16 @@ bool IsControl(char32_t c) noexcept
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
-// The Windows-1250 bytes of a text field.
-std::optional<SkippedRow> Text(const RowChecker::Value& value, int field, bool multiLine,
-                               std::string& out)
+// The Windows-1250 bytes of a text field, as long as the new-book page lets
+// it be typed and on one line unless it is a memo.
+std::optional<SkippedRow> Text(const RowChecker::Value& value, BookField of, std::string& out)
 {
+    const int field = Index(of);
+    const std::size_t limit = FieldTable::Of(of).limit;
+    const bool multiLine = FieldTable::Of(of).multiLine;
     out.clear();
     if (value.number || value.other)
         return Problem(Reason::WrongType, field);
-    // The lengths the new-book page lets each text field be typed to.
-    static constexpr std::array<std::size_t, 10> Limits = {catalogue::FieldLimits::Autor,
-                                                           catalogue::FieldLimits::Nazov,
-                                                           catalogue::FieldLimits::Vydavatel,
-                                                           0,
-                                                           0,
-                                                           0,
-                                                           0,
-                                                           0,
-                                                           catalogue::FieldLimits::Kluce,
-                                                           catalogue::FieldLimits::Anotacia};
-    const std::size_t limit = Limits[static_cast<std::size_t>(field)];
     if (value.overlong)
         return Problem(Reason::TooLong, field);
     const Cp1250Bytes& table = Cp1250Table();
@@ -197,40 +196,66 @@ std::optional<SkippedRow> Category(const RowChecker::Value& value, int field,
                                   : std::string(value.text));
 }
 
+// The field `field` of `values` into `book`, and the checks that belong to it.
+std::optional<SkippedRow> CheckField(const RowChecker::Values& values, BookField field,
+                                     ImportedBook& book)
+{
+    const int index = Index(field);
+    const RowChecker::Value& value = values[FieldTable::IndexOf(field)];
+    int item = 0;
+    switch (field) {
+    case BookField::Autor:
+        if (auto problem = Text(value, field, book.autor))
+            return problem;
+        if (book.autor.empty())
+            return Problem(Reason::Missing, index);
+        return std::nullopt;
+    case BookField::Nazov:
+        if (auto problem = Text(value, field, book.nazov))
+            return problem;
+        if (book.nazov.empty())
+            return Problem(Reason::Missing, index);
+        return std::nullopt;
+    case BookField::Vydavatel:
+        return Text(value, field, book.vydavatel);
+    case BookField::Rok:
+        return Number(value, index, book.rok);
+    case BookField::Strany:
+        return Number(value, index, book.strany);
+    case BookField::Cena:
+        if (auto problem = Number(value, index, book.cena))
+            return problem;
+        // The store keeps a price as a float: one it cannot hold exactly would change.
+        if (catalogue::WholePrice(static_cast<float>(book.cena)) != book.cena)
+            return Problem(Reason::OutOfRange, index, std::string(value.text));
+        return std::nullopt;
+    case BookField::Oblast:
+        if (auto problem = Category(value, index, catalogue::CategoryNames::AreaItems, item))
+            return problem;
+        book.oblast = static_cast<std::int8_t>(item);
+        return std::nullopt;
+    case BookField::Podoblast:
+        if (auto problem = Category(value, index, catalogue::CategoryNames::SubAreaItems, item))
+            return problem;
+        book.podoblast = catalogue::CategoryNames::SubAreaCodeOfItem(item);
+        return std::nullopt;
+    case BookField::Kluce:
+        return Text(value, field, book.kluce);
+    case BookField::Anotacia:
+        return Text(value, field, book.anotacia);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<SkippedRow> RowChecker::Check(const Values& values, ImportedBook& book)
 {
-    if (auto problem = Text(values[0], 0, false, book.autor))
-        return problem;
-    if (book.autor.empty())
-        return Problem(Reason::Missing, 0);
-    if (auto problem = Text(values[1], 1, false, book.nazov))
-        return problem;
-    if (book.nazov.empty())
-        return Problem(Reason::Missing, 1);
-    if (auto problem = Text(values[2], 2, false, book.vydavatel))
-        return problem;
-    if (auto problem = Number(values[3], 3, book.rok))
-        return problem;
-    if (auto problem = Number(values[4], 4, book.strany))
-        return problem;
-    if (auto problem = Number(values[5], 5, book.cena))
-        return problem;
-    // The store keeps a price as a float: one it cannot hold exactly would change.
-    if (catalogue::WholePrice(static_cast<float>(book.cena)) != book.cena)
-        return Problem(Reason::OutOfRange, 5, std::string(values[5].text));
-    int item = 0;
-    if (auto problem = Category(values[6], 6, catalogue::CategoryNames::AreaItems, item))
-        return problem;
-    book.oblast = static_cast<std::int8_t>(item);
-    if (auto problem = Category(values[7], 7, catalogue::CategoryNames::SubAreaItems, item))
-        return problem;
-    book.podoblast = catalogue::CategoryNames::SubAreaCodeOfItem(item);
-    if (auto problem = Text(values[8], 8, true, book.kluce))
-        return problem;
-    if (auto problem = Text(values[9], 9, true, book.anotacia))
-        return problem;
+    // In the fields' order, so that the first reason found is the one told.
+    for (const FieldTable::Field& field : FieldTable::All) {
+        if (auto problem = CheckField(values, field.field, book))
+            return problem;
+    }
     return std::nullopt;
 }
 

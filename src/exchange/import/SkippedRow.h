@@ -9,7 +9,7 @@ namespace knihy::exchange {
 
 // A row of an imported file that did not become a book, and why: the first
 // reason found. `field` is the book field concerned (an index into
-// ExportFields::All, -1 for the row as a whole); `detail` the offending
+// FieldTable::All, -1 for the row as a whole); `detail` the offending
 // value or character, in UTF-8, when there is one.
 struct SkippedRow
 {

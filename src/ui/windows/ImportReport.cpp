@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/ImportReport.h"
 
-#include "ExportFields.h"
 #include "FieldCaptions.h"
+#include "FieldTable.h"
 #include "Importer.h"
 #include "support/SlovakCount.h"
 
@@ -26,12 +26,10 @@ QString Quoted(std::string_view text)
 
 QString Field(int field)
 {
-    if (field < 0 || field >= static_cast<int>(exchange::ExportFields::All.size()))
+    if (field < 0 || field >= static_cast<int>(catalogue::FieldTable::All.size()))
         return QStringLiteral("pole");
-    const std::string_view caption =
-        exchange::ExportFields::All[static_cast<std::size_t>(field)].caption;
     return QStringLiteral("pole „") +
-           QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())) +
+           QString::fromUtf8(catalogue::FieldTable::All[static_cast<std::size_t>(field)].caption) +
            QStringLiteral("“");
 }
 

@@ -92,7 +92,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     CreateFrame();
     FitToStyle();
-    // The window starts browsing, on the list page with both commands enabled.
+    // The window starts browsing, on the list page with its commands enabled.
     ShowPage(TabSheetZoznam);
     LoadCatalogue();
 }
