@@ -82,10 +82,10 @@ if command -v hyperfine >/dev/null; then
         "sort -t '$tab' -k1,1 -k2,2 $work/k100k.keys"
     "${sk[@]}" hyperfine -N --warmup 1 --runs 10 --export-json "$work/load.json" \
         "$bin/knihy-load-peak $work/k100k.dtb"
-    if [ -x "$build/src/export/knihy-export" ]; then
+    if [ -x "$build/src/exchange/knihy-export" ]; then
         for format in csv html json; do
             "${sk[@]}" hyperfine -N --warmup 1 --runs 10 --export-json "$work/export-$format.json" \
-                "$build/src/export/knihy-export --format $format --output /dev/null $work/k100k.dtb"
+                "$build/src/exchange/knihy-export --format $format --output /dev/null $work/k100k.dtb"
         done
     fi
 fi
@@ -96,10 +96,10 @@ fi
 # as duplicates, so its peak memory shows whether memory grows with the file
 # beyond the books added.
 have_import=0
-if [ -x "$build/src/export/knihy-import" ] && [ -x "$build/src/export/knihy-export" ]; then
+if [ -x "$build/src/exchange/knihy-import" ] && [ -x "$build/src/exchange/knihy-export" ]; then
     have_import=1
     step "knihy-import of 100,000 books"
-    "${sk[@]}" "$build/src/export/knihy-export" --output "$work/k100k.csv" "$work/k100k.dtb"
+    "${sk[@]}" "$build/src/exchange/knihy-export" --output "$work/k100k.csv" "$work/k100k.dtb"
     {
         cat "$work/k100k.csv"
         for _ in 1 2 3 4 5 6 7 8 9; do tail -n +2 "$work/k100k.csv"; done
@@ -108,11 +108,11 @@ if [ -x "$build/src/export/knihy-import" ] && [ -x "$build/src/export/knihy-expo
     if [ "$have_hyperfine" = 1 ]; then
         "${sk[@]}" hyperfine -N --warmup 1 --runs 10 --export-json "$work/import.json" \
             --prepare "rm -f $work/import.dtb" \
-            "$build/src/export/knihy-import $work/k100k.csv $work/import.dtb"
+            "$build/src/exchange/knihy-import $work/k100k.csv $work/import.dtb"
     fi
     for file in k100k k100k-x10; do
         rm -f "$work/import.dtb"
-        "${sk[@]}" "${time_v[@]}" "$build/src/export/knihy-import" "$work/$file.csv" "$work/import.dtb" \
+        "${sk[@]}" "${time_v[@]}" "$build/src/exchange/knihy-import" "$work/$file.csv" "$work/import.dtb" \
             >"$work/import-$file.txt" 2>&1 || true
         grep -E "books to add|added|Maximum resident|Elapsed" "$work/import-$file.txt" || true
     done

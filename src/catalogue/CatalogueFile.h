@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppendResult.h"
 #include "File.h"
 #include "FileMapping.h"
 #include "Kniha.h"
+#include "OpenStatus.h"
 #include "RecordStatus.h"
+#include "RecordView.h"
+#include "RemovedRecord.h"
+#include "StatusWriteResult.h"
 
 #include <array>
 #include <cstdint>
@@ -16,95 +21,6 @@
 #include <vector>
 
 namespace knihy::catalogue {
-
-// How opening the data file ended.
-enum class OpenStatus
-{
-    Ok,
-    OpenFailed, // the file could not be opened, created or locked
-    BadHeader   // the file does not start with the header, or cannot be read
-};
-
-// How an append ended. Every status but Ok leaves the file as it was.
-enum class AppendStatus
-{
-    Ok,
-    NotOpen,
-    TooLarge,     // the texts do not fit one record
-    InvalidText,  // a text holds a 0 byte, which ends texts in the file
-    DamagedTail,  // the file ends in a record no later scan could get past
-    FileTooLarge, // the record would lie beyond the reach of 32-bit offsets
-    WriteFailed,  // the write failed or stopped short (a full disk, an I/O error)
-    SyncFailed,   // the record could not be made durable
-    FileChanged   // another program replaced, deleted, grew or cut the file
-};
-
-struct AppendResult
-{
-    AppendStatus status = AppendStatus::NotOpen;
-    std::uint32_t offset = 0;
-    // What the system said when it refused to write the bytes (WriteFailed):
-    // errc::file_too_large under a file-size limit, errc::no_space_on_device
-    // on a full disk; empty otherwise.
-    std::error_code error = {};
-
-    bool Ok() const noexcept { return status == AppendStatus::Ok; }
-};
-
-// How a write of a record's status byte ended. Every status but Ok leaves
-// the byte as it was, unless putting it back failed too (see
-// StatusWriteResult::held).
-enum class StatusWriteStatus
-{
-    Ok,
-    NotOpen,
-    FileChanged, // another program replaced, deleted, grew or cut the file
-    NotFound,    // no whole record at the offset with the expected status and book
-    WriteFailed, // the byte could not be written
-    SyncFailed   // the byte could not be made durable
-};
-
-struct StatusWriteResult
-{
-    StatusWriteStatus status = StatusWriteStatus::NotOpen;
-    // The status byte the file holds at the record after the call, read back
-    // from the file after a failure; empty when nothing was written or the
-    // byte could not be read back.
-    std::optional<std::uint8_t> held;
-
-    bool Ok() const noexcept { return status == StatusWriteStatus::Ok; }
-    // True when the file now holds `status` at the record, whatever the outcome.
-    bool Holds(RecordStatus status) const noexcept
-    {
-        return held && *held == static_cast<std::uint8_t>(status);
-    }
-};
-
-// A whole record that holds a book but is not listed: where it is and why.
-struct RemovedRecord
-{
-    std::uint32_t offset = 0;
-    RecordStatus status = RecordStatus::Deleted;
-
-    bool operator==(const RemovedRecord&) const = default;
-};
-
-// One record's fields as views into the mapped data file, for readers that
-// only look at a few of them and must not copy (the sort). The views stay
-// valid while the file is open and nothing is appended.
-struct RecordView
-{
-    std::string_view autor;
-    std::string_view nazov;
-    std::string_view vydavatel;
-    std::string_view kluce;
-    std::string_view anotacia;
-    std::int32_t rok = 0;
-    std::int32_t strany = 0;
-    std::int32_t cena = 0;
-    std::int8_t oblast = 0;
-    std::int8_t podoblast = 0;
-};
 
 // The catalogue's data file: the header "KNIHY", then the book records back to
 // back, each a 32-bit little-endian length word followed by that many payload

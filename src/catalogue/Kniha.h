@@ -18,8 +18,9 @@ class Kniha final
 {
 public:
     Kniha() = default;
-    // The program keeps exactly two working records and refills them field by
-    // field; a record is never copied or assigned as a whole.
+    // A record is never copied or assigned as a whole: a reader keeps one
+    // and refills it field by field (CatalogueFile::ReadRecord), so that its
+    // texts keep their storage from book to book.
     Kniha(const Kniha&) = delete;
     Kniha& operator=(const Kniha&) = delete;
 

@@ -18,6 +18,18 @@ public:
 
     bool operator==(const FileIdentity&) const = default;
 
+    // True when both are known and name the same file: writing the one
+    // would overwrite the other ("is this the catalogue itself?").
+    static bool Same(const std::optional<FileIdentity>& first,
+                     const std::optional<FileIdentity>& second) noexcept
+    {
+        return first && second && *first == *second;
+    }
+    static bool SamePath(const std::string& first, const std::string& second)
+    {
+        return Same(OfPath(first), OfPath(second));
+    }
+
     // The two numbers that name the file: on POSIX the device and the inode,
     // on Windows the volume's serial number and the file's index on it. A
     // file keeps them while it is written in place; a file put in its place

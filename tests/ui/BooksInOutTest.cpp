@@ -119,9 +119,9 @@ private:
     QTimer timer_;
 };
 
-exporting::ImportPreview Counted(std::size_t books, std::uint64_t skipped)
+exchange::ImportPreview Counted(std::size_t books, std::uint64_t skipped)
 {
-    exporting::ImportPreview preview;
+    exchange::ImportPreview preview;
     preview.books.resize(books);
     preview.skippedCount = skipped;
     return preview;
@@ -202,7 +202,7 @@ void BooksInOutTest::previewCountsAgreeInSlovak()
     QFETCH(int, skipped);
     QFETCH(QString, summary);
     QFETCH(QString, added);
-    const exporting::ImportPreview preview =
+    const exchange::ImportPreview preview =
         Counted(static_cast<std::size_t>(books), static_cast<std::uint64_t>(skipped));
     QCOMPARE(ImportReport::Summary(preview), summary);
     QCOMPARE(ImportReport::Added(static_cast<std::uint64_t>(books)), added);
@@ -408,16 +408,16 @@ void BooksInOutTest::exportWritesWhatTheCommandWrites_data()
     QTest::addColumn<int>("filter");
     QTest::addColumn<int>("format");
     QTest::addColumn<int>("sortBy");
-    QTest::newRow("CSV") << "Knihy.csv" << 0 << int(exporting::ExportFormat::Csv) << 0;
-    QTest::newRow("HTML") << "Knihy.html" << 1 << int(exporting::ExportFormat::Html) << 0;
-    QTest::newRow("JSON") << "Knihy.json" << 2 << int(exporting::ExportFormat::Json) << 0;
+    QTest::newRow("CSV") << "Knihy.csv" << 0 << int(exchange::ExportFormat::Csv) << 0;
+    QTest::newRow("HTML") << "Knihy.html" << 1 << int(exchange::ExportFormat::Html) << 0;
+    QTest::newRow("JSON") << "Knihy.json" << 2 << int(exchange::ExportFormat::Json) << 0;
     // The name's type decides over the type chosen in the dialog...
     QTest::newRow("JSON by its name")
-        << "zoznam.json" << 0 << int(exporting::ExportFormat::Json) << 0;
+        << "zoznam.json" << 0 << int(exchange::ExportFormat::Json) << 0;
     // ... and the type chosen in the dialog when the name has none it knows.
-    QTest::newRow("HTML by the dialog") << "zoznam" << 1 << int(exporting::ExportFormat::Html) << 0;
+    QTest::newRow("HTML by the dialog") << "zoznam" << 1 << int(exchange::ExportFormat::Html) << 0;
     // In the order the list shows.
-    QTest::newRow("CSV by year") << "Knihy.csv" << 0 << int(exporting::ExportFormat::Csv) << 4;
+    QTest::newRow("CSV by year") << "Knihy.csv" << 0 << int(exchange::ExportFormat::Csv) << 4;
 }
 
 void BooksInOutTest::exportWritesWhatTheCommandWrites()
@@ -445,19 +445,19 @@ void BooksInOutTest::exportWritesWhatTheCommandWrites()
              "Do súboru „" + QDir::toNativeSeparators(Path(file)) + "“ sa exportovalo 5 kníh.");
 
     // What knihy-export writes of the same catalogue, on the same day.
-    exporting::ExportOptions options;
-    options.format = static_cast<exporting::ExportFormat>(format);
+    exchange::ExportOptions options;
+    options.format = static_cast<exchange::ExportFormat>(format);
     options.sortColumn = static_cast<index::SortColumn>(sortBy);
     options.catalogue = catalogue::CatalogueFile::DefaultName;
     options.output = Path("command.out").toStdString();
     const QDate today = QDate::currentDate();
-    QCOMPARE(exporting::Exporter::Run(options,
-                                      QString("%1. %2. %3")
-                                          .arg(today.day())
-                                          .arg(today.month())
-                                          .arg(today.year())
-                                          .toStdString(),
-                                      today.toString(Qt::ISODate).toStdString())
+    QCOMPARE(exchange::Exporter::Run(options,
+                                     QString("%1. %2. %3")
+                                         .arg(today.day())
+                                         .arg(today.month())
+                                         .arg(today.year())
+                                         .toStdString(),
+                                     today.toString(Qt::ISODate).toStdString())
                  .status,
              0);
     QCOMPARE(ReadFile(Path(file)), ReadFile(Path("command.out")));

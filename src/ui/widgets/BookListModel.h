@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "FieldCaptions.h"
+#include "FieldTable.h"
 #include "Kniha.h"
 
 #include <QAbstractTableModel>
@@ -36,12 +36,13 @@ public:
 
     static constexpr int ColumnCount = 5;
     static constexpr std::array<Column, ColumnCount> Columns = {{
-        {catalogue::FieldCaptions::ListColumns[0], 100, Qt::AlignLeft},
-        {catalogue::FieldCaptions::ListColumns[1], 180, Qt::AlignLeft},
-        {catalogue::FieldCaptions::ListColumns[2], 81, Qt::AlignLeft},
-        {catalogue::FieldCaptions::ListColumns[3], 100, Qt::AlignLeft}, // shows the sub-area
-        {catalogue::FieldCaptions::ListColumns[4], 72, Qt::AlignRight},
+        {catalogue::FieldTable::ListColumns[0].caption, 100, Qt::AlignLeft},
+        {catalogue::FieldTable::ListColumns[1].caption, 180, Qt::AlignLeft},
+        {catalogue::FieldTable::ListColumns[2].caption, 81, Qt::AlignLeft},
+        {catalogue::FieldTable::ListColumns[3].caption, 100, Qt::AlignLeft}, // shows the sub-area
+        {catalogue::FieldTable::ListColumns[4].caption, 72, Qt::AlignRight},
     }};
+    static_assert(ColumnCount == catalogue::FieldTable::ListColumns.size());
 
     // Header data of this role is true for the column the rows are sorted by.
     static constexpr int SortedColumnRole = Qt::UserRole + 1;

@@ -20,11 +20,9 @@ namespace {
 
 using catalogue::RecordStatus;
 
-const char* const ErrorCaption = "Chyba";
-
 QString ErrorTitle()
 {
-    return QString::fromUtf8(ErrorCaption);
+    return QString::fromUtf8(MessageBox::ErrorCaption);
 }
 
 } // namespace

@@ -24,10 +24,9 @@
 namespace knihy::ui {
 namespace {
 
-using exporting::ExportFormat;
-using exporting::ImportFormat;
+using exchange::ExportFormat;
+using exchange::ImportFormat;
 
-const char* const ErrorCaption = "Chyba";
 const char* const ImportCaption = "Importovať knihy";
 const char* const ExportCaption = "Exportovať knihy";
 const char* const BackupCaption = "Zálohovať databázu";
@@ -53,9 +52,7 @@ QString Shown(const QString& path)
 
 bool IsCatalogue(const index::BookShelf& books, const QString& path)
 {
-    const auto chosen = platform::FileIdentity::OfPath(PathBytes(path));
-    const auto catalogue = platform::FileIdentity::OfPath(books.File().Path());
-    return chosen && catalogue && *chosen == *catalogue;
+    return platform::FileIdentity::SamePath(PathBytes(path), books.File().Path());
 }
 
 // A file in the current directory, where the program keeps its catalogue.
@@ -96,7 +93,7 @@ bool BooksInOut::Import()
     const QString& path = chosen->path;
     const QString name = QFileInfo(path).fileName();
     if (IsCatalogue(books_, path)) {
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           QStringLiteral("Súbor ") + Shown(path) +
                               QStringLiteral(" je samotná databáza programu.\n\n"
                                              "Nepridala sa žiadna kniha."));
@@ -109,16 +106,16 @@ bool BooksInOut::Import()
 
     // Reading compares every row with the catalogue's books: the list holds
     // still meanwhile, like a sort.
-    exporting::ImportPreview preview;
+    exchange::ImportPreview preview;
     frame_.holdList([&] {
         LoadWindow::RunWork(
             QStringLiteral("Čítam súbor…"), [&](const LoadWindow::Progress& progress) {
                 preview =
-                    exporting::Importer::Preview(PathBytes(path), format, books_, false, progress);
+                    exchange::Importer::Preview(PathBytes(path), format, books_, false, progress);
             });
     });
     if (preview.failed) {
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           ImportReport::PreviewFailure(preview, QDir::toNativeSeparators(path)));
         return false;
     }
@@ -132,12 +129,12 @@ bool BooksInOut::Import()
     frame_.holdList([&] {
         LoadWindow::RunWork(
             QStringLiteral("Pridávam knihy…"), [&](const LoadWindow::Progress& progress) {
-                result = exporting::Importer::Commit(
+                result = exchange::Importer::Commit(
                     preview, books_, [&](std::size_t done) { progress(done, total); });
             });
     });
     if (!result.Ok()) {
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           ImportReport::CommitFailure(result));
         return false;
     }
@@ -158,7 +155,7 @@ void BooksInOut::Export()
 
     // The file's type decides; a name of another type is written in the
     // format of the file type chosen in the dialog.
-    exporting::ExportOptions options;
+    exchange::ExportOptions options;
     const std::size_t chosenType = static_cast<std::size_t>(
         chosen->filter >= 0 && chosen->filter < static_cast<int>(ExportTypes.size())
             ? chosen->filter
@@ -176,7 +173,7 @@ void BooksInOut::Export()
     options.catalogue = books_.File().Path();
 
     if (IsCatalogue(books_, path)) {
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           QStringLiteral("Súbor ") + Shown(path) +
                               QStringLiteral(" je samotná databáza programu; export by ju "
                                              "prepísal. Zvoľte iný súbor."));
@@ -190,18 +187,18 @@ void BooksInOut::Export()
                                  .arg(today.year())
                                  .toStdString();
     const std::string isoDate = today.toString(Qt::ISODate).toStdString();
-    exporting::Exporter::Outcome outcome;
+    exchange::Exporter::Outcome outcome;
     std::uint64_t written = 0;
     LoadWindow::RunWork(
         QStringLiteral("Exportujem knihy…"), [&](const LoadWindow::Progress& progress) {
-            outcome = exporting::Exporter::Run(options, date, isoDate,
-                                               [&](std::uint64_t done, std::uint64_t total) {
-                                                   written = done;
-                                                   progress(done, total);
-                                               });
+            outcome = exchange::Exporter::Run(options, date, isoDate,
+                                              [&](std::uint64_t done, std::uint64_t total) {
+                                                  written = done;
+                                                  progress(done, total);
+                                              });
         });
     if (outcome.status != 0) {
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           QStringLiteral("Knihy sa nepodarilo exportovať do súboru ") +
                               Shown(path) +
                               QStringLiteral(" (napríklad je plný disk alebo sa do priečinka "
@@ -220,7 +217,7 @@ void BooksInOut::Backup()
 {
     const QDate today = QDate::currentDate();
     const QString name = QString::fromStdString(
-        exporting::CatalogueBackup::DefaultName(today.year(), today.month(), today.day()));
+        catalogue::CatalogueBackup::DefaultName(today.year(), today.month(), today.day()));
     const auto chosen = FileDialog::Save(&window_, QString::fromUtf8(BackupCaption), Here(name),
                                          BackupFilters(), 0);
     if (!chosen)
@@ -230,10 +227,10 @@ void BooksInOut::Backup()
     std::error_code error;
     LoadWindow::RunWork(
         QStringLiteral("Zálohujem databázu…"), [&](const LoadWindow::Progress& progress) {
-            error = exporting::CatalogueBackup::Write(books_.File(), PathBytes(path), progress);
+            error = catalogue::CatalogueBackup::Write(books_.File(), PathBytes(path), progress);
         });
     if (error == std::errc::file_exists) {
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           QStringLiteral("Súbor ") + Shown(path) +
                               QStringLiteral(" je samotná databáza programu; záloha musí byť "
                                              "iný súbor. Zvoľte iný názov."));
@@ -247,7 +244,7 @@ void BooksInOut::Backup()
                                  "programu dovoľuje.")
                 : QStringLiteral(" (napríklad je plný disk alebo sa do priečinka nedá "
                                  "zapisovať).");
-        MessageBox::Error(&window_, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           QStringLiteral("Zálohu sa nepodarilo uložiť do súboru ") + Shown(path) +
                               why +
                               QStringLiteral("\n\nAk taký súbor už existoval, zostal "

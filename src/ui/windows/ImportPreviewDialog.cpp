@@ -36,7 +36,7 @@ QString OneLine(const std::string& bytes)
 
 } // namespace
 
-ImportPreviewDialog::ImportPreviewDialog(const exporting::ImportPreview& preview,
+ImportPreviewDialog::ImportPreviewDialog(const exchange::ImportPreview& preview,
                                          const QString& fileName, QWidget* parent)
     : QDialog(parent)
 {
@@ -59,7 +59,7 @@ ImportPreviewDialog::ImportPreviewDialog(const exporting::ImportPreview& preview
     MemoVynechane->setReadOnly(true);
     MemoVynechane->setLineWrapMode(QPlainTextEdit::NoWrap);
     QStringList skipped;
-    for (const exporting::SkippedRow& row : preview.skipped)
+    for (const exchange::SkippedRow& row : preview.skipped)
         skipped << ImportReport::Skipped(row);
     MemoVynechane->setPlainText(skipped.join(QLatin1Char('\n')));
     LabelVynechane->setBuddy(MemoVynechane);
@@ -100,7 +100,7 @@ ImportPreviewDialog::ImportPreviewDialog(const exporting::ImportPreview& preview
     resize(720, 480);
 }
 
-void ImportPreviewDialog::FillBooks(const exporting::ImportPreview& preview)
+void ImportPreviewDialog::FillBooks(const exchange::ImportPreview& preview)
 {
     const int rows = static_cast<int>(
         std::min<std::size_t>(preview.books.size(), static_cast<std::size_t>(ShownBooks)));
@@ -114,7 +114,7 @@ void ImportPreviewDialog::FillBooks(const exporting::ImportPreview& preview)
                             : QStringLiteral("Knihy tak, ako sa uložia:"));
 
     QStringList captions;
-    for (const auto& field : exporting::ExportFields::All)
+    for (const auto& field : exchange::ExportFields::All)
         captions << QString::fromUtf8(field.caption.data(),
                                       static_cast<qsizetype>(field.caption.size()));
     TableKnihy->setColumnCount(static_cast<int>(captions.size()));
@@ -124,7 +124,7 @@ void ImportPreviewDialog::FillBooks(const exporting::ImportPreview& preview)
     TableKnihy->setSelectionBehavior(QAbstractItemView::SelectRows);
     TableKnihy->verticalHeader()->setVisible(false);
     for (int row = 0; row < rows; ++row) {
-        const exporting::ImportedBook& book = preview.books[static_cast<std::size_t>(row)];
+        const exchange::ImportedBook& book = preview.books[static_cast<std::size_t>(row)];
         const QString cells[] = {
             StoredText::Decode(book.autor),
             StoredText::Decode(book.nazov),

@@ -25,11 +25,11 @@ public:
     // The rows of the table of books; the others are only counted.
     static constexpr int ShownBooks = 50;
 
-    ImportPreviewDialog(const exporting::ImportPreview& preview, const QString& fileName,
+    ImportPreviewDialog(const exchange::ImportPreview& preview, const QString& fileName,
                         QWidget* parent = nullptr);
 
 private:
-    void FillBooks(const exporting::ImportPreview& preview);
+    void FillBooks(const exchange::ImportPreview& preview);
 
     QLabel* LabelSubor = nullptr;
     QLabel* LabelSuhrn = nullptr;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/ImportReport.h"
 
-#include "ExportFields.h"
 #include "FieldCaptions.h"
+#include "FieldTable.h"
 #include "Importer.h"
 #include "support/SlovakCount.h"
 
@@ -11,8 +11,8 @@
 namespace knihy::ui {
 namespace {
 
-using exporting::ImportPreview;
-using exporting::SkippedRow;
+using exchange::ImportPreview;
+using exchange::SkippedRow;
 
 const char* const NothingAdded = "Nepridala sa žiadna kniha.";
 
@@ -20,18 +20,16 @@ const char* const NothingAdded = "Nepridala sa žiadna kniha.";
 // characters written out, in Slovak quotation marks.
 QString Quoted(std::string_view text)
 {
-    return QStringLiteral("„") + QString::fromUtf8(exporting::Importer::Printable(text)) +
+    return QStringLiteral("„") + QString::fromUtf8(exchange::Importer::Printable(text)) +
            QStringLiteral("“");
 }
 
 QString Field(int field)
 {
-    if (field < 0 || field >= static_cast<int>(exporting::ExportFields::All.size()))
+    if (field < 0 || field >= static_cast<int>(catalogue::FieldTable::All.size()))
         return QStringLiteral("pole");
-    const std::string_view caption =
-        exporting::ExportFields::All[static_cast<std::size_t>(field)].caption;
     return QStringLiteral("pole „") +
-           QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())) +
+           QString::fromUtf8(catalogue::FieldTable::All[static_cast<std::size_t>(field)].caption) +
            QStringLiteral("“");
 }
 
@@ -50,7 +48,7 @@ QString ImportReport::Summary(const ImportPreview& preview)
 QString ImportReport::Encoding(const ImportPreview& preview)
 {
     return QStringLiteral("Kódovanie: ") +
-           (preview.encoding == exporting::InputText::Encoding::Cp1250
+           (preview.encoding == exchange::InputText::Encoding::Cp1250
                 ? QStringLiteral("Windows-1250")
                 : QStringLiteral("UTF-8")) +
            QStringLiteral(".");

@@ -34,6 +34,9 @@ public:
 
     MessageBox() = delete;
 
+    // The caption of every error box the program shows.
+    static constexpr const char* ErrorCaption = "Chyba";
+
     static QMessageBox::StandardButton Information(QWidget* parent, const QString& caption,
                                                    const QString& text);
     static QMessageBox::StandardButton Error(QWidget* parent, const QString& caption,

@@ -3,6 +3,7 @@
 
 #include "CategoryNames.h"
 #include "FieldLimits.h"
+#include "FieldTable.h"
 #include "support/FocusTint.h"
 #include "support/FormBuilder.h"
 #include "support/NewBookInput.h"
@@ -25,6 +26,8 @@ namespace knihy::ui {
 
 namespace {
 
+using catalogue::BookField;
+using F = catalogue::BookField;
 using catalogue::CategoryNames;
 using catalogue::FieldLimits;
 
@@ -34,6 +37,12 @@ using Box = FormBuilder::Box;
 constexpr int FieldCaptionGap = 4;
 // Where the fields of the left column start as laid out.
 constexpr int FieldsLeft = 88;
+
+// The caption of a field on the page, with its colon.
+constexpr const char* Caption(BookField field)
+{
+    return catalogue::FieldTable::Of(field).pageCaption;
+}
 
 // Where a control of the page goes, as laid out, and the caption that names
 // it.
@@ -50,26 +59,41 @@ struct Placing
 
 // The page, in the order its captions are made.
 constexpr Placing Layout[] = {
-    {"EditAutor", {FieldsLeft, 7, 201, 21}, "Label1", "Autor:", {10, 11, 28, 13}, true},
-    {"EditNazov", {FieldsLeft, 39, 201, 21}, "Label2", "Názov knihy:", {10, 43, 62, 13}, true},
+    {"EditAutor", {FieldsLeft, 7, 201, 21}, "Label1", Caption(F::Autor), {10, 11, 28, 13}, true},
+    {"EditNazov", {FieldsLeft, 39, 201, 21}, "Label2", Caption(F::Nazov), {10, 43, 62, 13}, true},
     {"EditVydavatel",
      {FieldsLeft, 71, 201, 21},
      "Label3",
-     "Vydavateľstvo:",
+     Caption(F::Vydavatel),
      {10, 75, 72, 13},
      true},
-    {"EditRok", {FieldsLeft, 103, 201, 21}, "Label4", "Rok vydania:", {10, 107, 63, 13}, true},
-    {"EditStrany", {FieldsLeft, 135, 201, 21}, "Label5", "Počet strán:", {10, 139, 57, 13}, true},
-    {"EditCena", {FieldsLeft, 167, 201, 21}, "Label15", "Cena knihy:", {10, 171, 56, 13}, true},
-    {"ComboBoxOblast", {FieldsLeft, 199, 201, 21}, "Label16", "Oblasť:", {10, 203, 34, 13}, true},
+    {"EditRok", {FieldsLeft, 103, 201, 21}, "Label4", Caption(F::Rok), {10, 107, 63, 13}, true},
+    {"EditStrany",
+     {FieldsLeft, 135, 201, 21},
+     "Label5",
+     Caption(F::Strany),
+     {10, 139, 57, 13},
+     true},
+    {"EditCena", {FieldsLeft, 167, 201, 21}, "Label15", Caption(F::Cena), {10, 171, 56, 13}, true},
+    {"ComboBoxOblast",
+     {FieldsLeft, 199, 201, 21},
+     "Label16",
+     Caption(F::Oblast),
+     {10, 203, 34, 13},
+     true},
     {"ComboBoxPodoblast",
      {FieldsLeft, 231, 201, 21},
      "Label17",
-     "Podoblasť:",
+     Caption(F::Podoblast),
      {10, 235, 51, 13},
      true},
-    {"MemoKluce", {320, 23, 225, 58}, "Label7", "Kľúčové slová:", {320, 7, 72, 13}, false},
-    {"MemoAnotacia", {320, 110, 225, 118}, "Label8", "Anotácia:", {320, 94, 45, 13}, false},
+    {"MemoKluce", {320, 23, 225, 58}, "Label7", Caption(F::Kluce), {320, 7, 72, 13}, false},
+    {"MemoAnotacia",
+     {320, 110, 225, 118},
+     "Label8",
+     Caption(F::Anotacia),
+     {320, 94, 45, 13},
+     false},
     {"ButtonPridat", {488, 236, 58, 22}, nullptr, nullptr, {}, false},
     {"ButtonZrusit", {416, 236, 58, 22}, nullptr, nullptr, {}, false},
 };

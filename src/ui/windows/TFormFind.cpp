@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/TFormFind.h"
 
-#include "FieldCaptions.h"
+#include "FieldTable.h"
 #include "support/FocusTint.h"
 #include "support/FormBuilder.h"
 
@@ -27,7 +27,7 @@ constexpr int ClientHeight = 177;
 constexpr int NoLimit = 32767;
 
 // The radio items; an item's index is the field the search looks into.
-constexpr const auto& FieldItems = catalogue::FieldCaptions::SearchFields;
+constexpr const auto& FieldItems = catalogue::FieldTable::SearchFields;
 
 } // namespace
 
@@ -55,8 +55,8 @@ TFormFind::TFormFind(QWidget* parent)
     FormBuilder::Place(RadioGroupFind, {8, 40, 169, 105});
     radioButtons_ = new QButtonGroup(this);
     for (int i = 0; i < static_cast<int>(FieldItems.size()); ++i) {
-        auto* item = new QRadioButton(QString::fromUtf8(FieldItems[static_cast<std::size_t>(i)]),
-                                      RadioGroupFind);
+        auto* item = new QRadioButton(
+            QString::fromUtf8(FieldItems[static_cast<std::size_t>(i)].caption), RadioGroupFind);
         item->setObjectName(QStringLiteral("RadioGroupFind%1").arg(i));
         FormBuilder::Place(item, {8, 16 + i * 17, 153, 17});
         radioButtons_->addButton(item, i);

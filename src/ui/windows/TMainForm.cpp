@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/TMainForm.h"
 
+#include "ProgramVersion.h"
 #include "UserCacheFolder.h"
 #include "support/Application.h"
 #include "support/FormBuilder.h"
@@ -33,10 +34,6 @@
 #include <cstdint>
 #include <string>
 
-#ifndef KNIHY_VERSION
-#define KNIHY_VERSION "1.0.0"
-#endif
-
 namespace knihy::ui {
 
 namespace {
@@ -63,8 +60,6 @@ struct FrameLayout
 constexpr FrameLayout Layout = {
     569, 303, "Bevel", {2, 0, 564, 2}, "PageControl", {4, 8, 561, 291}, "Zoznam kníh", "Nová kniha",
 };
-
-const char* const ErrorCaption = "Chyba";
 
 } // namespace
 
@@ -97,7 +92,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     CreateFrame();
     FitToStyle();
-    // The window starts browsing, on the list page with both commands enabled.
+    // The window starts browsing, on the list page with its commands enabled.
     ShowPage(TabSheetZoznam);
     LoadCatalogue();
 }
@@ -250,7 +245,7 @@ void TMainForm::LoadCatalogue()
     });
     if (loadStatus_ == OpenStatus::Ok)
         return;
-    MessageBox::Error(nullptr, QString::fromUtf8(ErrorCaption),
+    MessageBox::Error(nullptr, QString::fromUtf8(MessageBox::ErrorCaption),
                       loadStatus_ == OpenStatus::OpenFailed
                           ? QStringLiteral("Nepodarilo sa otvoriť databázu programu!")
                           : QStringLiteral("Chyba pri čítaní z databázy!"));
@@ -271,7 +266,7 @@ void TMainForm::AddNewBook()
     // unless that guard has been bypassed; then nothing is stored.
     catalogue::Kniha book;
     if (!TabSheetNova->NewBook().CopyTo(book)) {
-        MessageBox::Error(this, QString::fromUtf8(ErrorCaption),
+        MessageBox::Error(this, QString::fromUtf8(MessageBox::ErrorCaption),
                           ChangeFailureText::Append(AppendStatus::InvalidText));
         return;
     }
@@ -280,7 +275,8 @@ void TMainForm::AddNewBook()
     TabSheetZoznam->RunOnCatalogue([this, &book, &result] { result = books_.Add(book); });
     if (!result.Ok()) {
         // Nothing was stored or listed: the page stays open with the input.
-        MessageBox::Error(this, QString::fromUtf8(ErrorCaption), ChangeFailureText::Append(result));
+        MessageBox::Error(this, QString::fromUtf8(MessageBox::ErrorCaption),
+                          ChangeFailureText::Append(result));
         return;
     }
     SetMode(Mode::Browsing);
@@ -344,17 +340,19 @@ void TMainForm::OprogrameClick()
 {
     MessageBox::Information(
         this, QStringLiteral("O programe..."),
-        QStringLiteral("Databáza kníh, verzia " KNIHY_VERSION "\n\n"
-                       "Program vznikol ako jednoduchá evidencia domácej knižnice: "
-                       "o každej knihe si pamätá autora, názov, vydavateľstvo, rok vydania, "
-                       "počet strán, cenu, oblasť, kľúčové slová a anotáciu.\n\n"
-                       "Vybranú knihu zmažete cez Databáza → Zmaž záznam (alebo klávesom "
-                       "Delete) a opravíte cez Databáza → Opraviť knihu... (Ctrl+E, Enter "
-                       "alebo dvojklik). Zo súboru sa však nikdy nič nevymaže: zmazaná kniha "
-                       "v ňom ostane označená ako zmazaná a pri oprave sa uloží nová kniha, "
-                       "pôvodná ostane označená ako nahradená. Každú takú knihu vráti do "
-                       "zoznamu Databáza → Zmazané knihy... → Obnoviť.\n\n"
-                       "Knihy ukladá do súboru:\n") +
+        QStringLiteral("Databáza kníh, verzia ") +
+            QString::fromUtf8(catalogue::ProgramVersion::Text()) +
+            QStringLiteral("\n\n"
+                           "Program vznikol ako jednoduchá evidencia domácej knižnice: "
+                           "o každej knihe si pamätá autora, názov, vydavateľstvo, rok vydania, "
+                           "počet strán, cenu, oblasť, kľúčové slová a anotáciu.\n\n"
+                           "Vybranú knihu zmažete cez Databáza → Zmaž záznam (alebo klávesom "
+                           "Delete) a opravíte cez Databáza → Opraviť knihu... (Ctrl+E, Enter "
+                           "alebo dvojklik). Zo súboru sa však nikdy nič nevymaže: zmazaná kniha "
+                           "v ňom ostane označená ako zmazaná a pri oprave sa uloží nová kniha, "
+                           "pôvodná ostane označená ako nahradená. Každú takú knihu vráti do "
+                           "zoznamu Databáza → Zmazané knihy... → Obnoviť.\n\n"
+                           "Knihy ukladá do súboru:\n") +
             QDir::toNativeSeparators(dataFilePath_));
 }
 

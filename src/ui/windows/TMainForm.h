@@ -34,11 +34,11 @@ class TabSheet;
 // current directory; a file that cannot be opened or read is reported and
 // the application is asked to end.
 //
-// At any time the window is browsing (the list page, both menu commands
-// enabled), adding (the new-book page, "Nová kniha" and "Vyhľadať..."
-// disabled) or finding (the list page with the find dialog open, the same two
-// commands disabled). The other commands of "Databáza" follow the same rule,
-// and those that act on a book only while one is selected. Exactly one page tab is visible: the
+// At any time the window is browsing (the list page, the commands of
+// "Databáza" enabled), adding (the new-book page, those commands disabled) or
+// finding (the list page with the find dialog open, the same commands
+// disabled); each row of Menu says when its command is offered, and those
+// that act on a book are offered only while one is selected. Exactly one page tab is visible: the
 // user changes pages through the commands, never through the tabs.
 class TMainForm final : public QMainWindow
 {
@@ -55,12 +55,12 @@ public:
     // The window's state while it runs.
     enum class Mode
     {
-        Browsing, // the list page; "Nová kniha" and "Vyhľadať..." enabled
-        Adding,   // the new-book page, adding or correcting a book; both commands disabled
-        Finding,  // the list page with the find dialog open; both commands disabled
+        Browsing, // the list page; the commands of "Databáza" enabled
+        Adding,   // the new-book page, adding or correcting a book; those commands disabled
+        Finding,  // the list page with the find dialog open; those commands disabled
     };
-    // Puts the window in `mode`: the page in view and the two commands, which
-    // are always enabled or disabled together. Leaving Browsing takes the
+    // Puts the window in `mode`: the page in view and the commands, each as
+    // its row of Menu says (UpdateCommands). Leaving Browsing takes the
     // commands away before the page changes; coming back to it shows the list
     // page first (its list fill runs at once) and then gives them back. The
     // window starts browsing.

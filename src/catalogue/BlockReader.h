@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "File.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace knihy::catalogue {
+
+// The file's bytes for the walk through its records, read in large blocks:
+// a walk neither maps the file's pages into the process (a long run of
+// damaged bytes would otherwise count as the program's memory) nor makes a
+// system call per record. CatalogueFile's walk is its one user; its calls are
+// inline, as they are made once a record.
+class BlockReader final
+{
+public:
+    BlockReader(const platform::File& file, std::uint64_t size)
+        : file_(file), size_(size), block_(BlockSize)
+    {}
+
+    // The bytes [offset, offset + count), which must lie in the file, with
+    // count at most a record's buffer; null when they cannot be read.
+    const unsigned char* At(std::uint64_t offset, std::uint64_t count)
+    {
+        if (offset < start_ || offset + count > start_ + filled_) {
+            const std::uint64_t wanted = std::min<std::uint64_t>(BlockSize, size_ - offset);
+            const std::int64_t read = file_.ReadAt(block_.data(), wanted, offset);
+            start_ = offset;
+            filled_ = read < 0 ? 0 : static_cast<std::uint64_t>(read);
+            if (filled_ < count)
+                return nullptr;
+        }
+        return block_.data() + (offset - start_);
+    }
+
+    // The offset of the first byte at or after `offset` that is not 0, or
+    // the file's size. Holes of a sparse file are skipped without reading.
+    std::uint64_t NextNonZero(std::uint64_t offset)
+    {
+        while (offset < size_) {
+            const unsigned char* bytes = At(offset, 1);
+            if (bytes == nullptr)
+                return size_;
+            const std::uint64_t available = filled_ - (offset - start_);
+            std::uint64_t i = 0;
+            for (; i + 8 <= available; i += 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, bytes + i, 8);
+                if (word != 0)
+                    break;
+            }
+            for (; i < available; ++i) {
+                if (bytes[i] != 0)
+                    return offset + i;
+            }
+            offset += available;
+            const std::int64_t data = file_.NextData(offset);
+            if (data > static_cast<std::int64_t>(offset))
+                offset = static_cast<std::uint64_t>(data);
+        }
+        return size_;
+    }
+
+private:
+    static constexpr std::uint64_t BlockSize = std::uint64_t{1} << 18;
+
+    const platform::File& file_;
+    std::uint64_t size_;
+    std::vector<unsigned char> block_;
+    std::uint64_t start_ = 0;
+    std::uint64_t filled_ = 0;
+};
+
+} // namespace knihy::catalogue

@@ -1,3 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-// Compiled as a file of the export layer: this include must not be found.
-#include "FormBuilder.h"
