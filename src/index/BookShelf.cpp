@@ -78,8 +78,9 @@ void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsO
         std::vector<std::uint32_t> listed = index_.Offsets();
         if (!std::is_sorted(listed.begin(), listed.end()))
             std::sort(listed.begin(), listed.end());
-        if (const auto order = startOrder_.Read(*stamp, listed)) {
-            index_.FinishLoadInOrder(*order);
+        std::vector<bool> ties;
+        if (const auto order = startOrder_.Read(*stamp, listed, &ties)) {
+            index_.FinishLoadInOrder(*order, ties);
             return;
         }
     }
@@ -90,7 +91,7 @@ void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsO
     if (sorts)
         progress(LoadStage::Sorting, books, books);
     if (stamp)
-        (void)startOrder_.Write(*stamp, index_.Offsets());
+        (void)startOrder_.Write(*stamp, index_.Offsets(), index_.Ties());
 }
 
 catalogue::AppendResult BookShelf::Add(const catalogue::Kniha& book)

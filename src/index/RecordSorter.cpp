@@ -43,6 +43,7 @@ struct RecordSorter::Worker
     catalogue::RecordView probe;
     PivotKeys pivot;
     Key pivotKey;
+    std::uint32_t pivotRank = 0;
     TextKeyCache keys;
     catalogue::RecordView current;
     std::uint64_t reads = 0;
@@ -171,7 +172,52 @@ private:
     std::int32_t lo_;
 };
 
+// The comparisons of a sort by numbers that compare as the entries' keys do
+// (see SortAppended): each number moves with its offset.
+class RecordSorter::RankOrder
+{
+public:
+    RankOrder(KnihaNode* const* entries, std::uint32_t* ranks) : entries_(entries), ranks_(ranks) {}
+
+    void SetPivot(Worker& worker, std::int32_t entry) const noexcept
+    {
+        worker.pivotRank = ranks_[entry];
+    }
+    std::int32_t Compare(Worker& worker, std::int32_t entry) const noexcept
+    {
+        const std::uint32_t rank = ranks_[entry];
+        return rank < worker.pivotRank ? -1 : (rank > worker.pivotRank ? 1 : 0);
+    }
+    void Prefetch(std::int32_t) const noexcept {}
+    void Swap(std::int32_t i, std::int32_t j) const noexcept
+    {
+        std::swap(entries_[i]->Offset, entries_[j]->Offset);
+        std::swap(ranks_[i], ranks_[j]);
+    }
+
+private:
+    KnihaNode* const* entries_;
+    std::uint32_t* ranks_;
+};
+
 namespace {
+
+// Compares two keys as KeyOrder does: byte for byte, a key that is the
+// start of the other first.
+int CompareKeys(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) noexcept
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    const int bytes = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+    if (bytes != 0)
+        return bytes;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool SameKey(const auto& a, const auto& b) noexcept
+{
+    return a.size == b.size && (a.head == b.head) &&
+           (a.size <= 8 || std::memcmp(a.bytes + 8, b.bytes + 8, a.size - 8) == 0);
+}
 
 std::uint64_t HeadOf(const unsigned char* bytes, std::uint32_t size) noexcept
 {
@@ -257,22 +303,31 @@ void RecordSorter::ReadAt(Worker& worker, catalogue::RecordView& target,
         target = catalogue::RecordView{};
 }
 
-void RecordSorter::SortRange(const std::vector<KnihaNode*>& entries, std::int32_t lo,
-                             std::int32_t hi)
+std::vector<std::unique_ptr<RecordSorter::Worker>>
+RecordSorter::MakeWorkers(std::int64_t span,
+                          std::vector<std::unique_ptr<platform::LocaleCollator>>& collators)
 {
-    entries_ = entries.data();
     const PivotComparer compare = PivotComparers[static_cast<std::size_t>(column_)];
-
-    const auto span = static_cast<std::int64_t>(hi) - lo + 1;
     const unsigned wanted = static_cast<unsigned>(
         std::min<std::int64_t>(threads_, std::max<std::int64_t>(1, span / ParallelGrain)));
-    std::vector<std::unique_ptr<platform::LocaleCollator>> collators;
     std::vector<std::unique_ptr<Worker>> workers;
     workers.push_back(std::make_unique<Worker>(collator_, compare, Column()));
     for (unsigned k = 1; k < wanted; ++k) {
         collators.push_back(collator_.Clone());
         workers.push_back(std::make_unique<Worker>(*collators.back(), compare, Column()));
     }
+    return workers;
+}
+
+void RecordSorter::SortRange(const std::vector<KnihaNode*>& entries, std::int32_t lo,
+                             std::int32_t hi)
+{
+    entries_ = entries.data();
+    const auto span = static_cast<std::int64_t>(hi) - lo + 1;
+    const bool whole = lo == 0 && span == static_cast<std::int64_t>(entries.size());
+    tiesKnown_ = false;
+    std::vector<std::unique_ptr<platform::LocaleCollator>> collators;
+    std::vector<std::unique_ptr<Worker>> workers = MakeWorkers(span, collators);
 
     if (comparesKeys_) {
         {
@@ -282,6 +337,12 @@ void RecordSorter::SortRange(const std::vector<KnihaNode*>& entries, std::int32_
             Quicksort(KeyOrder(entries_, keys.data(), lo), workers, lo, hi);
             for (auto& worker : workers)
                 worker->keys.Clear();
+            if (whole) {
+                entries_[0]->TiesPrevious = false;
+                for (std::size_t k = 1; k < keys.size(); ++k)
+                    entries_[k]->TiesPrevious = SameKey(keys[k], keys[k - 1]);
+                tiesKnown_ = true;
+            }
         }
         // The keys of a large sort would otherwise stay with the allocator,
         // many times the memory the index keeps between sorts.
@@ -293,6 +354,73 @@ void RecordSorter::SortRange(const std::vector<KnihaNode*>& entries, std::int32_
     std::uint64_t reads = 0;
     for (const auto& worker : workers)
         reads += worker->reads;
+    file_.CountReads(reads);
+}
+
+void RecordSorter::SortAppended(const std::vector<KnihaNode*>& entries)
+{
+    const auto last = static_cast<std::int32_t>(entries.size()) - 1;
+    if (last < 1)
+        return;
+    if (!comparesKeys_ || !tiesKnown_) {
+        SortRange(entries, 0, last);
+        return;
+    }
+    entries_ = entries.data();
+    std::vector<std::unique_ptr<platform::LocaleCollator>> collators;
+    std::vector<std::unique_ptr<Worker>> workers = MakeWorkers(last + 1, collators);
+    Worker& worker = *workers.front();
+
+    // Where the new book's key goes among the others: the first entry whose
+    // key is not below it, found by halving (the list is sorted by keys).
+    catalogue::RecordView record;
+    const auto keyAt = [&](std::int32_t entry, std::vector<unsigned char>& key) {
+        key.clear();
+        Read(worker, record, entry);
+        AppendSortKey(worker.keys, record, worker.column, key);
+    };
+    std::vector<unsigned char> added;
+    std::vector<unsigned char> other;
+    keyAt(last, added);
+    std::int32_t below = 0;
+    std::int32_t above = last;
+    int atAbove = 1;
+    while (below < above) {
+        const std::int32_t middle = below + (above - below) / 2;
+        keyAt(middle, other);
+        const int order = CompareKeys(other, added);
+        if (order < 0) {
+            below = middle + 1;
+        } else {
+            above = middle;
+            atAbove = order;
+        }
+    }
+    worker.keys.Clear();
+
+    // Numbers that compare as the keys do: odd ones for the runs of equal
+    // keys in order, and for the new book that of its run when its key
+    // equals one, or else the even one between the runs around it.
+    std::vector<std::uint32_t> ranks(entries.size());
+    std::uint32_t rank = 1;
+    for (std::int32_t k = 0; k < last; ++k) {
+        if (k > 0 && !entries_[k]->TiesPrevious)
+            rank += 2;
+        ranks[static_cast<std::size_t>(k)] = rank;
+    }
+    if (above == last)
+        ranks[static_cast<std::size_t>(last)] = rank + 1;
+    else
+        ranks[static_cast<std::size_t>(last)] =
+            ranks[static_cast<std::size_t>(above)] - (atAbove == 0 ? 0 : 1);
+
+    Quicksort(RankOrder(entries_, ranks.data()), workers, 0, last);
+    entries_[0]->TiesPrevious = false;
+    for (std::size_t k = 1; k < ranks.size(); ++k)
+        entries_[k]->TiesPrevious = ranks[k] == ranks[k - 1];
+    std::uint64_t reads = 0;
+    for (const auto& w : workers)
+        reads += w->reads;
     file_.CountReads(reads);
 }
 

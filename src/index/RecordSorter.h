@@ -27,6 +27,13 @@ namespace knihy::index {
 // order, ties included, is the same. The keys are dropped when the sort
 // ends: the index keeps only offsets between sorts.
 //
+// A whole sort by keys also marks, in each entry's node, whether its book
+// sorts equal to the one before it (KnihaNode::TiesPrevious). With these
+// marks, one book appended to a sorted list is put in place without making
+// every key again (SortAppended): the marks and one binary search by keys
+// give every entry a number that compares as its key does, and the same
+// quicksort runs on those numbers, with the same comparisons and answers.
+//
 // A partition leaves two ranges that share no entry, so they are sorted at the
 // same time on a few threads, each with its own pivot. Each range's outcome
 // depends only on its own entries, so the order that comes out, ties
@@ -41,13 +48,31 @@ public:
     // compared with it. Returns when the whole range is sorted.
     void SortRange(const std::vector<KnihaNode*>& entries, std::int32_t lo, std::int32_t hi);
 
+    // Sorts all of `entries` after one was appended to a list in the order
+    // of a whole sort by the column: the same order SortRange over the whole
+    // list gives, tie for tie. When the ties of the list before are known
+    // (TiesKnown), it reads only the new record and about log2 n others;
+    // otherwise it is SortRange over the whole list.
+    void SortAppended(const std::vector<KnihaNode*>& entries);
+
+    // Whether every entry's TiesPrevious mark holds for the list as it is:
+    // set by a whole sort by keys, kept by taking an entry out (the caller
+    // marks the next entry, see RecordIndex::RemoveNode), lost by a sort of
+    // a part of the list, a sort that compares records and a change of the
+    // column. The start-up order kept from an earlier start brings its
+    // marks along and sets it.
+    bool TiesKnown() const noexcept { return tiesKnown_; }
+    void SetTiesKnown(bool known) noexcept { tiesKnown_ = known; }
+
     SortColumn Column() const noexcept { return static_cast<SortColumn>(column_); }
     // A value that names no column is ignored.
     void SetColumn(SortColumn column) noexcept
     {
         const auto value = static_cast<std::int32_t>(column);
-        if (value >= 0 && value < SortColumnCount)
+        if (value >= 0 && value < SortColumnCount && value != column_) {
             column_ = value;
+            tiesKnown_ = false;
+        }
     }
 
     // Whether the quicksort compares the records' keys, made once per record
@@ -85,6 +110,7 @@ private:
     class SharedRanges;
     class RecordOrder;
     class KeyOrder;
+    class RankOrder;
 
     template <typename Order>
     void SortPart(Worker& worker, const Order& order, std::int32_t lo, std::int32_t hi,
@@ -92,6 +118,9 @@ private:
     template <typename Order>
     void Quicksort(const Order& order, std::vector<std::unique_ptr<Worker>>& workers,
                    std::int32_t lo, std::int32_t hi);
+    std::vector<std::unique_ptr<Worker>>
+    MakeWorkers(std::int64_t span,
+                std::vector<std::unique_ptr<platform::LocaleCollator>>& collators);
     void MakeKeys(std::vector<std::unique_ptr<Worker>>& workers, std::vector<Key>& keys,
                   std::vector<std::vector<unsigned char>>& blocks, std::int32_t lo,
                   std::int32_t hi);
@@ -106,6 +135,7 @@ private:
     KnihaNode* const* entries_ = nullptr;
     unsigned threads_ = CoresAvailable();
     bool comparesKeys_ = true;
+    bool tiesKnown_ = false;
 };
 
 } // namespace knihy::index
