@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CatalogueFile.h"
+#include "KeyArena.h"
 #include "KnihaNode.h"
 #include "LocaleCollator.h"
 #include "SortColumn.h"
@@ -25,7 +26,8 @@ namespace knihy::index {
 // comparisons with the same answers as one that reads both records at every
 // comparison (which it still does when asked to compare records), and the
 // order, ties included, is the same. The keys are dropped when the sort
-// ends: the index keeps only offsets between sorts.
+// ends: the index keeps only offsets between sorts. They live in one
+// KeyArena a sort, mapped from the system and given back to it whole.
 //
 // A whole sort by keys also marks, in each entry's node, whether its book
 // sorts equal to the one before it (KnihaNode::TiesPrevious). With these
@@ -98,10 +100,10 @@ public:
     // The keys are made in blocks of this many entries, each thread taking
     // the next block left.
     static constexpr std::int32_t KeyBlock = 4096;
-    // The bytes of a key a block first makes room for.
+    // The bytes of a key a thread's block buffer makes room for, twice over.
     static constexpr std::size_t ExpectedKeySize = 64;
-    // From this many entries on, a sort hands the memory of its keys back to
-    // the system when it is done.
+    // From this many entries on, a sort hands what its calling thread freed
+    // back to the system when it is done (the keys go with their arena).
     static constexpr std::int64_t LargeSort = 65536;
 
 private:
@@ -120,10 +122,11 @@ private:
                    std::int32_t lo, std::int32_t hi);
     std::vector<std::unique_ptr<Worker>>
     MakeWorkers(std::int64_t span,
-                std::vector<std::unique_ptr<platform::LocaleCollator>>& collators);
-    void MakeKeys(std::vector<std::unique_ptr<Worker>>& workers, std::vector<Key>& keys,
-                  std::vector<std::vector<unsigned char>>& blocks, std::int32_t lo,
-                  std::int32_t hi);
+                std::vector<std::unique_ptr<platform::LocaleCollator>>& collators, KeyArena* arena);
+    void MakeKeys(std::vector<std::unique_ptr<Worker>>& workers,
+                  std::vector<Key, KeyArena::Allocator<Key>>& keys, KeyArena& arena,
+                  std::int32_t lo, std::int32_t hi);
+    void CountReads(const std::vector<std::unique_ptr<Worker>>& workers);
     void Read(Worker& worker, catalogue::RecordView& target, std::int32_t entry) const noexcept;
     void ReadAt(Worker& worker, catalogue::RecordView& target, std::uint32_t offset) const noexcept;
     void Prefetch(std::int32_t entry) const noexcept { file_.Prefetch(entries_[entry]->Offset); }
