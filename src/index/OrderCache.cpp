@@ -65,6 +65,15 @@ std::uint64_t ChecksumOf(std::string_view bytes)
     return ByteChecksum::Of(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
+// The start of the names of every order file of the catalogue at a path.
+std::string PlacePrefix(const OrderCache::Stamp& stamp)
+{
+    char prefix[40];
+    std::snprintf(prefix, sizeof prefix, "order-%016llx-",
+                  static_cast<unsigned long long>(stamp.place));
+    return prefix;
+}
+
 // Takes numbers and texts from the front of a file's bytes, none past their
 // end: once a take fails, every later one fails too.
 class Reader
@@ -154,6 +163,8 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
     stamp.device = identity->Device();
     stamp.file = identity->Number();
     stamp.size = static_cast<std::uint64_t>(size);
+    std::error_code unused;
+    stamp.place = ChecksumOf(Utf8(std::filesystem::absolute(path, unused)));
     // The bytes are read through a mapping of the file (pages the scan
     // brings in anyway, not copied again), each piece checksummed alone, on
     // a few threads at once; the file's checksum is that of the pieces'
@@ -198,8 +209,8 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
 
 std::filesystem::path OrderCache::FileFor(const Stamp& stamp) const
 {
-    char name[64];
-    std::snprintf(name, sizeof name, "order-%016llx-%016llx",
+    char name[80];
+    std::snprintf(name, sizeof name, "%s%016llx-%016llx", PlacePrefix(stamp).c_str(),
                   static_cast<unsigned long long>(stamp.device),
                   static_cast<unsigned long long>(stamp.file));
     return folder_ / name;
@@ -236,6 +247,7 @@ std::optional<std::vector<std::uint32_t>> OrderCache::Read(const Stamp& stamp,
     if (reader.Get32() != FormatVersion)
         return std::nullopt;
     Stamp kept;
+    kept.place = stamp.place; // the file's name holds it
     kept.locale = reader.GetText();
     kept.collation = reader.GetText();
     kept.column = static_cast<std::int32_t>(reader.Get32());
@@ -300,10 +312,37 @@ bool OrderCache::Write(const Stamp& stamp, const std::vector<std::uint32_t>& ord
     }
     Put64(bytes, ChecksumOf(bytes));
 
+    const std::filesystem::path target = FileFor(stamp);
+    platform::OutputFile::RemoveLeftovers(Utf8(target));
     platform::OutputFile out;
-    if (out.Open(Utf8(FileFor(stamp))) || out.Write(bytes) || out.Commit())
+    if (out.Open(Utf8(target)) || out.Write(bytes) || out.Commit())
         return false;
+    RemoveOthers(stamp);
     return true;
+}
+
+void OrderCache::RemoveOthers(const Stamp& stamp) const
+{
+    // The order files of the same path but another file, and what their
+    // writes left: the name up to OutputFile's temporary suffix.
+    const std::string prefix = PlacePrefix(stamp);
+    const std::string kept = Utf8(FileFor(stamp).filename());
+    std::vector<std::string> others;
+    std::error_code error;
+    for (auto entry = std::filesystem::directory_iterator(folder_, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        std::string name = Utf8(entry->path().filename());
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        name = name.substr(0, name.find(platform::OutputFile::PartialSuffix));
+        if (name != kept && std::find(others.begin(), others.end(), name) == others.end())
+            others.push_back(name);
+    }
+    for (const std::string& name : others) {
+        std::error_code unused;
+        std::filesystem::remove(folder_ / name, unused);
+        platform::OutputFile::RemoveLeftovers(Utf8(folder_ / name));
+    }
 }
 
 } // namespace knihy::index

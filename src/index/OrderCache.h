@@ -39,6 +39,10 @@ public:
         std::uint64_t file = 0;
         std::uint64_t size = 0;
         std::uint64_t checksum = 0;
+        // The catalogue's path as a checksum: it names the catalogue's order
+        // file, not its bytes, so that a file put in the catalogue's place
+        // replaces its order file rather than adding one.
+        std::uint64_t place = 0;
 
         bool operator==(const Stamp&) const = default;
     };
@@ -69,14 +73,19 @@ public:
     // durable and only then renamed, so that a crash leaves the old file or
     // the new one, and a torn temporary one is never read. False when it
     // could not be written; nothing is left behind then. `ties` are kept
-    // with the order when they hold one mark per offset.
+    // with the order when they hold one mark per offset. Once it is written,
+    // the orders kept for other files at the same path are deleted, and so
+    // are the temporary files of writes cut short (OutputFile's leftovers).
     bool Write(const Stamp& stamp, const std::vector<std::uint32_t>& order,
                const std::vector<bool>& ties = {}) const;
 
-    // The file the order of a catalogue of `stamp`'s identity is kept in.
+    // The file the order of a catalogue of `stamp`'s path and identity is
+    // kept in.
     std::filesystem::path FileFor(const Stamp& stamp) const;
 
 private:
+    void RemoveOthers(const Stamp& stamp) const;
+
     std::filesystem::path folder_;
 };
 
