@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BookShelf.h"
 
+#include "FreedMemory.h"
 #include "RecordCodec.h"
 #include "SortComparers.h"
 
@@ -74,23 +75,31 @@ void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsO
     const auto books = static_cast<std::uint64_t>(Count());
     if (stamp && (stamp->size != file_.Size() || books < 2))
         stamp.reset();
+    bool tookKeptOrder = false;
     if (stamp) {
         std::vector<std::uint32_t> listed = index_.Offsets();
         if (!std::is_sorted(listed.begin(), listed.end()))
             std::sort(listed.begin(), listed.end());
-        if (const auto order = startOrder_.Read(*stamp, listed)) {
-            index_.FinishLoadInOrder(*order);
-            return;
+        std::vector<bool> ties;
+        if (const auto order = startOrder_.Read(*stamp, listed, &ties)) {
+            index_.FinishLoadInOrder(*order, ties);
+            tookKeptOrder = true;
         }
     }
-    const bool sorts = progress && books > 1;
-    if (sorts)
-        progress(LoadStage::Sorting, 0, books);
-    index_.FinishLoad();
-    if (sorts)
-        progress(LoadStage::Sorting, books, books);
-    if (stamp)
-        (void)startOrder_.Write(*stamp, index_.Offsets());
+    if (!tookKeptOrder) {
+        const bool sorts = progress && books > 1;
+        if (sorts)
+            progress(LoadStage::Sorting, 0, books);
+        index_.FinishLoad();
+        if (sorts)
+            progress(LoadStage::Sorting, books, books);
+        if (stamp)
+            (void)startOrder_.Write(*stamp, index_.Offsets(), index_.Ties());
+    }
+    // The kept order's passing copies, several times what the index keeps,
+    // would otherwise stay with the allocator, as a sort's would.
+    if (stamp && books >= static_cast<std::uint64_t>(RecordSorter::LargeSort))
+        platform::ReturnFreedMemory();
 }
 
 catalogue::AppendResult BookShelf::Add(const catalogue::Kniha& book)

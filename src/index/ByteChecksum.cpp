@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ByteChecksum.h"
 
+#include <bit>
+#include <cstring>
+
 namespace knihy::index {
 namespace {
 
@@ -16,19 +19,24 @@ constexpr std::uint64_t RotateLeft(std::uint64_t value, int bits) noexcept
 }
 
 // The words are read little-endian on every machine, so that a checksum
-// means the same bytes everywhere.
+// means the same bytes everywhere: one load each (a loop over the bytes
+// is not made one by the compiler, and costs the checksum most of its speed).
 std::uint64_t Word64(const unsigned char* bytes) noexcept
 {
     std::uint64_t value = 0;
-    for (int k = 7; k >= 0; --k)
-        value = value << 8 | bytes[k];
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap64(value);
     return value;
 }
 
 std::uint32_t Word32(const unsigned char* bytes) noexcept
 {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap32(value);
+    return value;
 }
 
 std::uint64_t Round(std::uint64_t lane, std::uint64_t word) noexcept

@@ -21,10 +21,11 @@ namespace knihy::index {
 namespace {
 
 // The file: Magic, FormatVersion, the stamp (texts as a 32-bit length and
-// their bytes), the count of offsets and the offsets, then the checksum of
-// every byte before it. Numbers are little-endian.
+// their bytes), the count of offsets and the offsets, the count of tie marks
+// (none or one per offset) and the marks, eight to a byte from its lowest
+// bit, then the checksum of every byte before it. Numbers are little-endian.
 constexpr std::string_view Magic = "KNIHYORD";
-constexpr std::uint32_t FormatVersion = 1;
+constexpr std::uint32_t FormatVersion = 2;
 // Longer names than these are no locale's or collation's.
 constexpr std::uint32_t LongestText = 256;
 // The catalogue is checksummed in pieces of this size, each seeding the next.
@@ -54,9 +55,23 @@ void PutText(std::string& out, const std::string& text)
     out += text;
 }
 
+std::size_t MarkBytes(std::size_t marks)
+{
+    return (marks + 7) / 8;
+}
+
 std::uint64_t ChecksumOf(std::string_view bytes)
 {
     return ByteChecksum::Of(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+// The start of the names of every order file of the catalogue at a path.
+std::string PlacePrefix(const OrderCache::Stamp& stamp)
+{
+    char prefix[40];
+    std::snprintf(prefix, sizeof prefix, "order-%016llx-",
+                  static_cast<unsigned long long>(stamp.place));
+    return prefix;
 }
 
 // Takes numbers and texts from the front of a file's bytes, none past their
@@ -148,6 +163,8 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
     stamp.device = identity->Device();
     stamp.file = identity->Number();
     stamp.size = static_cast<std::uint64_t>(size);
+    std::error_code unused;
+    stamp.place = ChecksumOf(Utf8(std::filesystem::absolute(path, unused)));
     // The bytes are read through a mapping of the file (pages the scan
     // brings in anyway, not copied again), each piece checksummed alone, on
     // a few threads at once; the file's checksum is that of the pieces'
@@ -192,24 +209,27 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
 
 std::filesystem::path OrderCache::FileFor(const Stamp& stamp) const
 {
-    char name[64];
-    std::snprintf(name, sizeof name, "order-%016llx-%016llx",
+    char name[80];
+    std::snprintf(name, sizeof name, "%s%016llx-%016llx", PlacePrefix(stamp).c_str(),
                   static_cast<unsigned long long>(stamp.device),
                   static_cast<unsigned long long>(stamp.file));
     return folder_ / name;
 }
 
-std::optional<std::vector<std::uint32_t>>
-OrderCache::Read(const Stamp& stamp, const std::vector<std::uint32_t>& listed) const
+std::optional<std::vector<std::uint32_t>> OrderCache::Read(const Stamp& stamp,
+                                                           const std::vector<std::uint32_t>& listed,
+                                                           std::vector<bool>* ties) const
 {
+    if (ties != nullptr)
+        ties->clear();
     if (folder_.empty())
         return std::nullopt;
     platform::File file;
     if (file.OpenReadOnly(Utf8(FileFor(stamp))))
         return std::nullopt;
     // No file of the right stamp is longer than this.
-    const std::uint64_t longest =
-        Magic.size() + 4 * 7 + 8 * 5 + 2 * LongestText + 4 * listed.size();
+    const std::uint64_t longest = Magic.size() + 4 * 8 + 8 * 5 + 2 * LongestText +
+                                  4 * listed.size() + MarkBytes(listed.size());
     const std::int64_t size = file.Size();
     if (size < 0 || static_cast<std::uint64_t>(size) > longest)
         return std::nullopt;
@@ -227,6 +247,7 @@ OrderCache::Read(const Stamp& stamp, const std::vector<std::uint32_t>& listed) c
     if (reader.Get32() != FormatVersion)
         return std::nullopt;
     Stamp kept;
+    kept.place = stamp.place; // the file's name holds it
     kept.locale = reader.GetText();
     kept.collation = reader.GetText();
     kept.column = static_cast<std::int32_t>(reader.Get32());
@@ -236,19 +257,29 @@ OrderCache::Read(const Stamp& stamp, const std::vector<std::uint32_t>& listed) c
     kept.checksum = reader.Get64();
     const std::uint32_t count = reader.Get32();
     if (!reader.Ok() || !(kept == stamp) || count != listed.size() ||
-        reader.Rest().size() != 4 * static_cast<std::size_t>(count))
+        reader.Rest().size() < 4 * static_cast<std::size_t>(count) + 4)
         return std::nullopt;
 
     std::vector<std::uint32_t> order(count);
     for (std::uint32_t& offset : order)
         offset = reader.Get32();
+    const std::uint32_t marks = reader.Get32();
+    if ((marks != 0 && marks != count) || reader.Rest().size() != MarkBytes(marks))
+        return std::nullopt;
     // Each listed offset exactly once: sorted, the order is the list.
     if (SortedCopy(order) != listed)
         return std::nullopt;
+    if (ties != nullptr && marks != 0) {
+        const std::string_view bits = reader.Rest();
+        ties->resize(marks);
+        for (std::size_t k = 0; k < marks; ++k)
+            (*ties)[k] = (static_cast<unsigned char>(bits[k / 8]) >> (k % 8) & 1U) != 0;
+    }
     return order;
 }
 
-bool OrderCache::Write(const Stamp& stamp, const std::vector<std::uint32_t>& order) const
+bool OrderCache::Write(const Stamp& stamp, const std::vector<std::uint32_t>& order,
+                       const std::vector<bool>& ties) const
 {
     if (folder_.empty())
         return false;
@@ -257,7 +288,8 @@ bool OrderCache::Write(const Stamp& stamp, const std::vector<std::uint32_t>& ord
     if (error)
         return false;
     std::string bytes(Magic);
-    bytes.reserve(Magic.size() + 128 + 4 * order.size() + 8);
+    const bool marks = ties.size() == order.size();
+    bytes.reserve(Magic.size() + 128 + 4 * order.size() + MarkBytes(order.size()) + 8);
     Put32(bytes, FormatVersion);
     PutText(bytes, stamp.locale);
     PutText(bytes, stamp.collation);
@@ -269,12 +301,48 @@ bool OrderCache::Write(const Stamp& stamp, const std::vector<std::uint32_t>& ord
     Put32(bytes, static_cast<std::uint32_t>(order.size()));
     for (const std::uint32_t offset : order)
         Put32(bytes, offset);
+    Put32(bytes, marks ? static_cast<std::uint32_t>(order.size()) : 0);
+    if (marks) {
+        const std::size_t start = bytes.size();
+        bytes.resize(start + MarkBytes(order.size()), '\0');
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (ties[k])
+                bytes[start + k / 8] = static_cast<char>(bytes[start + k / 8] | (1 << (k % 8)));
+        }
+    }
     Put64(bytes, ChecksumOf(bytes));
 
+    const std::filesystem::path target = FileFor(stamp);
+    platform::OutputFile::RemoveLeftovers(Utf8(target));
     platform::OutputFile out;
-    if (out.Open(Utf8(FileFor(stamp))) || out.Write(bytes) || out.Commit())
+    if (out.Open(Utf8(target)) || out.Write(bytes) || out.Commit())
         return false;
+    RemoveOthers(stamp);
     return true;
+}
+
+void OrderCache::RemoveOthers(const Stamp& stamp) const
+{
+    // The order files of the same path but another file, and what their
+    // writes left: the name up to OutputFile's temporary suffix.
+    const std::string prefix = PlacePrefix(stamp);
+    const std::string kept = Utf8(FileFor(stamp).filename());
+    std::vector<std::string> others;
+    std::error_code error;
+    for (auto entry = std::filesystem::directory_iterator(folder_, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        std::string name = Utf8(entry->path().filename());
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        name = name.substr(0, name.find(platform::OutputFile::PartialSuffix));
+        if (name != kept && std::find(others.begin(), others.end(), name) == others.end())
+            others.push_back(name);
+    }
+    for (const std::string& name : others) {
+        std::error_code unused;
+        std::filesystem::remove(folder_ / name, unused);
+        platform::OutputFile::RemoveLeftovers(Utf8(folder_ / name));
+    }
 }
 
 } // namespace knihy::index

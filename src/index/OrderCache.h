@@ -18,7 +18,9 @@ namespace knihy::index {
 // cache folder) so that a start on the same unchanged catalogue sorts
 // nothing. The order depends only on the catalogue's bytes, the collation
 // and the sort column; the file holds exactly these, then the record offsets
-// in order, then a checksum of its own bytes, and nothing of the books.
+// in order and which of them sort equal to the one before (one bit each,
+// see RecordIndex::Ties), then a checksum of its own bytes, and nothing of
+// the books.
 //
 // The file is only ever an acceleration: a missing, damaged, foreign or
 // stale one is ignored, one that cannot be written is not written, and
@@ -37,6 +39,10 @@ public:
         std::uint64_t file = 0;
         std::uint64_t size = 0;
         std::uint64_t checksum = 0;
+        // The catalogue's path as a checksum: it names the catalogue's order
+        // file, not its bytes, so that a file put in the catalogue's place
+        // replaces its order file rather than adding one.
+        std::uint64_t place = 0;
 
         bool operator==(const Stamp&) const = default;
     };
@@ -56,21 +62,30 @@ public:
     // The order kept for `stamp`, when there is one for exactly that stamp,
     // whole and undamaged, and it holds each of `listed` (the offsets the
     // load found, in increasing order) exactly once and nothing else.
-    // Otherwise empty.
+    // Otherwise empty. `ties`, when given, gets the marks kept with the
+    // order, or none.
     std::optional<std::vector<std::uint32_t>> Read(const Stamp& stamp,
-                                                   const std::vector<std::uint32_t>& listed) const;
+                                                   const std::vector<std::uint32_t>& listed,
+                                                   std::vector<bool>* ties = nullptr) const;
 
     // Keeps `order` for `stamp`, in place of any order kept for the same
     // catalogue file. The file is written under a temporary name, made
     // durable and only then renamed, so that a crash leaves the old file or
     // the new one, and a torn temporary one is never read. False when it
-    // could not be written; nothing is left behind then.
-    bool Write(const Stamp& stamp, const std::vector<std::uint32_t>& order) const;
+    // could not be written; nothing is left behind then. `ties` are kept
+    // with the order when they hold one mark per offset. Once it is written,
+    // the orders kept for other files at the same path are deleted, and so
+    // are the temporary files of writes cut short (OutputFile's leftovers).
+    bool Write(const Stamp& stamp, const std::vector<std::uint32_t>& order,
+               const std::vector<bool>& ties = {}) const;
 
-    // The file the order of a catalogue of `stamp`'s identity is kept in.
+    // The file the order of a catalogue of `stamp`'s path and identity is
+    // kept in.
     std::filesystem::path FileFor(const Stamp& stamp) const;
 
 private:
+    void RemoveOthers(const Stamp& stamp) const;
+
     std::filesystem::path folder_;
 };
 

@@ -27,6 +27,7 @@ void RecordIndex::InsertNode(KnihaNode* node)
     if (OrderList.size() == OrderList.capacity() && Loaded)
         OrderList.reserve(OrderList.size() + std::max<std::size_t>(64, OrderList.size() / 8));
 
+    node->TiesPrevious = false;
     if (OrderList.empty()) {
         RingHead = node;
         node->Prev = node;
@@ -40,7 +41,8 @@ void RecordIndex::InsertNode(KnihaNode* node)
     node->Next = RingHead;
     RingHead->Prev = node;
     OrderList.push_back(node);
-    SortRange(0, Count() - 1);
+    if (Loaded)
+        sorter_.SortAppended(OrderList);
 }
 
 bool RecordIndex::RemoveNode(std::int32_t position)
@@ -48,6 +50,11 @@ bool RecordIndex::RemoveNode(std::int32_t position)
     if (position < 0 || position >= Count())
         return false;
     KnihaNode* node = Entry(position);
+    // The book after it now follows the one before it: equal to it when it
+    // was equal to the book taken out and that one to the one before.
+    if (position + 1 < Count())
+        Entry(position + 1)->TiesPrevious =
+            position > 0 && node->TiesPrevious && Entry(position + 1)->TiesPrevious;
     OrderList.erase(OrderList.begin() + position);
     if (OrderList.empty()) {
         RingHead = nullptr;
@@ -126,16 +133,31 @@ void RecordIndex::FinishLoad()
         SortRange(0, Count() - 1);
 }
 
-void RecordIndex::FinishLoadInOrder(const std::vector<std::uint32_t>& order)
+void RecordIndex::FinishLoadInOrder(const std::vector<std::uint32_t>& order,
+                                    const std::vector<bool>& ties)
 {
     if (order.size() != OrderList.size()) {
         FinishLoad();
         return;
     }
     OrderList.shrink_to_fit();
-    for (std::size_t k = 0; k < order.size(); ++k)
+    const bool tiesKept = ties.size() == order.size();
+    for (std::size_t k = 0; k < order.size(); ++k) {
         OrderList[k]->Offset = order[k];
+        OrderList[k]->TiesPrevious = tiesKept && k > 0 && ties[k];
+    }
+    sorter_.SetTiesKnown(tiesKept);
     Loaded = true;
+}
+
+std::vector<bool> RecordIndex::Ties() const
+{
+    if (!sorter_.TiesKnown())
+        return {};
+    std::vector<bool> ties(OrderList.size());
+    for (std::size_t k = 0; k < OrderList.size(); ++k)
+        ties[k] = OrderList[k]->TiesPrevious;
+    return ties;
 }
 
 std::vector<std::uint32_t> RecordIndex::Offsets() const

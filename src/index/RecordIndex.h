@@ -29,7 +29,9 @@ public:
 
     // Links `node` (its Offset already set) at the tail of the ring, appends it
     // to OrderList and, when the index holds more than one node, sorts the
-    // whole catalogue (which does nothing while loading).
+    // whole catalogue (which does nothing while loading): the order of a
+    // whole quicksort, made from the marks of ties where they are known (see
+    // RecordSorter::SortAppended).
     void InsertNode(KnihaNode* node);
 
     // Takes the node at `position` out of the ring and the order list, for a
@@ -64,10 +66,15 @@ public:
     // Ends the load with the nodes holding `order`, the order an earlier
     // start gave the same bytes (see OrderCache), which must hold exactly the
     // loaded offsets: nothing is sorted or read. An order of another length
-    // is not taken, and the load ends as FinishLoad ends it.
-    void FinishLoadInOrder(const std::vector<std::uint32_t>& order);
+    // is not taken, and the load ends as FinishLoad ends it. `ties`, when it
+    // holds one mark per entry, are the marks of that order (see Ties).
+    void FinishLoadInOrder(const std::vector<std::uint32_t>& order,
+                           const std::vector<bool>& ties = {});
     // The offsets the nodes hold, in order-list order.
     std::vector<std::uint32_t> Offsets() const;
+    // Whether each entry sorts equal to the one before it (the first never
+    // does), in order-list order; empty when that is not known.
+    std::vector<bool> Ties() const;
 
     KnihaNode* GetRingHead() const noexcept { return RingHead; }
     std::int32_t Count() const noexcept { return static_cast<std::int32_t>(OrderList.size()); }

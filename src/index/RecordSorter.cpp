@@ -2,6 +2,7 @@
 #include "RecordSorter.h"
 
 #include "FreedMemory.h"
+#include "KeyArena.h"
 #include "Processors.h"
 
 #include <algorithm>
@@ -33,8 +34,9 @@ struct RecordSorter::Key
 // it compares with the pivot, and the reads it made.
 struct RecordSorter::Worker
 {
-    Worker(platform::LocaleCollator& collator_, PivotComparer compare_, index::SortColumn column_)
-        : collator(collator_), compare(compare_), column(column_), keys(collator_)
+    Worker(platform::LocaleCollator& collator_, PivotComparer compare_, index::SortColumn column_,
+           KeyArena* arena)
+        : collator(collator_), compare(compare_), column(column_), keys(collator_, arena)
     {}
 
     platform::LocaleCollator& collator;
@@ -43,7 +45,10 @@ struct RecordSorter::Worker
     catalogue::RecordView probe;
     PivotKeys pivot;
     Key pivotKey;
+    std::uint32_t pivotRank = 0;
     TextKeyCache keys;
+    // The keys of the block being made, before they go to the arena.
+    std::vector<unsigned char> block;
     catalogue::RecordView current;
     std::uint64_t reads = 0;
 };
@@ -53,7 +58,13 @@ struct RecordSorter::Worker
 class RecordSorter::SharedRanges
 {
 public:
-    explicit SharedRanges(std::pair<std::int32_t, std::int32_t> whole) : waiting_{whole} {}
+    // Room for the ranges is made here, on the calling thread, so that a
+    // helper thread that puts one rarely allocates.
+    explicit SharedRanges(std::pair<std::int32_t, std::int32_t> whole)
+    {
+        waiting_.reserve(256);
+        waiting_.push_back(whole);
+    }
 
     void Put(std::int32_t lo, std::int32_t hi)
     {
@@ -171,7 +182,52 @@ private:
     std::int32_t lo_;
 };
 
+// The comparisons of a sort by numbers that compare as the entries' keys do
+// (see SortAppended): each number moves with its offset.
+class RecordSorter::RankOrder
+{
+public:
+    RankOrder(KnihaNode* const* entries, std::uint32_t* ranks) : entries_(entries), ranks_(ranks) {}
+
+    void SetPivot(Worker& worker, std::int32_t entry) const noexcept
+    {
+        worker.pivotRank = ranks_[entry];
+    }
+    std::int32_t Compare(Worker& worker, std::int32_t entry) const noexcept
+    {
+        const std::uint32_t rank = ranks_[entry];
+        return rank < worker.pivotRank ? -1 : (rank > worker.pivotRank ? 1 : 0);
+    }
+    void Prefetch(std::int32_t) const noexcept {}
+    void Swap(std::int32_t i, std::int32_t j) const noexcept
+    {
+        std::swap(entries_[i]->Offset, entries_[j]->Offset);
+        std::swap(ranks_[i], ranks_[j]);
+    }
+
+private:
+    KnihaNode* const* entries_;
+    std::uint32_t* ranks_;
+};
+
 namespace {
+
+// Compares two keys as KeyOrder does: byte for byte, a key that is the
+// start of the other first.
+int CompareKeys(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) noexcept
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    const int bytes = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+    if (bytes != 0)
+        return bytes;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool SameKey(const auto& a, const auto& b) noexcept
+{
+    return a.size == b.size && (a.head == b.head) &&
+           (a.size <= 8 || std::memcmp(a.bytes + 8, b.bytes + 8, a.size - 8) == 0);
+}
 
 std::uint64_t HeadOf(const unsigned char* bytes, std::uint32_t size) noexcept
 {
@@ -184,17 +240,19 @@ std::uint64_t HeadOf(const unsigned char* bytes, std::uint32_t size) noexcept
 // The offsets `entries` 0 to count - 1 hold, each with its position in the
 // low 32 bits, in file order: a radix sort, eleven bits a pass. Entries
 // already in file order (as the load leaves them) are taken as they are.
-std::vector<std::uint64_t> InFileOrder(KnihaNode* const* entries, std::int32_t count)
+using Pairs = std::vector<std::uint64_t, KeyArena::Allocator<std::uint64_t>>;
+
+Pairs InFileOrder(KnihaNode* const* entries, std::int32_t count, KeyArena& arena)
 {
     const auto size = static_cast<std::size_t>(count);
-    std::vector<std::uint64_t> pairs(size);
+    Pairs pairs(size, 0, KeyArena::Allocator<std::uint64_t>(&arena));
     bool sorted = true;
     for (std::size_t k = 0; k < size; ++k) {
         pairs[k] = std::uint64_t{entries[k]->Offset} << 32 | k;
         sorted = sorted && (k == 0 || pairs[k] > pairs[k - 1]);
     }
     if (!sorted) {
-        std::vector<std::uint64_t> other(size);
+        Pairs other(size, 0, pairs.get_allocator());
         for (const int shift : {32, 43, 54}) {
             std::array<std::size_t, 2048> starts{};
             for (const std::uint64_t pair : pairs)
@@ -257,70 +315,160 @@ void RecordSorter::ReadAt(Worker& worker, catalogue::RecordView& target,
         target = catalogue::RecordView{};
 }
 
+std::vector<std::unique_ptr<RecordSorter::Worker>>
+RecordSorter::MakeWorkers(std::int64_t span,
+                          std::vector<std::unique_ptr<platform::LocaleCollator>>& collators,
+                          KeyArena* arena)
+{
+    const PivotComparer compare = PivotComparers[static_cast<std::size_t>(column_)];
+    const unsigned wanted = static_cast<unsigned>(
+        std::min<std::int64_t>(threads_, std::max<std::int64_t>(1, span / ParallelGrain)));
+    std::vector<std::unique_ptr<Worker>> workers;
+    workers.push_back(std::make_unique<Worker>(collator_, compare, Column(), arena));
+    for (unsigned k = 1; k < wanted; ++k) {
+        collators.push_back(collator_.Clone());
+        workers.push_back(std::make_unique<Worker>(*collators.back(), compare, Column(), arena));
+    }
+    return workers;
+}
+
 void RecordSorter::SortRange(const std::vector<KnihaNode*>& entries, std::int32_t lo,
                              std::int32_t hi)
 {
     entries_ = entries.data();
-    const PivotComparer compare = PivotComparers[static_cast<std::size_t>(column_)];
-
     const auto span = static_cast<std::int64_t>(hi) - lo + 1;
-    const unsigned wanted = static_cast<unsigned>(
-        std::min<std::int64_t>(threads_, std::max<std::int64_t>(1, span / ParallelGrain)));
-    std::vector<std::unique_ptr<platform::LocaleCollator>> collators;
-    std::vector<std::unique_ptr<Worker>> workers;
-    workers.push_back(std::make_unique<Worker>(collator_, compare, Column()));
-    for (unsigned k = 1; k < wanted; ++k) {
-        collators.push_back(collator_.Clone());
-        workers.push_back(std::make_unique<Worker>(*collators.back(), compare, Column()));
-    }
-
+    const bool whole = lo == 0 && span == static_cast<std::int64_t>(entries.size());
+    tiesKnown_ = false;
     if (comparesKeys_) {
         {
-            std::vector<Key> keys;
-            std::vector<std::vector<unsigned char>> blocks;
-            MakeKeys(workers, keys, blocks, lo, hi);
+            // The keys and every other piece of memory the sort's threads
+            // take are in the arena, given back whole when it goes.
+            KeyArena arena;
+            std::vector<std::unique_ptr<platform::LocaleCollator>> collators;
+            std::vector<std::unique_ptr<Worker>> workers = MakeWorkers(span, collators, &arena);
+            std::vector<Key, KeyArena::Allocator<Key>> keys{KeyArena::Allocator<Key>(&arena)};
+            MakeKeys(workers, keys, arena, lo, hi);
             Quicksort(KeyOrder(entries_, keys.data(), lo), workers, lo, hi);
-            for (auto& worker : workers)
-                worker->keys.Clear();
+            if (whole) {
+                entries_[0]->TiesPrevious = false;
+                for (std::size_t k = 1; k < keys.size(); ++k)
+                    entries_[k]->TiesPrevious = SameKey(keys[k], keys[k - 1]);
+                tiesKnown_ = true;
+            }
+            CountReads(workers);
         }
-        // The keys of a large sort would otherwise stay with the allocator,
-        // many times the memory the index keeps between sorts.
+        // What the calling thread took besides (its block buffer) would
+        // otherwise stay with the allocator.
         if (span >= LargeSort)
             platform::ReturnFreedMemory();
     } else {
+        std::vector<std::unique_ptr<platform::LocaleCollator>> collators;
+        std::vector<std::unique_ptr<Worker>> workers = MakeWorkers(span, collators, nullptr);
         Quicksort(RecordOrder(*this), workers, lo, hi);
+        CountReads(workers);
     }
+}
+
+void RecordSorter::CountReads(const std::vector<std::unique_ptr<Worker>>& workers)
+{
     std::uint64_t reads = 0;
     for (const auto& worker : workers)
         reads += worker->reads;
     file_.CountReads(reads);
 }
 
-void RecordSorter::MakeKeys(std::vector<std::unique_ptr<Worker>>& workers, std::vector<Key>& keys,
-                            std::vector<std::vector<unsigned char>>& blocks, std::int32_t lo,
-                            std::int32_t hi)
+void RecordSorter::SortAppended(const std::vector<KnihaNode*>& entries)
+{
+    const auto last = static_cast<std::int32_t>(entries.size()) - 1;
+    if (last < 1)
+        return;
+    if (!comparesKeys_ || !tiesKnown_) {
+        SortRange(entries, 0, last);
+        return;
+    }
+    entries_ = entries.data();
+    std::vector<std::unique_ptr<platform::LocaleCollator>> collators;
+    std::vector<std::unique_ptr<Worker>> workers = MakeWorkers(last + 1, collators, nullptr);
+    Worker& worker = *workers.front();
+
+    // Where the new book's key goes among the others: the first entry whose
+    // key is not below it, found by halving (the list is sorted by keys).
+    catalogue::RecordView record;
+    const auto keyAt = [&](std::int32_t entry, std::vector<unsigned char>& key) {
+        key.clear();
+        Read(worker, record, entry);
+        AppendSortKey(worker.keys, record, worker.column, key);
+    };
+    std::vector<unsigned char> added;
+    std::vector<unsigned char> other;
+    keyAt(last, added);
+    std::int32_t below = 0;
+    std::int32_t above = last;
+    int atAbove = 1;
+    while (below < above) {
+        const std::int32_t middle = below + (above - below) / 2;
+        keyAt(middle, other);
+        const int order = CompareKeys(other, added);
+        if (order < 0) {
+            below = middle + 1;
+        } else {
+            above = middle;
+            atAbove = order;
+        }
+    }
+    worker.keys.Clear();
+
+    // Numbers that compare as the keys do: odd ones for the runs of equal
+    // keys in order, and for the new book that of its run when its key
+    // equals one, or else the even one between the runs around it.
+    std::vector<std::uint32_t> ranks(entries.size());
+    std::uint32_t rank = 1;
+    for (std::int32_t k = 0; k < last; ++k) {
+        if (k > 0 && !entries_[k]->TiesPrevious)
+            rank += 2;
+        ranks[static_cast<std::size_t>(k)] = rank;
+    }
+    if (above == last)
+        ranks[static_cast<std::size_t>(last)] = rank + 1;
+    else
+        ranks[static_cast<std::size_t>(last)] =
+            ranks[static_cast<std::size_t>(above)] - (atAbove == 0 ? 0 : 1);
+
+    Quicksort(RankOrder(entries_, ranks.data()), workers, 0, last);
+    entries_[0]->TiesPrevious = false;
+    for (std::size_t k = 1; k < ranks.size(); ++k)
+        entries_[k]->TiesPrevious = ranks[k] == ranks[k - 1];
+    CountReads(workers);
+}
+
+void RecordSorter::MakeKeys(std::vector<std::unique_ptr<Worker>>& workers,
+                            std::vector<Key, KeyArena::Allocator<Key>>& keys, KeyArena& arena,
+                            std::int32_t lo, std::int32_t hi)
 {
     const std::int32_t count = hi - lo + 1;
     keys.assign(static_cast<std::size_t>(count), Key{});
-    blocks.resize(static_cast<std::size_t>((count + KeyBlock - 1) / KeyBlock));
+    const std::size_t blocks = static_cast<std::size_t>((count + KeyBlock - 1) / KeyBlock);
     // The records are read in file order, whatever order the entries are in
     // now: after a sort that is the order of the column, scattered over the
     // file, and reading them in it would wait on memory at every record.
-    const std::vector<std::uint64_t> byOffset = InFileOrder(entries_ + lo, count);
-    // The blocks are made room for here, on the calling thread: memory a
-    // helper thread takes stays with its allocator's arena of that thread
-    // after it is freed, which the system does not get back.
-    for (std::size_t block = 0; block < blocks.size(); ++block)
-        blocks[block].reserve(static_cast<std::size_t>(KeyBlock) * ExpectedKeySize);
+    const Pairs byOffset = InFileOrder(entries_ + lo, count, arena);
+    // Each thread makes a block's keys in its own buffer, made room for here
+    // on the calling thread, then moves them to the arena, where they stay
+    // put: the keys point into them.
+    for (auto& worker : workers)
+        worker->block.reserve(2 * static_cast<std::size_t>(KeyBlock) * ExpectedKeySize);
     std::atomic<std::size_t> next{0};
     const auto work = [&](Worker& worker) {
-        std::vector<std::uint32_t> ends;
+        std::vector<std::uint32_t, KeyArena::Allocator<std::uint32_t>> ends{
+            KeyArena::Allocator<std::uint32_t>(&arena)};
+        ends.reserve(KeyBlock);
         catalogue::RecordView record;
-        for (std::size_t block = next++; block < blocks.size(); block = next++) {
+        std::vector<unsigned char>& bytes = worker.block;
+        for (std::size_t block = next++; block < blocks; block = next++) {
             const std::size_t first = block * static_cast<std::size_t>(KeyBlock);
             const std::size_t last =
                 std::min(static_cast<std::size_t>(count), first + KeyBlock) - 1;
-            std::vector<unsigned char>& bytes = blocks[block];
+            bytes.clear();
             ends.clear();
             for (std::size_t k = first; k <= last; ++k) {
                 if (k + PrefetchAhead <= last)
@@ -329,17 +477,20 @@ void RecordSorter::MakeKeys(std::vector<std::unique_ptr<Worker>>& workers, std::
                 AppendSortKey(worker.keys, record, worker.column, bytes);
                 ends.push_back(static_cast<std::uint32_t>(bytes.size()));
             }
-            // The block's bytes move no more: the keys may point into them.
+            auto* kept = static_cast<unsigned char*>(arena.Take(bytes.size(), 1));
+            std::memcpy(kept, bytes.data(), bytes.size());
             std::uint32_t start = 0;
             for (std::size_t k = first; k <= last; ++k) {
                 const std::uint32_t end = ends[k - first];
-                keys[static_cast<std::uint32_t>(byOffset[k])] = Key{
-                    HeadOf(bytes.data() + start, end - start), bytes.data() + start, end - start};
+                keys[static_cast<std::uint32_t>(byOffset[k])] =
+                    Key{HeadOf(kept + start, end - start), kept + start, end - start};
                 start = end;
             }
         }
     };
     OnThreads(workers, work);
+    for (auto& worker : workers)
+        worker->block = {};
 }
 
 template <typename Order>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CatalogueFile.h"
+#include "KeyArena.h"
 #include "KnihaNode.h"
 #include "LocaleCollator.h"
 #include "SortColumn.h"
@@ -25,7 +26,15 @@ namespace knihy::index {
 // comparisons with the same answers as one that reads both records at every
 // comparison (which it still does when asked to compare records), and the
 // order, ties included, is the same. The keys are dropped when the sort
-// ends: the index keeps only offsets between sorts.
+// ends: the index keeps only offsets between sorts. They live in one
+// KeyArena a sort, mapped from the system and given back to it whole.
+//
+// A whole sort by keys also marks, in each entry's node, whether its book
+// sorts equal to the one before it (KnihaNode::TiesPrevious). With these
+// marks, one book appended to a sorted list is put in place without making
+// every key again (SortAppended): the marks and one binary search by keys
+// give every entry a number that compares as its key does, and the same
+// quicksort runs on those numbers, with the same comparisons and answers.
 //
 // A partition leaves two ranges that share no entry, so they are sorted at the
 // same time on a few threads, each with its own pivot. Each range's outcome
@@ -41,13 +50,31 @@ public:
     // compared with it. Returns when the whole range is sorted.
     void SortRange(const std::vector<KnihaNode*>& entries, std::int32_t lo, std::int32_t hi);
 
+    // Sorts all of `entries` after one was appended to a list in the order
+    // of a whole sort by the column: the same order SortRange over the whole
+    // list gives, tie for tie. When the ties of the list before are known
+    // (TiesKnown), it reads only the new record and about log2 n others;
+    // otherwise it is SortRange over the whole list.
+    void SortAppended(const std::vector<KnihaNode*>& entries);
+
+    // Whether every entry's TiesPrevious mark holds for the list as it is:
+    // set by a whole sort by keys, kept by taking an entry out (the caller
+    // marks the next entry, see RecordIndex::RemoveNode), lost by a sort of
+    // a part of the list, a sort that compares records and a change of the
+    // column. The start-up order kept from an earlier start brings its
+    // marks along and sets it.
+    bool TiesKnown() const noexcept { return tiesKnown_; }
+    void SetTiesKnown(bool known) noexcept { tiesKnown_ = known; }
+
     SortColumn Column() const noexcept { return static_cast<SortColumn>(column_); }
     // A value that names no column is ignored.
     void SetColumn(SortColumn column) noexcept
     {
         const auto value = static_cast<std::int32_t>(column);
-        if (value >= 0 && value < SortColumnCount)
+        if (value >= 0 && value < SortColumnCount && value != column_) {
             column_ = value;
+            tiesKnown_ = false;
+        }
     }
 
     // Whether the quicksort compares the records' keys, made once per record
@@ -73,10 +100,10 @@ public:
     // The keys are made in blocks of this many entries, each thread taking
     // the next block left.
     static constexpr std::int32_t KeyBlock = 4096;
-    // The bytes of a key a block first makes room for.
+    // The bytes of a key a thread's block buffer makes room for, twice over.
     static constexpr std::size_t ExpectedKeySize = 64;
-    // From this many entries on, a sort hands the memory of its keys back to
-    // the system when it is done.
+    // From this many entries on, a sort hands what its calling thread freed
+    // back to the system when it is done (the keys go with their arena).
     static constexpr std::int64_t LargeSort = 65536;
 
 private:
@@ -85,6 +112,7 @@ private:
     class SharedRanges;
     class RecordOrder;
     class KeyOrder;
+    class RankOrder;
 
     template <typename Order>
     void SortPart(Worker& worker, const Order& order, std::int32_t lo, std::int32_t hi,
@@ -92,9 +120,13 @@ private:
     template <typename Order>
     void Quicksort(const Order& order, std::vector<std::unique_ptr<Worker>>& workers,
                    std::int32_t lo, std::int32_t hi);
-    void MakeKeys(std::vector<std::unique_ptr<Worker>>& workers, std::vector<Key>& keys,
-                  std::vector<std::vector<unsigned char>>& blocks, std::int32_t lo,
-                  std::int32_t hi);
+    std::vector<std::unique_ptr<Worker>>
+    MakeWorkers(std::int64_t span,
+                std::vector<std::unique_ptr<platform::LocaleCollator>>& collators, KeyArena* arena);
+    void MakeKeys(std::vector<std::unique_ptr<Worker>>& workers,
+                  std::vector<Key, KeyArena::Allocator<Key>>& keys, KeyArena& arena,
+                  std::int32_t lo, std::int32_t hi);
+    void CountReads(const std::vector<std::unique_ptr<Worker>>& workers);
     void Read(Worker& worker, catalogue::RecordView& target, std::int32_t entry) const noexcept;
     void ReadAt(Worker& worker, catalogue::RecordView& target, std::uint32_t offset) const noexcept;
     void Prefetch(std::int32_t entry) const noexcept { file_.Prefetch(entries_[entry]->Offset); }
@@ -106,6 +138,7 @@ private:
     KnihaNode* const* entries_ = nullptr;
     unsigned threads_ = CoresAvailable();
     bool comparesKeys_ = true;
+    bool tiesKnown_ = false;
 };
 
 } // namespace knihy::index

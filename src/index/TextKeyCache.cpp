@@ -40,7 +40,8 @@ void TextKeyCache::Append(std::string_view text, std::vector<unsigned char>& out
 
 void TextKeyCache::Grow()
 {
-    std::vector<Slot> old(slots_.size() * 2);
+    std::vector<Slot, KeyArena::Allocator<Slot>> old(slots_.size() * 2, Slot{},
+                                                     slots_.get_allocator());
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "KeyArena.h"
 #include "LocaleCollator.h"
 
 #include <cstdint>
@@ -14,11 +15,15 @@ namespace knihy::index {
 // made once costs far less than making it again. The texts are views into
 // the file's bytes, which must stay as they are while the cache is used;
 // one sort's cache is dropped with it. Past a bound the cache takes no more
-// texts and the further ones are made by the collator each time.
+// texts and the further ones are made by the collator each time. The cache's
+// memory comes from `arena` when it is given (see KeyArena).
 class TextKeyCache final
 {
 public:
-    explicit TextKeyCache(platform::LocaleCollator& collator) : collator_(collator) {}
+    explicit TextKeyCache(platform::LocaleCollator& collator, KeyArena* arena = nullptr)
+        : collator_(collator), slots_(KeyArena::Allocator<Slot>(arena)),
+          keys_(KeyArena::Allocator<unsigned char>(arena))
+    {}
 
     // Appends the key of `text` to `out`: the very bytes
     // LocaleCollator::AppendSortKey appends.
@@ -27,8 +32,9 @@ public:
     // Drops every text and key, and the memory they took.
     void Clear() noexcept
     {
-        slots_ = {};
-        keys_ = {};
+        std::vector<Slot, KeyArena::Allocator<Slot>>(slots_.get_allocator()).swap(slots_);
+        std::vector<unsigned char, KeyArena::Allocator<unsigned char>>(keys_.get_allocator())
+            .swap(keys_);
         texts_ = 0;
     }
 
@@ -48,8 +54,8 @@ private:
     void Grow();
 
     platform::LocaleCollator& collator_;
-    std::vector<Slot> slots_;
-    std::vector<unsigned char> keys_;
+    std::vector<Slot, KeyArena::Allocator<Slot>> slots_;
+    std::vector<unsigned char, KeyArena::Allocator<unsigned char>> keys_;
     std::size_t texts_ = 0;
 };
 

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,57 @@ TEST_F(OrderCacheTest, TheNextStartOfTheUnchangedCatalogueSortsNothing)
     sorted.SortBy(SortColumn::Rok);
     sorted.SortBy(SortColumn::Autor);
     EXPECT_EQ(afterCached, sorted.Index().Offsets());
+}
+
+// A file put in the catalogue's place (a restored backup) gets an order file
+// of its own in place of the old one, beside which another catalogue's stays;
+// the temporary files of writes cut short are deleted by the next write.
+TEST_F(OrderCacheTest, KeepsOneOrderFilePerCatalogueAndNoLeftovers)
+{
+    const std::string other = dir.File("Ine.dtb");
+    knihy::test::WriteCatalogue(other, {Book("Ina"), Book("Druha")});
+    StartOn(other);
+    StartOn(path);
+    // The order files, without the temporary ones.
+    const auto names = [this] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".partial-") == std::string::npos)
+                found.push_back(name);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> before = names();
+    ASSERT_EQ(before.size(), 2U);
+
+    // The same bytes under a new identity, and writes of both order files
+    // cut short long ago.
+    knihy::test::WriteBytes(path + ".new", knihy::test::ReadBytes(path));
+    std::filesystem::rename(path + ".new", path);
+    for (const std::string& name : before) {
+        const std::filesystem::path leftover = folder / (name + ".partial-a1B2c3");
+        knihy::test::WriteBytes(leftover.string(), "KNIHYORD");
+        std::filesystem::last_write_time(leftover, std::filesystem::file_time_type::clock::now() -
+                                                       std::chrono::hours(1));
+    }
+    EXPECT_GT(StartOn(path).reads, 0U) << "a new identity sorts";
+
+    // The other catalogue's order file stays, with its leftover; this one's
+    // old file and its leftover are gone, its new file is there.
+    const std::vector<std::string> after = names();
+    ASSERT_EQ(after.size(), 2U);
+    std::vector<std::string> kept;
+    std::set_intersection(before.begin(), before.end(), after.begin(), after.end(),
+                          std::back_inserter(kept));
+    ASSERT_EQ(kept.size(), 1U);
+    for (const std::string& name : before) {
+        EXPECT_EQ(std::filesystem::exists(folder / (name + ".partial-a1B2c3")), name == kept[0])
+            << name;
+    }
+    EXPECT_EQ(StartOn(path).reads, 0U);
+    EXPECT_EQ(StartOn(other).reads, 0U);
 }
 
 // Whatever does not match is ignored: the start sorts as without a cache,

@@ -381,6 +381,100 @@ TEST(KeySort, GivesTheOrderOfTheSortThatComparesRecords)
     }
 }
 
+// Adding, correcting, deleting and restoring one book after a sort by each
+// column must leave the order a whole sort by records gives, tie for tie, on
+// a catalogue full of ties, also on a start that took its order from an
+// earlier start. A one-book change by keys reads the book and a few others,
+// not the whole catalogue.
+TEST(OneBookChange, GivesTheOrderOfAWholeSortAndReadsAFewRecords)
+{
+    const int books = 2 * knihy::index::RecordSorter::ParallelGrain + 300;
+    const std::string bytes = TiedCatalogueBytes(books);
+    knihy::test::TemporaryDirectory dir;
+    for (const char* name : {"records.dtb", "keys.dtb", "kept.dtb"})
+        knihy::test::WriteBytes(dir.File(name), bytes);
+    {
+        // The earlier start that keeps the order the third catalogue takes.
+        knihy::index::BookShelf earlier(knihy::test::Slovak());
+        earlier.KeepStartOrderIn(dir.File("cache"));
+        ASSERT_EQ(earlier.Load(dir.File("kept.dtb")), knihy::catalogue::OpenStatus::Ok);
+    }
+    knihy::index::BookShelf records(knihy::test::Slovak());
+    records.Index().Sorter().SetComparesKeys(false);
+    knihy::platform::LocaleCollator slovak("sk");
+    knihy::index::BookShelf keys(slovak);
+    keys.Index().Sorter().SetThreads(2);
+    knihy::index::BookShelf kept(knihy::test::Slovak());
+    kept.KeepStartOrderIn(dir.File("cache"));
+    ASSERT_EQ(records.Load(dir.File("records.dtb")), knihy::catalogue::OpenStatus::Ok);
+    ASSERT_EQ(keys.Load(dir.File("keys.dtb")), knihy::catalogue::OpenStatus::Ok);
+    const std::uint64_t unsorted = kept.File().ReadCount();
+    ASSERT_EQ(kept.Load(dir.File("kept.dtb")), knihy::catalogue::OpenStatus::Ok);
+    ASSERT_EQ(kept.File().ReadCount(), unsorted) << "the kept order was not taken";
+
+    const std::vector<knihy::index::BookShelf*> byKeys = {&keys, &kept};
+    const auto order = [](const knihy::index::BookShelf& catalogue) {
+        std::vector<std::uint32_t> result;
+        for (std::int32_t k = 0; k < catalogue.Count(); ++k)
+            result.push_back(catalogue.Index().Entry(k)->Offset);
+        return result;
+    };
+    // Applies `change` to each catalogue; by keys it may read a few records.
+    const auto each = [&](const char* what, const auto& change) {
+        SCOPED_TRACE(what);
+        change(records);
+        for (knihy::index::BookShelf* catalogue : byKeys) {
+            const std::uint64_t before = catalogue->File().ReadCount();
+            change(*catalogue);
+            EXPECT_LT(catalogue->File().ReadCount() - before, 40U);
+            ASSERT_EQ(order(*catalogue), order(records));
+        }
+    };
+    knihy::catalogue::Kniha book;
+    for (const SortColumn column : {Autor, Nazov, Rok, Vydavatel, Podoblast}) {
+        SCOPED_TRACE(static_cast<int>(column));
+        for (knihy::index::BookShelf* catalogue : {&records, &keys, &kept})
+            catalogue->SortBy(column);
+        ASSERT_EQ(order(keys), order(records));
+        // A copy of a listed book, equal on every key, the first and the
+        // last book's copies, and books before and after all others.
+        for (const std::int32_t position : {books / 3, 0, records.Count() - 1}) {
+            records.ReadAt(book, position);
+            each("a tied book", [&](auto& catalogue) { ASSERT_TRUE(catalogue.Add(book).Ok()); });
+        }
+        each("a first book", [&](auto& catalogue) {
+            ASSERT_TRUE(knihy::test::AddBook(catalogue, Book("", "", -5, 0, "")).Ok());
+        });
+        each("a last book", [&](auto& catalogue) {
+            ASSERT_TRUE(knihy::test::AddBook(catalogue, Book("\xDD", "\xDD", 9, 12, "\xDD")).Ok());
+        });
+        each("a book between", [&](auto& catalogue) {
+            ASSERT_TRUE(knihy::test::AddBook(catalogue, Book("Hrobar", "B", 0, 2, "J")).Ok());
+        });
+        // Deleting takes a book out of a run of ties, at the list's ends too.
+        for (const std::int32_t at : {books / 2, 0, -1}) {
+            each("a deleted book", [&](auto& catalogue) {
+                const std::int32_t position = at < 0 ? catalogue.Count() - 1 : at;
+                catalogue.ReadAt(book, position);
+                ASSERT_TRUE(catalogue.DeleteAt(position, book).write.Ok());
+            });
+        }
+        each("a corrected book", [&](auto& catalogue) {
+            catalogue.ReadAt(book, books / 4);
+            knihy::catalogue::Kniha corrected;
+            knihy::test::Fill(corrected, Book("Nov\xE1k", "A", 1, 4, "Ikar"));
+            ASSERT_EQ(catalogue.CorrectAt(books / 4, book, corrected).status,
+                      knihy::index::CorrectionStatus::Ok);
+        });
+        each("a restored book", [&](auto& catalogue) {
+            const auto removed = catalogue.ListRemoved();
+            ASSERT_FALSE(removed.empty());
+            catalogue.ReadRemoved(book, removed[removed.size() / 2]);
+            ASSERT_TRUE(catalogue.Restore(removed[removed.size() / 2], book).write.Ok());
+        });
+    }
+}
+
 // An order that makes the middle entry the largest of its range at every
 // step: each partition peels off a single record. Sorting it must not nest
 // one call per record.
