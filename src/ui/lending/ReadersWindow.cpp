@@ -156,7 +156,6 @@ ReadersWindow::ReadersWindow(lending::LoanDesk& desk, QWidget* parent)
     ButtonZavriet = NewButton(this, "ButtonZavriet", "Zavrieť", "Zavrieť", ZavrietBox);
 
     connect(ListCitatelia, &QTreeWidget::currentItemChanged, this, &ReadersWindow::ChosenChanged);
-    connect(EditMeno, &QLineEdit::returnPressed, this, &ReadersWindow::ButtonPridatClick);
     connect(ButtonPridat, &QPushButton::clicked, this, &ReadersWindow::ButtonPridatClick);
     connect(ButtonZmenit, &QPushButton::clicked, this, &ReadersWindow::ButtonZmenitClick);
     connect(ButtonZabudnut, &QPushButton::clicked, this, &ReadersWindow::ButtonZabudnutClick);
