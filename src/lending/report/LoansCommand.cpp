@@ -51,9 +51,10 @@ std::string FolderName(std::string folder)
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
     if (folder == ".") {
+        // As UTF-8 on every system: a Slovak folder name is no ANSI text.
         std::error_code error;
-        const std::string current = std::filesystem::current_path(error).filename().string();
-        return error ? folder : current;
+        const std::u8string current = std::filesystem::current_path(error).filename().u8string();
+        return error ? folder : std::string(current.begin(), current.end());
     }
     const std::size_t slash = folder.find_last_of("/\\");
     return slash == std::string::npos ? folder : folder.substr(slash + 1);

@@ -267,6 +267,9 @@ private slots:
         Loans loans;
         auto window = loans.Open();
         QCOMPARE(Unnamed(*window), QStringList{});
+        // A picture of the window for a person to look at, beside the test.
+        QDir().mkpath(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots"));
+        window->grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/Vypozicky.png"));
         QVERIFY(LabelledBy(Named<QLineEdit>(*window, "EditFiltr"),
                            Named<QLabel>(*window, "LabelFiltr")));
         QVERIFY(LabelledBy(Named<QSpinBox>(*window, "SpinBoxLehota"),

@@ -88,6 +88,9 @@ private slots:
         QCOMPARE(row->text(4), QStringLiteral("2"));
         QCOMPARE(Named<QLabel>(*window, "LabelPocet")->text(), QStringLiteral("4 čitatelia"));
         QCOMPARE(Unnamed(*window), QStringList{});
+        // A picture of the window for a person to look at, beside the test.
+        QDir().mkpath(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots"));
+        window->grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/Citatelia.png"));
     }
 
     void AddsAndChangesABorrowerByKeyboard()
