@@ -61,6 +61,12 @@ ls -l "$work/v100k.dtb"
 "${sk[@]}" "$bin/knihy-bench-lending" --catalogue="$work/k100k.dtb" --loans="$work/v100k.dtb" \
     --lend-catalogue="$work/k1m.dtb" \
     --benchmark_out="$work/lending.json" --benchmark_out_format=json
+# The window itself, where the build has the windows.
+if [ -x "$bin/knihy-bench-loans-window" ]; then
+    "${sk[@]}" QT_QPA_PLATFORM=offscreen "$bin/knihy-bench-loans-window" \
+        --catalogue="$work/k100k.dtb" --loans="$work/v100k.dtb" \
+        --benchmark_out="$work/loans-window.json" --benchmark_out_format=json
+fi
 
 step "Store benchmarks (100,000 books)"
 "$bin/knihy-bench-store" --catalogue="$work/k100k.dtb" \
@@ -314,6 +320,13 @@ row "  the loans file's open alone" "$(ms "$open_loans")" "catalogue $(ms "$with
 row "  memory of the loans, bytes per event" "$(printf '%.1f' "$(bm "$lending" BM_OpenLoans bytes_per_event)")" "" "" "" ""
 row "Loans window: open, narrowed to a class" "$(ms "$window")" "" "" "< 300 ms" \
     "$(verdict "$(awk -v a="$window" 'BEGIN { print (a < 300) }')")"
+if [ -f "$work/loans-window.json" ]; then
+    real_window="$(bm "$work/loans-window.json" BM_LoansWindowOpenNarrowed real_time)"
+    rows_ref="$(bm "$work/loans-window.json" BM_OpenLoanRows real_time)"
+    row "  the window itself: shown, a class typed" "$(ms "$real_window")" "its rows $(ms "$rows_ref")" \
+        "$(ratio "$real_window" "$rows_ref")" "< 300 ms" \
+        "$(verdict "$(awk -v a="$real_window" 'BEGIN { print (a < 300) }')")"
+fi
 row "Lend and return one book, 1,000,000 books" "$(ms "$lend")" "append a book $(ms "$append_ref")" \
     "$(ratio "$lend" "$append_ref")" "< 50 ms" "$(verdict "$(awk -v a="$lend" 'BEGIN { print (a < 50) }')")"
 row "  catalogue reads of it (no sort)" "$(count "$(bm "$lending" BM_LendAndReturn catalogue_reads)")" "" "" "0" ""

@@ -404,6 +404,32 @@ LoanResult LoanDesk::Register(const PersonalTexts& personal)
     return written.Ok() ? LoanResult{LoanStatus::Ok, event.borrower} : written;
 }
 
+LoanResult LoanDesk::RegisterAll(const std::vector<PersonalTexts>& everyone)
+{
+    if (!file_.Writable())
+        return {LoanStatus::NotOpen, 0};
+    for (const PersonalTexts& personal : everyone) {
+        if (!EventCodec::ValidPersonal(personal))
+            return {LoanStatus::InvalidText, 0};
+    }
+    if (everyone.empty())
+        return {LoanStatus::Ok, 0};
+    const std::uint32_t first = borrowers_.empty() ? 1 : borrowers_.back().id + 1;
+    std::vector<LoanEvent> events(everyone.size());
+    for (std::size_t i = 0; i < everyone.size(); ++i) {
+        events[i].kind = EventKind::BorrowerRegistered;
+        events[i].borrower = first + static_cast<std::uint32_t>(i);
+        events[i].personal = everyone[i];
+    }
+    std::vector<std::uint64_t> offsets(events.size());
+    const LoanStatus status = file_.AppendAll(events.data(), events.size(), offsets.data());
+    if (status != LoanStatus::Ok)
+        return {status, 0};
+    for (std::size_t i = 0; i < events.size(); ++i)
+        Replay(events[i], offsets[i]);
+    return {LoanStatus::Ok, first};
+}
+
 LoanResult LoanDesk::Change(std::uint32_t id, const PersonalTexts& personal)
 {
     if (!file_.Writable())

@@ -91,6 +91,10 @@ public:
     std::size_t MemoryBytes() const noexcept;
 
     LoanResult Register(const PersonalTexts& personal);
+    // Registers every borrower of `everyone` (a class list) in one append:
+    // all of them or none. InvalidText names no one; the texts are checked
+    // before anything is written. The result's id is the first new borrower's.
+    LoanResult RegisterAll(const std::vector<PersonalTexts>& everyone);
     LoanResult Change(std::uint32_t borrower, const PersonalTexts& personal);
     // Lends the book listed at `book` in `catalogue` until `due`, by default
     // `today` and the default period.

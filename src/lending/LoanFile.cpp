@@ -210,8 +210,15 @@ std::error_code LoanFile::Create()
 
 LoanStatus LoanFile::Append(LoanEvent& event, std::uint64_t* offset)
 {
+    return AppendAll(&event, 1, offset);
+}
+
+LoanStatus LoanFile::AppendAll(LoanEvent* events, std::size_t count, std::uint64_t* offsets)
+{
     if (!writable_)
         return LoanStatus::NotOpen;
+    if (count == 0)
+        return LoanStatus::Ok;
     bool created = false;
     if (!file_.IsOpen()) {
         const std::error_code error = Create();
@@ -229,10 +236,14 @@ LoanStatus LoanFile::Append(LoanEvent& event, std::uint64_t* offset)
         const auto header = MakeHeader(Version);
         bytes.assign(header.begin(), header.end());
     }
-    event.sequence = next_;
-    EventCodec::Encode(event, bytes);
-
     const std::uint64_t before = size_;
+    std::vector<std::uint64_t> at(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        events[i].sequence = next_ + static_cast<std::uint32_t>(i);
+        at[i] = before + bytes.size();
+        EventCodec::Encode(events[i], bytes);
+    }
+
     LoanStatus status = LoanStatus::Ok;
     if (file_.WriteAt(bytes.data(), bytes.size(), before) !=
         static_cast<std::int64_t>(bytes.size()))
@@ -244,10 +255,10 @@ LoanStatus LoanFile::Append(LoanEvent& event, std::uint64_t* offset)
         (void)file_.Truncate(before);
         return status;
     }
-    if (offset != nullptr)
-        *offset = before == 0 ? HeaderSize : before;
+    if (offsets != nullptr)
+        std::copy(at.begin(), at.end(), offsets);
     size_ = before + bytes.size();
-    ++next_;
+    next_ += static_cast<std::uint32_t>(count);
     return LoanStatus::Ok;
 }
 

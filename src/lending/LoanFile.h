@@ -6,6 +6,7 @@
 #include "LoanStatus.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -75,6 +76,10 @@ public:
     // none. On any failure the file is cut back to its size before. `offset`,
     // when given, gets the offset of the event's record.
     LoanStatus Append(LoanEvent& event, std::uint64_t* offset = nullptr);
+    // Appends `count` events as Append does one, in one write and one sync:
+    // all of them or, on any failure, none. `offsets`, when given, gets the
+    // offset of each event's record.
+    LoanStatus AppendAll(LoanEvent* events, std::size_t count, std::uint64_t* offsets = nullptr);
 
     // Erases the personal block of the event at `offset`: checks that the
     // file is unchanged and that a whole event of `borrower` with personal

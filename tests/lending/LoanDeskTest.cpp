@@ -9,6 +9,7 @@
 
 #include "BookShelf.h"
 #include "CalendarDay.h"
+#include "LoanBytes.h"
 #include "LoansBackup.h"
 #include "LocaleCollator.h"
 #include "TestCatalogue.h"
@@ -256,6 +257,34 @@ TEST_F(Desk, FindsDuplicatesAndTheLoansOfAClass)
     EXPECT_EQ(desk.LoansOfClass("3.B", false).size(), 2U);
     EXPECT_EQ(desk.LoansOfClass("3.B", true).size(), 1U);
     EXPECT_TRUE(desk.LoansOfClass("4.B", false).empty());
+}
+
+// A class list goes in as one append: the same events, one after another,
+// as registering each borrower would write; one bad text refuses them all.
+TEST_F(Desk, RegistersAClassListWholeOrNotAtAll)
+{
+    Register("Alžbeta", "1.A");
+    const std::string before = ReadBytes(loansPath);
+    EXPECT_EQ(desk.RegisterAll({{"Boris", "1.A", ""}, {"", "1.A", ""}}).status,
+              LoanStatus::InvalidText);
+    EXPECT_EQ(ReadBytes(loansPath), before);
+    EXPECT_EQ(desk.Borrowers().size(), 1U);
+
+    const auto all = desk.RegisterAll({{"Boris", "1.A", ""}, {"Cyril", "1.B", "nový"}});
+    ASSERT_TRUE(all.Ok());
+    EXPECT_EQ(all.id, 2U);
+    EXPECT_EQ(ReadBytes(loansPath),
+              knihy::test::LoanBytes::Header() +
+                  knihy::test::LoanBytes::Registered(1, 1, "Alžbeta") +
+                  knihy::test::LoanBytes::Registered(2, 2, "Boris") +
+                  knihy::test::LoanBytes::Event(
+                      1, 3, {3}, knihy::test::LoanBytes::Personal{"Cyril", "1.B", "nový"}));
+    ASSERT_TRUE(desk.Register({"Dana", "1.A", ""}).Ok());
+    LoanDesk reopened;
+    ASSERT_EQ(reopened.OpenReadOnly(loansPath), LoanOpenStatus::Ok);
+    ASSERT_EQ(reopened.Borrowers().size(), 4U);
+    EXPECT_EQ(reopened.Borrowers()[2].personal, (PersonalTexts{"Cyril", "1.B", "nový"}));
+    EXPECT_EQ(reopened.Borrowers()[3].id, 4U);
 }
 
 // Every byte of a forgotten borrower's texts is gone from the file, each of

@@ -122,6 +122,31 @@ TEST_P(FailedAppend, OfTheFirstEventLeavesAnEmptyFileThatTheNextOneMakes)
     EXPECT_EQ(ReadBytes(path), LoanBytes::Header() + LoanBytes::Registered(1, 1, "Boris"));
 }
 
+// A class list is registered in one append: a fault anywhere in it leaves
+// no one of the list registered, and the next event lands in its place.
+TEST_P(FailedAppend, OfAClassListRegistersNoOneOfIt)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    {
+        LoanDesk desk;
+        ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
+        ASSERT_TRUE(desk.Register({"Alžbeta", "1.A", ""}).Ok());
+        const std::string before = ReadBytes(path);
+
+        GetParam().inject();
+        EXPECT_EQ(desk.RegisterAll({{"Boris", "1.A", ""}, {"Dana", "1.A", ""}, {"Emil", "1.B", ""}})
+                      .status,
+                  GetParam().status);
+        EXPECT_EQ(InjectedFaults::Pending(), 0U) << "a fault was not reached";
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(desk.Borrowers().size(), 1U);
+        ASSERT_TRUE(desk.Register({"Cyril", "1.A", ""}).Ok());
+    }
+    EXPECT_EQ(ReadBytes(path), LoanBytes::Header() + LoanBytes::Registered(1, 1, "Alžbeta") +
+                                   LoanBytes::Registered(2, 2, "Cyril"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, FailedAppend, testing::ValuesIn(WriteFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 

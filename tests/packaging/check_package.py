@@ -37,7 +37,7 @@ EMPTY_CATALOGUE = b"KNIHY"
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 # The commands a user runs, each with its manual page.
-COMMANDS = ("knihy", "knihy-launcher", "knihy-export", "knihy-import")
+COMMANDS = ("knihy", "knihy-launcher", "knihy-export", "knihy-import", "knihy-loans")
 EXECUTABLES = {f"bin/{command}" for command in COMMANDS}
 # Relative to the installation prefix; nothing else may be installed.
 INSTALLED_FILES = sorted(
@@ -216,9 +216,9 @@ def check_tree(prefix, version, expected=INSTALLED_FILES):
             expect(mode & 0o111 == 0, f"{name} is executable ({mode:o})")
             expect(mode & 0o444 == 0o444, f"{name} is not readable by everyone ({mode:o})")
 
-    # The export and import programs give the project's version (their
-    # manual pages are checked with the others').
-    for program in ("knihy-export", "knihy-import"):
+    # The export, import and loans programs give the project's version
+    # (their manual pages are checked with the others').
+    for program in ("knihy-export", "knihy-import", "knihy-loans"):
         answer = run(os.path.join(prefix, "bin", program), "--version").splitlines()[0]
         expect(answer == f"{program} (Databáza kníh) {version}",
                f"{program} --version says {answer!r}")

@@ -34,7 +34,8 @@ BOOKS = [
     {"autor": "Žofia Ďurčová", "nazov": "Ľadové kráľovstvo", "vydavatel": "Mladé letá", "rok": 2001,
      "strany": 150, "cena": 120, "oblast": 0, "podoblast": 0, "kluce": "rozprávky", "anotacia": "Zima."},
 ]
-INSTALLED = {"knihy.exe", "knihy-export.exe", "knihy-import.exe", "uninstall.exe", "LICENSE.txt",
+INSTALLED = {"knihy.exe", "knihy-export.exe", "knihy-import.exe", "knihy-loans.exe",
+             "uninstall.exe", "LICENSE.txt",
              "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "icuuc72.dll", "icuin72.dll",
              "icudt72.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
              "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll",

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// knihy-loans: prints the overdue loans of a catalogue as an HTML page or its
+// open loans as CSV. See LoansCommand::HelpText() and knihy-loans(1).
+
+#include "CalendarDay.h"
+#include "CommandLine.h"
+#include "LoansCommand.h"
+#include "OutputFile.h"
+#include "ToolVersion.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string> arguments = knihy::platform::CommandLineArguments(argc, argv);
+    for (const std::string& argument : arguments) {
+        if (argument == "--")
+            break;
+        if (argument == "--version") {
+            std::fputs(knihy::exchange::ToolVersion::Text("knihy-loans").c_str(), stdout);
+            return 0;
+        }
+    }
+    const knihy::lending::LoansCommand::Outcome outcome =
+        knihy::lending::LoansCommand::Run(arguments, knihy::lending::CalendarDay::Today());
+    if (outcome.status != 0) {
+        std::fprintf(stderr, "knihy-loans: %s\n", outcome.message.c_str());
+        return outcome.status;
+    }
+    // Written whole and closed, so that a full disk or a closed pipe is a
+    // failure rather than a silent success.
+    knihy::platform::OutputFile output;
+    output.OpenStandardOutput();
+    std::error_code error = output.Write(outcome.output);
+    if (!error)
+        error = output.Commit();
+    if (error) {
+        std::fprintf(stderr, "knihy-loans: write error: %s\n", error.message().c_str());
+        return 1;
+    }
+    return 0;
+}
