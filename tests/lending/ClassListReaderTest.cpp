@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-using knihy::exporting::InputText;
-using knihy::exporting::SkippedRow;
+using knihy::exchange::InputText;
+using knihy::exchange::SkippedRow;
 using knihy::lending::ClassList;
 using knihy::lending::ClassListReader;
 using knihy::lending::LoanDesk;

@@ -155,7 +155,7 @@ TEST_F(Report, ShowsADeletedBookAndAForgottenBorrowerAsTheWindowDoes)
 
 TEST_F(Report, ThePageGroupsByClassAndBorrowerAndEscapesEveryText)
 {
-    knihy::exporting::TextBuffer out;
+    knihy::exchange::TextBuffer out;
     knihy::lending::OverduePage::Write(out, OpenLoanRows::Overdue(desk, shelf.File(), Today + 5),
                                        {"Školská <knižnica>", Today + 5});
     const std::string page(out.View());
@@ -177,7 +177,7 @@ TEST_F(Report, ThePageGroupsByClassAndBorrowerAndEscapesEveryText)
     EXPECT_NE(at("<td class=\"date\">5. 1. 2027</td><td class=\"number\">15</td>"),
               std::string::npos);
 
-    knihy::exporting::TextBuffer none;
+    knihy::exchange::TextBuffer none;
     knihy::lending::OverduePage::Write(none, {}, {"K", Today});
     EXPECT_NE(none.View().find("Žiadna kniha nie je po termíne."), std::string::npos);
 }
@@ -185,7 +185,7 @@ TEST_F(Report, ThePageGroupsByClassAndBorrowerAndEscapesEveryText)
 TEST_F(Report, TheCsvHoldsEveryOpenLoanQuotedWhereNeeded)
 {
     ASSERT_TRUE(desk.Change(eva, {"Čierna, Eva \"Evka\"", "5.B", ""}).Ok());
-    knihy::exporting::TextBuffer out;
+    knihy::exchange::TextBuffer out;
     knihy::lending::OpenLoansCsv::Write(out, OpenLoanRows::Of(desk, shelf.File(), Today));
     EXPECT_EQ(std::string(out.View()),
               "\xEF\xBB\xBF"

@@ -46,12 +46,12 @@ struct ClassList
 
     Problem problem = Problem::None;
     int column = -1;
-    exporting::InputText::Encoding encoding = exporting::InputText::Encoding::Utf8;
+    exchange::InputText::Encoding encoding = exchange::InputText::Encoding::Utf8;
     std::vector<Row> rows;
     // The reasons of SkippedRow that a class list gives: FieldCount,
     // UnterminatedQuote, StrayQuote, Missing, TooLong (count and expected in
     // bytes of UTF-8), LineBreak, ControlCharacter and InvalidUtf8.
-    std::vector<exporting::SkippedRow> rejected;
+    std::vector<exchange::SkippedRow> rejected;
     std::uint64_t rejectedCount = 0;
     std::uint64_t duplicates = 0;
 };

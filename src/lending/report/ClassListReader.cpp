@@ -18,10 +18,10 @@
 namespace knihy::lending {
 namespace {
 
-using exporting::CsvReader;
-using exporting::CsvRow;
-using exporting::InputText;
-using exporting::SkippedRow;
+using exchange::CsvReader;
+using exchange::CsvRow;
+using exchange::InputText;
+using exchange::SkippedRow;
 using Reason = SkippedRow::Reason;
 
 // The header's columns a class list reads.
@@ -66,7 +66,7 @@ constexpr std::pair<const char*, Part> Names[] = {
 
 int PartOf(std::string_view utf8)
 {
-    const std::string folded = exporting::ImportColumns::Folded(utf8);
+    const std::string folded = exchange::ImportColumns::Folded(utf8);
     for (const auto& [name, part] : Names) {
         if (folded == name)
             return part;
@@ -96,7 +96,7 @@ bool Problem(std::string_view text, bool overlong, std::size_t limit, bool requi
         return true;
     }
     for (std::size_t i = 0; i < text.size();) {
-        const int length = exporting::Utf8Text::SequenceLength(text.substr(i));
+        const int length = exchange::Utf8Text::SequenceLength(text.substr(i));
         if (length <= 0) {
             char detail[8];
             std::snprintf(detail, sizeof detail, "0x%02X", static_cast<unsigned char>(text[i]));
@@ -104,7 +104,7 @@ bool Problem(std::string_view text, bool overlong, std::size_t limit, bool requi
             problem.detail = detail;
             return true;
         }
-        const char32_t c = exporting::Utf8Text::Decode(text.data() + i, length);
+        const char32_t c = exchange::Utf8Text::Decode(text.data() + i, length);
         if (c == '\r' || c == '\n') {
             problem.reason = Reason::LineBreak;
             return true;
@@ -155,7 +155,7 @@ ClassList ClassListReader::Read(const std::string& path, const LoanDesk& desk)
     list.encoding = input.GetEncoding();
     const bool cp1250 = list.encoding == InputText::Encoding::Cp1250;
     const auto utf8 = [&](const std::string& bytes) {
-        return cp1250 ? exporting::Cp1250Utf8::Convert(bytes) : bytes;
+        return cp1250 ? exchange::Cp1250Utf8::Convert(bytes) : bytes;
     };
 
     CsvReader reader(input);
@@ -173,7 +173,7 @@ ClassList ClassListReader::Read(const std::string& path, const LoanDesk& desk)
         if (part < 0)
             continue;
         plainMeno =
-            plainMeno || (part == FullName && exporting::ImportColumns::Folded(name) == "meno");
+            plainMeno || (part == FullName && exchange::ImportColumns::Folded(name) == "meno");
         int& at = columnOf[static_cast<std::size_t>(part)];
         if (at >= 0) {
             list.problem = ClassList::Problem::RepeatedColumn;

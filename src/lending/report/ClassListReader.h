@@ -30,7 +30,7 @@ public:
     static ClassList Read(const std::string& path, const LoanDesk& desk);
 
     // Why a row was left out, in Slovak: "riadok 7: Meno je prázdne".
-    static std::string Describe(const exporting::SkippedRow& row);
+    static std::string Describe(const exchange::SkippedRow& row);
     // Why the file cannot be read as a class list, in Slovak; empty for None.
     static std::string Describe(const ClassList& list);
     // The caption of a column: "Meno", "Trieda", "Poznámka".

@@ -16,7 +16,7 @@ bool LoanFilter::Matches(std::string_view foldedName, std::string_view foldedCla
 
 std::string LoanFilter::Fold(std::string_view utf8)
 {
-    return exporting::ImportColumns::Folded(utf8);
+    return exchange::ImportColumns::Folded(utf8);
 }
 
 } // namespace knihy::lending

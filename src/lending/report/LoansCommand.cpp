@@ -139,7 +139,7 @@ LoansCommand::Outcome LoansCommand::Run(const std::vector<std::string>& argument
         return {1, {}, loansPath + " was written by a later version of the program"};
     }
 
-    exporting::TextBuffer out;
+    exchange::TextBuffer out;
     if (report == Report::Open) {
         OpenLoansCsv::Write(out, OpenLoanRows::Of(desk, catalogue, today));
     } else {

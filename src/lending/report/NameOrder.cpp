@@ -16,7 +16,7 @@ void NameOrder::AppendKey(std::string_view utf8, std::vector<unsigned char>& key
     static platform::LocaleCollator collator("sk");
     std::string bytes;
     bytes.reserve(utf8.size());
-    exporting::Utf8Text::ForEach(utf8, [&](char32_t c) {
+    exchange::Utf8Text::ForEach(utf8, [&](char32_t c) {
         unsigned char byte = 0;
         if (c >= 0x10000 || !platform::Cp1250::FromUnicode(static_cast<char16_t>(c), byte))
             byte = '?';

@@ -30,8 +30,8 @@ OpenLoanRow OpenLoanRows::RowOf(const LoanDesk& desk, const catalogue::Catalogue
         catalogue::RecordView record;
         if (catalogue.ViewRecordAs(book, status, record) &&
             BookFingerprint::Of(record) == fingerprint) {
-            row.autor = exporting::Cp1250Utf8::Convert(record.autor);
-            row.nazov = exporting::Cp1250Utf8::Convert(record.nazov);
+            row.autor = exchange::Cp1250Utf8::Convert(record.autor);
+            row.nazov = exchange::Cp1250Utf8::Convert(record.nazov);
             found = true;
             break;
         }

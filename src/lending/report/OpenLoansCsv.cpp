@@ -6,9 +6,9 @@
 
 namespace knihy::lending {
 
-void OpenLoansCsv::Write(exporting::TextBuffer& out, const std::vector<OpenLoanRow>& rows)
+void OpenLoansCsv::Write(exchange::TextBuffer& out, const std::vector<OpenLoanRow>& rows)
 {
-    exporting::CsvWriter csv(out);
+    exchange::CsvWriter csv(out);
     out.Append("\xEF\xBB\xBF");
     out.Append("Autor,Názov,Čitateľ,Trieda,Požičaná,Vrátiť do,Dní po termíne\r\n");
     for (const OpenLoanRow& row : rows) {

@@ -17,7 +17,7 @@ class OpenLoansCsv final
 public:
     OpenLoansCsv() = delete;
 
-    static void Write(exporting::TextBuffer& out, const std::vector<OpenLoanRow>& rows);
+    static void Write(exchange::TextBuffer& out, const std::vector<OpenLoanRow>& rows);
 };
 
 } // namespace knihy::lending

@@ -68,10 +68,10 @@ std::vector<std::size_t> PageOrder(const std::vector<OpenLoanRow>& rows)
 
 } // namespace
 
-void OverduePage::Write(exporting::TextBuffer& out, const std::vector<OpenLoanRow>& overdue,
+void OverduePage::Write(exchange::TextBuffer& out, const std::vector<OpenLoanRow>& overdue,
                         const Heading& heading)
 {
-    exporting::HtmlWriter text(out, {});
+    exchange::HtmlWriter text(out, {});
     out.Append("<!DOCTYPE html>\n<html lang=\"sk\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
     out.Append("Knihy po termíne – ");
     text.Utf8Text(heading.catalogueName);

@@ -29,7 +29,7 @@ public:
         std::int32_t today = 0;
     };
 
-    static void Write(exporting::TextBuffer& out, const std::vector<OpenLoanRow>& overdue,
+    static void Write(exchange::TextBuffer& out, const std::vector<OpenLoanRow>& overdue,
                       const Heading& heading);
 };
 

@@ -59,7 +59,7 @@ ClassListPreviewDialog::ClassListPreviewDialog(const lending::ClassList& list,
     FormBuilder::Place(LabelVynechane, VynechaneCaptionBox);
     ListVynechane = new QListWidget(this);
     ListVynechane->setObjectName(QStringLiteral("ListVynechane"));
-    for (const exporting::SkippedRow& row : list.rejected)
+    for (const exchange::SkippedRow& row : list.rejected)
         ListVynechane->addItem(QString::fromStdString(lending::ClassListReader::Describe(row)));
     if (list.rejectedCount > list.rejected.size())
         ListVynechane->addItem(QStringLiteral("… a ďalšie (%1 v celku)").arg(list.rejectedCount));

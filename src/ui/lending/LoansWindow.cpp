@@ -390,7 +390,7 @@ void LoansWindow::ButtonVytlacitClick()
         {QStringLiteral("Stránka HTML (*.html *.htm)")});
     if (!answer)
         return;
-    exporting::TextBuffer page;
+    exchange::TextBuffer page;
     lending::OverduePage::Write(
         page, lending::OpenLoanRows::Overdue(desk_, catalogue_, today_),
         {QFileInfo(Text(catalogue_.Path())).absoluteDir().dirName().toStdString(), today_});
@@ -418,7 +418,7 @@ void LoansWindow::ButtonCsvClick()
     std::vector<lending::OpenLoanRow> shown;
     for (int i = 0; i < loans_->rowCount(); ++i)
         shown.push_back(*loans_->At(i));
-    exporting::TextBuffer csv;
+    exchange::TextBuffer csv;
     lending::OpenLoansCsv::Write(csv, shown);
     const std::error_code error = lending::ReportFile::Write(
         QDir::toNativeSeparators(answer->path).toStdString(), csv.View());
