@@ -6,12 +6,12 @@
 
 #include "BookShelf.h"
 #include "UiTestSupport.h"
+#include "exchange/FileDialog.h"
+#include "exchange/ImportPreviewDialog.h"
+#include "main/TMainForm.h"
+#include "support/MessageBox.h"
 #include "widgets/BookListView.h"
 #include "widgets/MemoEdit.h"
-#include "windows/FileDialog.h"
-#include "windows/ImportPreviewDialog.h"
-#include "windows/MessageBox.h"
-#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -6,11 +6,11 @@
 #include "CategoryNames.h"
 #include "Exporter.h"
 #include "UiTestSupport.h"
-#include "windows/FileDialog.h"
-#include "windows/ImportPreviewDialog.h"
-#include "windows/ImportReport.h"
-#include "windows/MessageBox.h"
-#include "windows/TMainForm.h"
+#include "exchange/FileDialog.h"
+#include "exchange/ImportPreviewDialog.h"
+#include "exchange/ImportReport.h"
+#include "main/TMainForm.h"
+#include "support/MessageBox.h"
 
 #include <QDate>
 #include <QFile>

@@ -3,7 +3,7 @@
 // reason in plain words, and what the file holds afterwards whenever that is
 // not simply what it held before.
 
-#include "windows/ChangeFailureText.h"
+#include "changes/ChangeFailureText.h"
 
 #include <QtTest>
 

@@ -4,11 +4,11 @@
 // and closing it moves the main window's menu items.
 
 #include "UiTestSupport.h"
+#include "find/TFormFind.h"
+#include "main/BookListPage.h"
+#include "main/TMainForm.h"
 #include "support/SystemBeep.h"
 #include "widgets/BookListView.h"
-#include "windows/BookListPage.h"
-#include "windows/TFormFind.h"
-#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -4,11 +4,11 @@
 // of the program, "O programe" and the ways of ending the program.
 
 #include "UiTestSupport.h"
+#include "main/TMainForm.h"
+#include "support/MessageBox.h"
 #include "widgets/BookListView.h"
 #include "widgets/MemoEdit.h"
 #include "widgets/TabSheet.h"
-#include "windows/MessageBox.h"
-#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QAction>

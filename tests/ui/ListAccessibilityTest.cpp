@@ -13,8 +13,8 @@
 #include "UiTestSupport.h"
 #include "accessibility/BookListAccessible.h"
 #include "accessibility/BookListCellAccessible.h"
+#include "main/TMainForm.h"
 #include "widgets/BookListView.h"
-#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QHeaderView>

@@ -5,11 +5,11 @@
 
 #include "Kniha.h"
 #include "UiTestSupport.h"
+#include "main/BookListPage.h"
+#include "main/TMainForm.h"
 #include "support/StoredText.h"
 #include "widgets/BookListView.h"
 #include "widgets/TabSheet.h"
-#include "windows/BookListPage.h"
-#include "windows/TMainForm.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -6,10 +6,10 @@
 #include "support/LongWork.h"
 
 #include "UiTestSupport.h"
+#include "main/TMainForm.h"
+#include "support/LoadWindow.h"
 #include "widgets/BookListView.h"
 #include "widgets/TabSheet.h"
-#include "windows/LoadWindow.h"
-#include "windows/TMainForm.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,15 +3,15 @@
 // completeness check behind "Pridať", the fields' limits and character set,
 // adding a book and cancelling, and an append the store refuses.
 
-#include "windows/NewBookPage.h"
+#include "main/NewBookPage.h"
 
 #include "Kniha.h"
 #include "UiTestSupport.h"
+#include "main/TMainForm.h"
+#include "support/MessageBox.h"
 #include "support/StoredText.h"
 #include "widgets/BookListView.h"
 #include "widgets/MemoEdit.h"
-#include "windows/MessageBox.h"
-#include "windows/TMainForm.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

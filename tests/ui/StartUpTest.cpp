@@ -5,9 +5,9 @@
 
 #include "CatalogueFile.h"
 #include "UiTestSupport.h"
+#include "main/TMainForm.h"
+#include "support/MessageBox.h"
 #include "widgets/BookListView.h"
-#include "windows/MessageBox.h"
-#include "windows/TMainForm.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>

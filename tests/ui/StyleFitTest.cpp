@@ -9,16 +9,16 @@
 
 #include "BookCategories.h"
 #include "UiTestSupport.h"
+#include "changes/RemovedBooksWindow.h"
+#include "find/TFormFind.h"
+#include "main/BookListPage.h"
+#include "main/TMainForm.h"
 #include "support/FocusTint.h"
 #include "support/FormBuilder.h"
 #include "widgets/BookListHeader.h"
 #include "widgets/BookListView.h"
 #include "widgets/MemoEdit.h"
 #include "widgets/TabSheet.h"
-#include "windows/BookListPage.h"
-#include "windows/RemovedBooksWindow.h"
-#include "windows/TFormFind.h"
-#include "windows/TMainForm.h"
 
 #include <QApplication>
 #include <QComboBox>

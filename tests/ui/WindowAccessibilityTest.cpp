@@ -4,8 +4,8 @@
 // accessibility bridge is active, so this runs on an AT-SPI bus.
 
 #include "UiTestSupport.h"
+#include "main/TMainForm.h"
 #include "widgets/MemoEdit.h"
-#include "windows/TMainForm.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/NewBookPage.h"
+#include "main/NewBookPage.h"
 
 #include "CategoryNames.h"
 #include "FieldLimits.h"

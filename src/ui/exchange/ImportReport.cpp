@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/ImportReport.h"
+#include "exchange/ImportReport.h"
 
 #include "ExportFields.h"
 #include "FieldCaptions.h"

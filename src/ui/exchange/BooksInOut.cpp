@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/BooksInOut.h"
+#include "exchange/BooksInOut.h"
 
 #include "BookShelf.h"
 #include "CatalogueBackup.h"
 #include "Exporter.h"
 #include "FileIdentity.h"
 #include "Importer.h"
+#include "exchange/FileDialog.h"
+#include "exchange/ImportPreviewDialog.h"
+#include "exchange/ImportReport.h"
+#include "support/LoadWindow.h"
+#include "support/MessageBox.h"
 #include "support/SlovakCount.h"
-#include "windows/FileDialog.h"
-#include "windows/ImportPreviewDialog.h"
-#include "windows/ImportReport.h"
-#include "windows/LoadWindow.h"
-#include "windows/MessageBox.h"
 
 #include <QDate>
 #include <QDir>

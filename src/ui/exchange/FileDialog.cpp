@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/FileDialog.h"
+#include "exchange/FileDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

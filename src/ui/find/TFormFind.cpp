@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/TFormFind.h"
+#include "find/TFormFind.h"
 
 #include "FieldCaptions.h"
 #include "support/FocusTint.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/ChangeFailureText.h"
+#include "changes/ChangeFailureText.h"
 
 #include <system_error>
 

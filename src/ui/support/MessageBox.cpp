@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/MessageBox.h"
+#include "support/MessageBox.h"
 
 #include <QPushButton>
 

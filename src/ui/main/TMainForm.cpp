@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/TMainForm.h"
+#include "main/TMainForm.h"
 
 #include "UserCacheFolder.h"
+#include "changes/BookChanges.h"
+#include "changes/ChangeFailureText.h"
+#include "exchange/BooksInOut.h"
+#include "find/TFormFind.h"
+#include "main/BookListPage.h"
+#include "main/NewBookPage.h"
 #include "support/Application.h"
 #include "support/FormBuilder.h"
+#include "support/LoadWindow.h"
+#include "support/MessageBox.h"
 #include "support/NewBookInput.h"
 #include "support/StoredText.h"
 #include "support/SystemBeep.h"
 #include "widgets/PageControlWidget.h"
-#include "windows/BookChanges.h"
-#include "windows/BookListPage.h"
-#include "windows/BooksInOut.h"
-#include "windows/ChangeFailureText.h"
-#include "windows/LoadWindow.h"
-#include "windows/MessageBox.h"
-#include "windows/NewBookPage.h"
-#include "windows/TFormFind.h"
 
 #include <QAction>
 #include <QCloseEvent>

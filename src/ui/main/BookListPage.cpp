@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/BookListPage.h"
+#include "main/BookListPage.h"
 
 #include "BookShelf.h"
 #include "CategoryNames.h"

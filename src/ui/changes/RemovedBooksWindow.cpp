@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/RemovedBooksWindow.h"
+#include "changes/RemovedBooksWindow.h"
 
 #include "BookShelf.h"
 #include "FieldCaptions.h"

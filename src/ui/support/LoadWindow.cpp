@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/LoadWindow.h"
+#include "support/LoadWindow.h"
 
 #include "support/Application.h"
 #include "support/LongWork.h"

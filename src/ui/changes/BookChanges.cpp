@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/BookChanges.h"
+#include "changes/BookChanges.h"
 
 #include "BookShelf.h"
+#include "changes/ChangeFailureText.h"
+#include "changes/RemovedBooksWindow.h"
+#include "main/BookListPage.h"
+#include "main/NewBookPage.h"
+#include "support/MessageBox.h"
 #include "support/NewBookInput.h"
 #include "support/StoredText.h"
-#include "windows/BookListPage.h"
-#include "windows/ChangeFailureText.h"
-#include "windows/MessageBox.h"
-#include "windows/NewBookPage.h"
-#include "windows/RemovedBooksWindow.h"
 
 #include <QApplication>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/ImportPreviewDialog.h"
+#include "exchange/ImportPreviewDialog.h"
 
 #include "CategoryNames.h"
 #include "ExportFields.h"
+#include "exchange/ImportReport.h"
 #include "support/StoredText.h"
-#include "windows/ImportReport.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
