@@ -53,7 +53,7 @@ private:
 
 } // namespace
 
-class StartUpTest : public QObject
+class ApplicationTest : public QObject
 {
     Q_OBJECT
 
@@ -70,7 +70,7 @@ private slots:
     void storeFailureEndsProgramBeforeWindowShows();
 };
 
-void StartUpTest::firstStartCreatesEmptyCatalogue()
+void ApplicationTest::firstStartCreatesEmptyCatalogue()
 {
     CatalogueDirectory directory;
     QVERIFY(directory.IsValid());
@@ -88,7 +88,7 @@ void StartUpTest::firstStartCreatesEmptyCatalogue()
     QVERIFY(!Application::Instance()->Terminated());
 }
 
-void StartUpTest::startsSortedByAuthor()
+void ApplicationTest::startsSortedByAuthor()
 {
     CatalogueDirectory directory;
     QVERIFY(directory.Write(SampleBooks()));
@@ -102,7 +102,7 @@ void StartUpTest::startsSortedByAuthor()
                                    "Kernighan, Brian W.", "Tatarka, Dominik"}));
 }
 
-void StartUpTest::messageBoxIsModalWithOneOkButton_data()
+void ApplicationTest::messageBoxIsModalWithOneOkButton_data()
 {
     QTest::addColumn<bool>("error");
     QTest::addColumn<QMessageBox::Icon>("icon");
@@ -111,7 +111,7 @@ void StartUpTest::messageBoxIsModalWithOneOkButton_data()
 }
 
 // The wrapper's box as a person sees it, answered by clicking its button.
-void StartUpTest::messageBoxIsModalWithOneOkButton()
+void ApplicationTest::messageBoxIsModalWithOneOkButton()
 {
     QFETCH(bool, error);
     QFETCH(QMessageBox::Icon, icon);
@@ -150,7 +150,7 @@ void StartUpTest::messageBoxIsModalWithOneOkButton()
 
 // What Qt itself shows (a question's buttons, the file dialogs, a field's
 // context menu) is Slovak like the program's own texts.
-void StartUpTest::qtsOwnTextsAreSlovak()
+void ApplicationTest::qtsOwnTextsAreSlovak()
 {
     if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
                            QStringLiteral("/qtbase_sk.qm")))
@@ -165,7 +165,7 @@ void StartUpTest::qtsOwnTextsAreSlovak()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Knihy"), QString("Knihy"));
 }
 
-void StartUpTest::exceptionInHandlerIsShownAndProgramGoesOn_data()
+void ApplicationTest::exceptionInHandlerIsShownAndProgramGoesOn_data()
 {
     QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("text");
@@ -175,7 +175,7 @@ void StartUpTest::exceptionInHandlerIsShownAndProgramGoesOn_data()
         << int(FailingObject::Failure::Memory) << QString("Nedostatok pamäte.");
 }
 
-void StartUpTest::exceptionInHandlerIsShownAndProgramGoesOn()
+void ApplicationTest::exceptionInHandlerIsShownAndProgramGoesOn()
 {
     QFETCH(int, failure);
     QFETCH(QString, text);
@@ -201,7 +201,7 @@ void StartUpTest::exceptionInHandlerIsShownAndProgramGoesOn()
     QCOMPARE(clicks.count(), 1);
 }
 
-void StartUpTest::storeFailureEndsProgramBeforeWindowShows_data()
+void ApplicationTest::storeFailureEndsProgramBeforeWindowShows_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("locked");
@@ -216,7 +216,7 @@ void StartUpTest::storeFailureEndsProgramBeforeWindowShows_data()
     QTest::newRow("held by another copy") << QByteArray("KNIHY") << true << openFailed;
 }
 
-void StartUpTest::storeFailureEndsProgramBeforeWindowShows()
+void ApplicationTest::storeFailureEndsProgramBeforeWindowShows()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, locked);
@@ -250,5 +250,5 @@ void StartUpTest::storeFailureEndsProgramBeforeWindowShows()
     QCOMPARE(directory.Bytes(), file);
 }
 
-KNIHY_UI_TEST_MAIN(StartUpTest)
-#include "StartUpTest.moc"
+KNIHY_UI_TEST_MAIN(ApplicationTest)
+#include "ApplicationTest.moc"

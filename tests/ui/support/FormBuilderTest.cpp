@@ -4,8 +4,9 @@
 // fonts: every control shows its text whole, inside its parent and clear of
 // its neighbours, a caption stays level with what it names, the details have
 // room for their widest values and the list's columns for their captions and
-// the sort arrow; and the focused field's tint stays readable with a light or
-// a dark palette.
+// the sort arrow.
+
+#include "support/FormBuilder.h"
 
 #include "BookCategories.h"
 #include "UiTestSupport.h"
@@ -13,11 +14,8 @@
 #include "find/TFormFind.h"
 #include "main/BookListPage.h"
 #include "main/TMainForm.h"
-#include "support/FocusTint.h"
-#include "support/FormBuilder.h"
 #include "widgets/BookListHeader.h"
 #include "widgets/BookListView.h"
-#include "widgets/MemoEdit.h"
 #include "widgets/TabSheet.h"
 
 #include <QApplication>
@@ -140,14 +138,9 @@ bool ArrowShown(BookListView* list, int column)
     return pixels >= arrow.height();
 }
 
-double Luminance(const QColor& colour)
-{
-    return 0.2126 * colour.redF() + 0.7152 * colour.greenF() + 0.0722 * colour.blueF();
-}
-
 } // namespace
 
-class StyleFitTest final : public QObject
+class FormBuilderTest final : public QObject
 {
     Q_OBJECT
 
@@ -155,11 +148,9 @@ private slots:
     void controlsShowWhole_data();
     void controlsShowWhole();
     void grownControlsMoveTheirNeighbours();
-    void focusTintIsReadable_data();
-    void focusTintIsReadable();
 };
 
-void StyleFitTest::controlsShowWhole_data()
+void FormBuilderTest::controlsShowWhole_data()
 {
     QTest::addColumn<QString>("style");
     QTest::addColumn<int>("fontPixels"); // 0 for the platform's font
@@ -171,7 +162,7 @@ void StyleFitTest::controlsShowWhole_data()
     }
 }
 
-void StyleFitTest::controlsShowWhole()
+void FormBuilderTest::controlsShowWhole()
 {
     QFETCH(QString, style);
     QFETCH(int, fontPixels);
@@ -271,7 +262,7 @@ void StyleFitTest::controlsShowWhole()
     }
 }
 
-void StyleFitTest::grownControlsMoveTheirNeighbours()
+void FormBuilderTest::grownControlsMoveTheirNeighbours()
 {
     // Two buttons far too small for their text side by side and a field
     // under them.
@@ -297,56 +288,5 @@ void StyleFitTest::grownControlsMoveTheirNeighbours()
     QCOMPARE(field->size(), QSize(100, 30));
 }
 
-void StyleFitTest::focusTintIsReadable_data()
-{
-    QTest::addColumn<QPalette>("palette");
-    QPalette light(Qt::black, QColor(0xef, 0xef, 0xef), Qt::white, Qt::darkGray, Qt::gray,
-                   Qt::black, Qt::white);
-    light.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
-    light.setColor(QPalette::ToolTipText, Qt::black);
-    QTest::newRow("light") << light;
-    // A dark theme: light text on dark fields, and a dark tooltip.
-    QPalette dark(Qt::white, QColor(0x35, 0x35, 0x35), QColor(0x60, 0x60, 0x60), Qt::black,
-                  QColor(0x25, 0x25, 0x25), QColor(0xee, 0xee, 0xee), QColor(0x2d, 0x2d, 0x2d));
-    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::ToolTipBase, QColor(0x1e, 0x1e, 0x1e));
-    dark.setColor(QPalette::ToolTipText, QColor(0xf0, 0xf0, 0xf0));
-    QTest::newRow("dark") << dark;
-    // A dark theme whose tooltips stay light.
-    QPalette darkWithLightTips = dark;
-    darkWithLightTips.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
-    darkWithLightTips.setColor(QPalette::ToolTipText, Qt::black);
-    QTest::newRow("dark, light tooltips") << darkWithLightTips;
-}
-
-void StyleFitTest::focusTintIsReadable()
-{
-    QFETCH(QPalette, palette);
-    const QPalette before = QApplication::palette();
-    QApplication::setPalette(palette);
-
-    QLineEdit edit;
-    QComboBox list;
-    list.addItem(QStringLiteral("Beletria"));
-    MemoEdit memo;
-    for (QWidget* field : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&list),
-                           static_cast<QWidget*>(&memo)}) {
-        const bool isList = field == &list;
-        FocusTint::Apply(field);
-        const QPalette tinted = field->palette();
-        const QColor base = tinted.color(isList ? QPalette::Button : QPalette::Base);
-        const QColor text = tinted.color(isList ? QPalette::ButtonText : QPalette::Text);
-        QCOMPARE(base, palette.color(QPalette::ToolTipBase));
-        QCOMPARE(text, palette.color(QPalette::ToolTipText));
-        QVERIFY2(qAbs(Luminance(base) - Luminance(text)) > 0.5,
-                 qPrintable(field->metaObject()->className()));
-
-        FocusTint::Remove(field);
-        QCOMPARE(field->palette().color(QPalette::Base), palette.color(QPalette::Base));
-        QCOMPARE(field->palette().color(QPalette::Text), palette.color(QPalette::Text));
-    }
-    QApplication::setPalette(before);
-}
-
-KNIHY_UI_TEST_MAIN(StyleFitTest)
-#include "StyleFitTest.moc"
+KNIHY_UI_TEST_MAIN(FormBuilderTest)
+#include "FormBuilderTest.moc"

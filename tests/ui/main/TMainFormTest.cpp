@@ -3,8 +3,9 @@
 // with their menu items and page tabs, the shortcuts that act in every window
 // of the program, "O programe" and the ways of ending the program.
 
-#include "UiTestSupport.h"
 #include "main/TMainForm.h"
+
+#include "UiTestSupport.h"
 #include "support/MessageBox.h"
 #include "widgets/BookListView.h"
 #include "widgets/MemoEdit.h"
@@ -116,7 +117,7 @@ enum class PageWay
 Q_DECLARE_METATYPE(State)
 Q_DECLARE_METATYPE(PageWay)
 
-class FrameTest : public QObject
+class TMainFormTest : public QObject
 {
     Q_OBJECT
 
@@ -140,7 +141,7 @@ private:
     std::unique_ptr<FindWindow> findWindow_;
 };
 
-void FrameTest::init()
+void TMainFormTest::init()
 {
     directory_ = std::make_unique<CatalogueDirectory>();
     QVERIFY(directory_->Write(SampleBooks()));
@@ -150,14 +151,14 @@ void FrameTest::init()
     QVERIFY(form_->isActiveWindow());
 }
 
-void FrameTest::cleanup()
+void TMainFormTest::cleanup()
 {
     findWindow_.reset();
     form_.reset();
     directory_.reset();
 }
 
-void FrameTest::windowIsFixedCentredAndTitled()
+void TMainFormTest::windowIsFixedCentredAndTitled()
 {
     TMainForm& form = *form_;
     QCOMPARE(form.windowTitle(), QString("Databáza kníh"));
@@ -211,7 +212,7 @@ void FrameTest::windowIsFixedCentredAndTitled()
 
 // Captions are sized to their text in whatever sans-serif face is installed;
 // none may reach into the field it names or be cut short.
-void FrameTest::captionsDoNotRunIntoTheirFields()
+void TMainFormTest::captionsDoNotRunIntoTheirFields()
 {
     TMainForm& form = *form_;
     const std::pair<QLabel*, QWidget*> sideBySide[] = {
@@ -258,7 +259,7 @@ void FrameTest::captionsDoNotRunIntoTheirFields()
             Named<MemoEdit>(form, "MemoKluce")->x());
 }
 
-void FrameTest::menuHoldsItsItemsAndShortcuts()
+void TMainFormTest::menuHoldsItsItemsAndShortcuts()
 {
     TMainForm& form = *form_;
     const QList<QAction*> bar = form.menuBar()->actions();
@@ -298,7 +299,7 @@ void FrameTest::menuHoldsItsItemsAndShortcuts()
         QCOMPARE(item->shortcutContext(), Qt::ApplicationShortcut);
 }
 
-void FrameTest::statesFollowCommandsAndShortcuts()
+void TMainFormTest::statesFollowCommandsAndShortcuts()
 {
     TMainForm& form = *form_;
     FindWindow& find = *findWindow_;
@@ -371,7 +372,7 @@ void FrameTest::statesFollowCommandsAndShortcuts()
     CHECK_STATE(form, State::Adding, find);
 }
 
-void FrameTest::onlyTheShownPageCanBeReached_data()
+void TMainFormTest::onlyTheShownPageCanBeReached_data()
 {
     QTest::addColumn<State>("state");
     QTest::addColumn<PageWay>("way");
@@ -389,7 +390,7 @@ void FrameTest::onlyTheShownPageCanBeReached_data()
     }
 }
 
-void FrameTest::onlyTheShownPageCanBeReached()
+void TMainFormTest::onlyTheShownPageCanBeReached()
 {
     QFETCH(State, state);
     QFETCH(PageWay, way);
@@ -491,7 +492,7 @@ void FrameTest::onlyTheShownPageCanBeReached()
     }
 }
 
-void FrameTest::aboutBoxLeavesStateAsItWas()
+void TMainFormTest::aboutBoxLeavesStateAsItWas()
 {
     TMainForm& form = *form_;
     QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_N, Qt::ControlModifier);
@@ -521,7 +522,7 @@ void FrameTest::aboutBoxLeavesStateAsItWas()
     QCOMPARE(Named<QLineEdit>(form, "EditAutor")->text(), QString("Hronský"));
 }
 
-void FrameTest::programEnds_data()
+void TMainFormTest::programEnds_data()
 {
     QTest::addColumn<int>("way");
     QTest::newRow("Alt+F4 in the main window") << 0;
@@ -530,7 +531,7 @@ void FrameTest::programEnds_data()
     QTest::newRow("the window's close box") << 3;
 }
 
-void FrameTest::programEnds()
+void TMainFormTest::programEnds()
 {
     QFETCH(int, way);
     TMainForm& form = *form_;
@@ -561,5 +562,5 @@ void FrameTest::programEnds()
     QCOMPARE(directory_->Files(), QStringList{QStringLiteral("Knihy.dtb")});
 }
 
-KNIHY_UI_TEST_MAIN(FrameTest)
-#include "FrameTest.moc"
+KNIHY_UI_TEST_MAIN(TMainFormTest)
+#include "TMainFormTest.moc"

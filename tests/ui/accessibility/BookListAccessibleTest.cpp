@@ -10,8 +10,9 @@
 // tests of events run when this program runs on an AT-SPI bus (see
 // CMakeLists.txt) and are skipped otherwise.
 
-#include "UiTestSupport.h"
 #include "accessibility/BookListAccessible.h"
+
+#include "UiTestSupport.h"
 #include "accessibility/BookListCellAccessible.h"
 #include "main/TMainForm.h"
 #include "widgets/BookListView.h"
@@ -139,7 +140,7 @@ enum class Step
 
 Q_DECLARE_METATYPE(Step)
 
-class ListAccessibilityTest : public QObject
+class BookListAccessibleTest : public QObject
 {
     Q_OBJECT
 
@@ -176,21 +177,21 @@ private:
     QAccessible::UpdateHandler previousHandler_ = nullptr;
 };
 
-void ListAccessibilityTest::initTestCase()
+void BookListAccessibleTest::initTestCase()
 {
     // Run on an AT-SPI bus, accessibility comes on once Qt found the bus.
     if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
         QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 30000);
 }
 
-void ListAccessibilityTest::init()
+void BookListAccessibleTest::init()
 {
     recorded.clear();
     recordedList = nullptr;
     previousHandler_ = QAccessible::installUpdateHandler(&Record);
 }
 
-void ListAccessibilityTest::cleanup()
+void BookListAccessibleTest::cleanup()
 {
     QAccessible::installUpdateHandler(previousHandler_);
     recordedList = nullptr;
@@ -200,7 +201,7 @@ void ListAccessibilityTest::cleanup()
     QCOMPARE(BookListCellAccessible::Alive(), 0);
 }
 
-bool ListAccessibilityTest::Open(const std::vector<Book>& books)
+bool BookListAccessibleTest::Open(const std::vector<Book>& books)
 {
     directory_ = std::make_unique<CatalogueDirectory>();
     if (!directory_->Write(books))
@@ -212,7 +213,7 @@ bool ListAccessibilityTest::Open(const std::vector<Book>& books)
     return form_->isActiveWindow();
 }
 
-bool ListAccessibilityTest::OpenMany(int count)
+bool BookListAccessibleTest::OpenMany(int count)
 {
     directory_ = std::make_unique<CatalogueDirectory>();
     if (!directory_->Write({SampleBooks().front()}))
@@ -231,7 +232,7 @@ bool ListAccessibilityTest::OpenMany(int count)
            Named<BookListView>(*form_, "ListViewZoznam")->model()->rowCount() == count;
 }
 
-void ListAccessibilityTest::listIsATableOfTheRows_data()
+void BookListAccessibleTest::listIsATableOfTheRows_data()
 {
     QTest::addColumn<int>("books");
     QTest::newRow("five books") << 5;
@@ -239,7 +240,7 @@ void ListAccessibilityTest::listIsATableOfTheRows_data()
     QTest::newRow("no book") << 0;
 }
 
-void ListAccessibilityTest::listIsATableOfTheRows()
+void BookListAccessibleTest::listIsATableOfTheRows()
 {
     QFETCH(int, books);
     std::vector<Book> catalogue = SampleBooks();
@@ -302,7 +303,7 @@ void ListAccessibilityTest::listIsATableOfTheRows()
     QCOMPARE(list->indexOfChild(QAccessible::queryAccessibleInterface(view->header())), -1);
 }
 
-void ListAccessibilityTest::cellsShowTheListsTexts()
+void BookListAccessibleTest::cellsShowTheListsTexts()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
@@ -345,7 +346,7 @@ void ListAccessibilityTest::cellsShowTheListsTexts()
     QCOMPARE(table->cellAt(0, 4)->text(QAccessible::Name), QStringLiteral("1835"));
 }
 
-void ListAccessibilityTest::cellsAreWhereTheViewShowsThem()
+void BookListAccessibleTest::cellsAreWhereTheViewShowsThem()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
@@ -381,7 +382,7 @@ void ListAccessibilityTest::cellsAreWhereTheViewShowsThem()
     QCOMPARE(list->childAt(outside.x(), outside.y()), nullptr);
 }
 
-void ListAccessibilityTest::cellsOutOfViewAreOffscreen()
+void BookListAccessibleTest::cellsOutOfViewAreOffscreen()
 {
     constexpr int Books = 3000;
     QVERIFY(OpenMany(Books));
@@ -411,7 +412,7 @@ void ListAccessibilityTest::cellsOutOfViewAreOffscreen()
     QCOMPARE(sight(Books - 1), "hidden");
 }
 
-void ListAccessibilityTest::UserSteps()
+void BookListAccessibleTest::UserSteps()
 {
     QTest::addColumn<Step>("step");
     QTest::addColumn<QList<int>>("selected");
@@ -454,7 +455,7 @@ void ListAccessibilityTest::UserSteps()
         << Step::HeaderAutor << QList<int>{0} << QPoint(0, 0) << QStringList();
 }
 
-void ListAccessibilityTest::Do(Step step)
+void BookListAccessibleTest::Do(Step step)
 {
     TMainForm& form = *form_;
     BookListView* view = Named<BookListView>(form, "ListViewZoznam");
@@ -516,7 +517,7 @@ void ListAccessibilityTest::Do(Step step)
     }
 }
 
-void ListAccessibilityTest::statesFollowTheUser()
+void BookListAccessibleTest::statesFollowTheUser()
 {
     QFETCH(Step, step);
     QFETCH(QList<int>, selected);
@@ -568,7 +569,7 @@ void ListAccessibilityTest::statesFollowTheUser()
         QVERIFY(focusChild == nullptr || focusChild->tableCellInterface() == nullptr);
 }
 
-void ListAccessibilityTest::eventsFollowTheUser()
+void BookListAccessibleTest::eventsFollowTheUser()
 {
     QFETCH(Step, step);
     QFETCH(QStringList, events);
@@ -582,7 +583,7 @@ void ListAccessibilityTest::eventsFollowTheUser()
     QCOMPARE(recorded, events);
 }
 
-void ListAccessibilityTest::rebuildForgetsTheCells_data()
+void BookListAccessibleTest::rebuildForgetsTheCells_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("authors");
@@ -591,7 +592,7 @@ void ListAccessibilityTest::rebuildForgetsTheCells_data()
     QTest::newRow("Autor, already in order") << 0 << ByAutor;
 }
 
-void ListAccessibilityTest::rebuildForgetsTheCells()
+void BookListAccessibleTest::rebuildForgetsTheCells()
 {
     QFETCH(int, column);
     QFETCH(QStringList, authors);
@@ -620,7 +621,7 @@ void ListAccessibilityTest::rebuildForgetsTheCells()
     QVERIFY(table->cellAt(rebuilt ? 0 : 3, rebuilt ? 0 : 1)->state().focused);
 }
 
-void ListAccessibilityTest::onlyTheCellsAskedForAreMade()
+void BookListAccessibleTest::onlyTheCellsAskedForAreMade()
 {
     constexpr int Books = 100'000;
     QVERIFY(OpenMany(Books));
@@ -648,7 +649,7 @@ void ListAccessibilityTest::onlyTheCellsAskedForAreMade()
     QCOMPARE(BookListCellAccessible::Alive(), before + 2);
 }
 
-void ListAccessibilityTest::cellsHandedOutKeepAnswering()
+void BookListAccessibleTest::cellsHandedOutKeepAnswering()
 {
     constexpr int Books = 3000;
     QVERIFY(OpenMany(Books));
@@ -680,5 +681,5 @@ void ListAccessibilityTest::cellsHandedOutKeepAnswering()
         QCOMPARE(QAccessible::accessibleInterface(entry.first), nullptr);
 }
 
-KNIHY_UI_TEST_MAIN(ListAccessibilityTest)
-#include "ListAccessibilityTest.moc"
+KNIHY_UI_TEST_MAIN(BookListAccessibleTest)
+#include "BookListAccessibleTest.moc"

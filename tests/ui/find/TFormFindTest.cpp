@@ -3,8 +3,9 @@
 // the field choice, find-next with its wrap-around and beep, and how opening
 // and closing it moves the main window's menu items.
 
-#include "UiTestSupport.h"
 #include "find/TFormFind.h"
+
+#include "UiTestSupport.h"
 #include "main/BookListPage.h"
 #include "main/TMainForm.h"
 #include "support/SystemBeep.h"
@@ -87,7 +88,7 @@ QPushButton* ButtonFind(const QWidget& dialog)
 
 } // namespace
 
-class FindDialogTest : public QObject
+class TFormFindTest : public QObject
 {
     Q_OBJECT
 
@@ -125,7 +126,7 @@ private:
     std::unique_ptr<TFormFind> find_;
 };
 
-bool FindDialogTest::Open(const std::vector<Book>& books)
+bool TFormFindTest::Open(const std::vector<Book>& books)
 {
     directory_ = std::make_unique<CatalogueDirectory>();
     if (!directory_->Write(books))
@@ -136,14 +137,14 @@ bool FindDialogTest::Open(const std::vector<Book>& books)
     return form_->isVisible();
 }
 
-void FindDialogTest::cleanup()
+void TFormFindTest::cleanup()
 {
     find_.reset();
     form_.reset();
     directory_.reset();
 }
 
-void FindDialogTest::OpenDialog()
+void TFormFindTest::OpenDialog()
 {
     Named<QAction>(*form_, "Vyhladaj")->trigger();
     QVERIFY(QTest::qWaitForWindowActive(find_.get()));
@@ -151,18 +152,18 @@ void FindDialogTest::OpenDialog()
 }
 
 // Clicks a radio item on its round button, where a person would.
-void FindDialogTest::ClickItem(int index)
+void TFormFindTest::ClickItem(int index)
 {
     auto* item = find_->findChild<QRadioButton*>(QStringLiteral("RadioGroupFind%1").arg(index));
     QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
 }
 
-void FindDialogTest::Find()
+void TFormFindTest::Find()
 {
     QTest::mouseClick(ButtonFind(*find_), Qt::LeftButton);
 }
 
-void FindDialogTest::opensBesideTheMainWindowWithTheTextBoxFocused()
+void TFormFindTest::opensBesideTheMainWindowWithTheTextBoxFocused()
 {
     QVERIFY(Open(TenBooks()));
     QVERIFY(!find_->isVisible());
@@ -195,7 +196,7 @@ void FindDialogTest::opensBesideTheMainWindowWithTheTextBoxFocused()
     QVERIFY(form_->isEnabled());
 }
 
-void FindDialogTest::screenReadersGetTheTextBoxByItsCaption()
+void TFormFindTest::screenReadersGetTheTextBoxByItsCaption()
 {
     TFormFind dialog;
     QCOMPARE(Label(dialog)->text(), QString("Čo hľadať:"));
@@ -204,7 +205,7 @@ void FindDialogTest::screenReadersGetTheTextBoxByItsCaption()
     QVERIFY(LabelledBy(EditFind(dialog), Label(dialog)));
 }
 
-void FindDialogTest::screenReadersGetADialogNamedByItsTitle()
+void TFormFindTest::screenReadersGetADialogNamedByItsTitle()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
@@ -217,14 +218,14 @@ void FindDialogTest::screenReadersGetADialogNamedByItsTitle()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
-void FindDialogTest::tabGoesTextBoxChosenItemButtonWhicheverItemIsChosen_data()
+void TFormFindTest::tabGoesTextBoxChosenItemButtonWhicheverItemIsChosen_data()
 {
     QTest::addColumn<int>("item");
     for (int item = 0; item < 5; ++item)
         QTest::addRow("item %d", item) << item;
 }
 
-void FindDialogTest::tabGoesTextBoxChosenItemButtonWhicheverItemIsChosen()
+void TFormFindTest::tabGoesTextBoxChosenItemButtonWhicheverItemIsChosen()
 {
     QFETCH(int, item);
     QVERIFY(Open(TenBooks()));
@@ -248,7 +249,7 @@ void FindDialogTest::tabGoesTextBoxChosenItemButtonWhicheverItemIsChosen()
     QCOMPARE(find_->ItemIndex(), item);
 }
 
-void FindDialogTest::buttonIsEnabledExactlyWhileThereIsText()
+void TFormFindTest::buttonIsEnabledExactlyWhileThereIsText()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
@@ -260,7 +261,7 @@ void FindDialogTest::buttonIsEnabledExactlyWhileThereIsText()
     QVERIFY(ButtonFind(*find_)->isEnabled()); // a blank is text too
 }
 
-void FindDialogTest::textBoxIsTintedWhileItHasTheFocus()
+void TFormFindTest::textBoxIsTintedWhileItHasTheFocus()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
@@ -273,7 +274,7 @@ void FindDialogTest::textBoxIsTintedWhileItHasTheFocus()
     QVERIFY(Tinted(EditFind(*find_)));
 }
 
-void FindDialogTest::successiveFindsStepThroughMatchesAndWrap()
+void TFormFindTest::successiveFindsStepThroughMatchesAndWrap()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
@@ -289,7 +290,7 @@ void FindDialogTest::successiveFindsStepThroughMatchesAndWrap()
     QCOMPARE(SystemBeep::Count(), 0);
 }
 
-void FindDialogTest::foundBookIsSelectedFocusedShownAndScrolledTo()
+void TFormFindTest::foundBookIsSelectedFocusedShownAndScrolledTo()
 {
     std::vector<Book> books;
     for (int i = 0; i < 200; ++i) {
@@ -322,7 +323,7 @@ void FindDialogTest::foundBookIsSelectedFocusedShownAndScrolledTo()
             .contains(Named<BookListView>(*form_, "ListViewZoznam")->visualRect(found).center()));
 }
 
-void FindDialogTest::searchStartsAtTheTopWithNothingSelectedOrTheLastRowSelected()
+void TFormFindTest::searchStartsAtTheTopWithNothingSelectedOrTheLastRowSelected()
 {
     QVERIFY(Open(TenBooks()));
     // The last row selected: the search goes on from the first book.
@@ -341,7 +342,7 @@ void FindDialogTest::searchStartsAtTheTopWithNothingSelectedOrTheLastRowSelected
     QCOMPARE(SelectedRows(*form_), QList<int>{0});
 }
 
-void FindDialogTest::noMatchBeepsAndChangesNothing()
+void TFormFindTest::noMatchBeepsAndChangesNothing()
 {
     QVERIFY(Open(TenBooks()));
     Named<BookListView>(*form_, "ListViewZoznam")
@@ -361,7 +362,7 @@ void FindDialogTest::noMatchBeepsAndChangesNothing()
     QCOMPARE(QApplication::activeWindow(), find_.get());
 }
 
-void FindDialogTest::emptyCatalogueOnlyBeeps()
+void TFormFindTest::emptyCatalogueOnlyBeeps()
 {
     QVERIFY(Open({}));
     OpenDialog();
@@ -372,7 +373,7 @@ void FindDialogTest::emptyCatalogueOnlyBeeps()
     QVERIFY(SelectedRows(*form_).isEmpty());
 }
 
-void FindDialogTest::searchesOnlyTheChosenField()
+void TFormFindTest::searchesOnlyTheChosenField()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
@@ -391,7 +392,7 @@ void FindDialogTest::searchesOnlyTheChosenField()
     QCOMPARE(SystemBeep::Count(), beeps + 1);
 }
 
-void FindDialogTest::enterInTheTextBoxDoesNotSearch()
+void TFormFindTest::enterInTheTextBoxDoesNotSearch()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
@@ -404,14 +405,14 @@ void FindDialogTest::enterInTheTextBoxDoesNotSearch()
     QVERIFY(find_->isVisible());
 }
 
-void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState_data()
+void TFormFindTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState_data()
 {
     QTest::addColumn<bool>("escape");
     QTest::newRow("close box") << false;
     QTest::newRow("Escape") << true;
 }
 
-void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState()
+void TFormFindTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
@@ -437,7 +438,7 @@ void FindDialogTest::closingGivesTheMenuItemsBackAndKeepsTheDialogsState()
     QVERIFY(!Named<QAction>(*form_, "NovaKniha")->isEnabled());
 }
 
-void FindDialogTest::mainMenuShortcutsActInTheDialog()
+void TFormFindTest::mainMenuShortcutsActInTheDialog()
 {
     QVERIFY(Open(TenBooks()));
     OpenDialog();
@@ -455,7 +456,7 @@ void FindDialogTest::mainMenuShortcutsActInTheDialog()
 // Without a main window the dialog still works its controls, and all it does
 // is ask for a find with the text and the field, and tell of the field chosen
 // and of its closing.
-void FindDialogTest::dialogOnItsOwnOnlyAsksAndTells()
+void TFormFindTest::dialogOnItsOwnOnlyAsksAndTells()
 {
     TFormFind dialog;
     QSignalSpy finds(&dialog, &TFormFind::FindRequested);
@@ -487,7 +488,7 @@ void FindDialogTest::dialogOnItsOwnOnlyAsksAndTells()
 
 // Finding shares the list page with browsing: opening and closing the dialog
 // switch no page, rebuild nothing and keep the selection.
-void FindDialogTest::openingAndClosingLeaveTheListPageAsItIs()
+void TFormFindTest::openingAndClosingLeaveTheListPageAsItIs()
 {
     QVERIFY(Open(TenBooks()));
     Named<BookListView>(*form_, "ListViewZoznam")
@@ -508,5 +509,5 @@ void FindDialogTest::openingAndClosingLeaveTheListPageAsItIs()
     QVERIFY(Named<QAction>(*form_, "NovaKniha")->isEnabled());
 }
 
-KNIHY_UI_TEST_MAIN(FindDialogTest)
-#include "FindDialogTest.moc"
+KNIHY_UI_TEST_MAIN(TFormFindTest)
+#include "TFormFindTest.moc"

@@ -3,9 +3,10 @@
 // focused book, header clicks, clicks and key releases, and that the list
 // reads only the rows it shows.
 
+#include "main/BookListPage.h"
+
 #include "Kniha.h"
 #include "UiTestSupport.h"
-#include "main/BookListPage.h"
 #include "main/TMainForm.h"
 #include "support/StoredText.h"
 #include "widgets/BookListView.h"
@@ -60,7 +61,7 @@ QStringList DetailsOfRow(TMainForm& form, int row)
 
 } // namespace
 
-class ListPageTest : public QObject
+class BookListPageTest : public QObject
 {
     Q_OBJECT
 
@@ -90,7 +91,7 @@ private:
     std::unique_ptr<TMainForm> form_;
 };
 
-bool ListPageTest::Open(const std::vector<Book>& books)
+bool BookListPageTest::Open(const std::vector<Book>& books)
 {
     directory_ = std::make_unique<CatalogueDirectory>();
     if (!directory_->Write(books))
@@ -99,13 +100,13 @@ bool ListPageTest::Open(const std::vector<Book>& books)
     return form_->isActiveWindow();
 }
 
-void ListPageTest::cleanup()
+void BookListPageTest::cleanup()
 {
     form_.reset();
     directory_.reset();
 }
 
-void ListPageTest::firstShowSelectsFirstRowAndShowsItsDetails()
+void BookListPageTest::firstShowSelectsFirstRowAndShowsItsDetails()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
@@ -120,7 +121,7 @@ void ListPageTest::firstShowSelectsFirstRowAndShowsItsDetails()
     QCOMPARE(Column(form, 4), (QStringList{"1835", "1936", "1880", "1988", "1944"}));
 }
 
-void ListPageTest::columnsHaveFixedWidthsAndAlignments()
+void BookListPageTest::columnsHaveFixedWidthsAndAlignments()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
@@ -162,7 +163,7 @@ void ListPageTest::columnsHaveFixedWidthsAndAlignments()
     QCOMPARE(header->sectionSize(0), 100);
 }
 
-void ListPageTest::clickOnAnotherColumnSortsAndRebuilds_data()
+void BookListPageTest::clickOnAnotherColumnSortsAndRebuilds_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("authors");
@@ -179,7 +180,7 @@ void ListPageTest::clickOnAnotherColumnSortsAndRebuilds_data()
     }
 }
 
-void ListPageTest::clickOnAnotherColumnSortsAndRebuilds()
+void BookListPageTest::clickOnAnotherColumnSortsAndRebuilds()
 {
     QFETCH(int, column);
     QFETCH(QStringList, authors);
@@ -220,7 +221,7 @@ void ListPageTest::clickOnAnotherColumnSortsAndRebuilds()
     }
 }
 
-void ListPageTest::clickOnCurrentColumnChangesNothing()
+void BookListPageTest::clickOnCurrentColumnChangesNothing()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
@@ -250,14 +251,14 @@ void ListPageTest::clickOnCurrentColumnChangesNothing()
     QCOMPARE(QApplication::focusWidget(), tabs);
 }
 
-void ListPageTest::headerClickWithNoOrOneBook_data()
+void BookListPageTest::headerClickWithNoOrOneBook_data()
 {
     QTest::addColumn<int>("books");
     QTest::newRow("empty catalogue") << 0;
     QTest::newRow("one book") << 1;
 }
 
-void ListPageTest::headerClickWithNoOrOneBook()
+void BookListPageTest::headerClickWithNoOrOneBook()
 {
     QFETCH(int, books);
     std::vector<Book> catalogue = SampleBooks();
@@ -286,7 +287,7 @@ void ListPageTest::headerClickWithNoOrOneBook()
     }
 }
 
-void ListPageTest::detailTexts_data()
+void BookListPageTest::detailTexts_data()
 {
     QTest::addColumn<Book>("book");
     QTest::addColumn<QString>("shownIn"); // a detail text, or "column N" of the only row
@@ -329,7 +330,7 @@ void ListPageTest::detailTexts_data()
         << "  <b>a & b</b>";
 }
 
-void ListPageTest::detailTexts()
+void BookListPageTest::detailTexts()
 {
     QFETCH(Book, book);
     QFETCH(QString, shownIn);
@@ -347,7 +348,7 @@ void ListPageTest::detailTexts()
     QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
-void ListPageTest::clicksRefreshDetails()
+void BookListPageTest::clicksRefreshDetails()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
@@ -371,7 +372,7 @@ void ListPageTest::clicksRefreshDetails()
     QCOMPARE(Details(form), DetailsOfRow(form, 4));
 }
 
-void ListPageTest::keyReleaseRefreshesDetails()
+void BookListPageTest::keyReleaseRefreshesDetails()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
@@ -403,7 +404,7 @@ void ListPageTest::keyReleaseRefreshesDetails()
 
 // The details follow the focused row; the find dialog sets the selection and
 // the focus separately.
-void ListPageTest::detailsShowFocusedRowNotSelectedOne()
+void BookListPageTest::detailsShowFocusedRowNotSelectedOne()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
@@ -415,7 +416,7 @@ void ListPageTest::detailsShowFocusedRowNotSelectedOne()
     QCOMPARE(Details(form), DetailsOfRow(form, 3));
 }
 
-void ListPageTest::cutOffCellShowsItsTextAsTooltip()
+void BookListPageTest::cutOffCellShowsItsTextAsTooltip()
 {
     const QString longTitle =
         QStringLiteral("Rozprávky o všetkom, čo sa v našej dedine kedy stalo, aj o tom, čo nie");
@@ -441,7 +442,7 @@ void ListPageTest::cutOffCellShowsItsTextAsTooltip()
     QTRY_VERIFY(!QToolTip::isVisible());
 }
 
-void ListPageTest::fillRebuildsOnlyWhenAskedOrOutOfStep()
+void BookListPageTest::fillRebuildsOnlyWhenAskedOrOutOfStep()
 {
     QVERIFY(Open(SampleBooks()));
     TMainForm& form = *form_;
@@ -468,7 +469,7 @@ void ListPageTest::fillRebuildsOnlyWhenAskedOrOutOfStep()
     QCOMPARE(rebuilds.count(), 1);
 }
 
-void ListPageTest::listReadsOnlyTheRowsItShows()
+void BookListPageTest::listReadsOnlyTheRowsItShows()
 {
     constexpr int Books = 3000;
     directory_ = std::make_unique<CatalogueDirectory>();
@@ -500,5 +501,5 @@ void ListPageTest::listReadsOnlyTheRowsItShows()
     QCOMPARE(Details(form), DetailsOfRow(form, Books - 1));
 }
 
-KNIHY_UI_TEST_MAIN(ListPageTest)
-#include "ListPageTest.moc"
+KNIHY_UI_TEST_MAIN(BookListPageTest)
+#include "BookListPageTest.moc"

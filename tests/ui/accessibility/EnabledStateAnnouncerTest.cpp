@@ -38,7 +38,7 @@ void Record(QAccessibleEvent* event)
 
 } // namespace
 
-class WindowAccessibilityTest : public QObject
+class EnabledStateAnnouncerTest : public QObject
 {
     Q_OBJECT
 
@@ -55,14 +55,14 @@ private:
     QAccessible::UpdateHandler previousHandler_ = nullptr;
 };
 
-void WindowAccessibilityTest::initTestCase()
+void EnabledStateAnnouncerTest::initTestCase()
 {
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
         QSKIP("needs an accessibility bridge: run on an AT-SPI bus");
     QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 30000);
 }
 
-void WindowAccessibilityTest::init()
+void EnabledStateAnnouncerTest::init()
 {
     directory_ = std::make_unique<CatalogueDirectory>();
     QVERIFY(directory_->Write(SampleBooks()));
@@ -72,14 +72,14 @@ void WindowAccessibilityTest::init()
     previousHandler_ = QAccessible::installUpdateHandler(&Record);
 }
 
-void WindowAccessibilityTest::cleanup()
+void EnabledStateAnnouncerTest::cleanup()
 {
     QAccessible::installUpdateHandler(previousHandler_);
     form_.reset();
     directory_.reset();
 }
 
-void WindowAccessibilityTest::commandsAndPridatTellWhenTheyChange()
+void EnabledStateAnnouncerTest::commandsAndPridatTellWhenTheyChange()
 {
     TMainForm& form = *form_;
     Named<QAction>(form, "NovaKniha")->trigger();
@@ -113,5 +113,5 @@ void WindowAccessibilityTest::commandsAndPridatTellWhenTheyChange()
         QVERIFY2(told.contains(expected), qPrintable(told.join(", ")));
 }
 
-KNIHY_UI_TEST_MAIN(WindowAccessibilityTest)
-#include "WindowAccessibilityTest.moc"
+KNIHY_UI_TEST_MAIN(EnabledStateAnnouncerTest)
+#include "EnabledStateAnnouncerTest.moc"
