@@ -41,15 +41,6 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int index);
 
-    void EditFindEnter();
-    void EditFindChange();
-    void EditFindExit();
-    // Find next: asks for the next book whose chosen field holds the text.
-    void ButtonFindClick();
-    // Tells that the dialog has closed.
-    void FormClose();
-    void FormShow();
-    void RadioGroupFindClick(int index);
     // Escape: closes the dialog as its close box does.
     void reject() override;
 
@@ -68,6 +59,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void EditFindEnter();
+    void EditFindChange();
+    void EditFindExit();
+    // Find next: asks for the next book whose chosen field holds the text.
+    void ButtonFindClick();
+    // Tells that the dialog has closed.
+    void FormClose();
+    void FormShow();
+    void RadioGroupFindClick(int index);
     void UpdateButton();
 
     // The controls, each named after its member (tests find them by name).

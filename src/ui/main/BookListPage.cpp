@@ -213,7 +213,7 @@ void BookListPage::SelectRow(int row)
     ListViewZoznam->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                  QItemSelectionModel::Rows);
     ListViewZoznam->scrollTo(index);
-    ListViewZoznamClick();
+    ShowDetails();
 }
 
 void BookListPage::RemoveRow(int row, int next)
@@ -222,18 +222,18 @@ void BookListPage::RemoveRow(int row, int next)
     if (next >= 0 && next < ListModel->rowCount())
         SelectRow(next);
     else
-        ListViewZoznamClick();
+        ShowDetails();
 }
 
 void BookListPage::ShowRebuilt(int row)
 {
     RequestListRebuild();
-    TabSheetZoznamShow();
+    RefreshList();
     if (row >= 0 && row < ListModel->rowCount())
         SelectRow(row);
 }
 
-void BookListPage::TabSheetZoznamShow()
+void BookListPage::RefreshList()
 {
     const bool matches = ListModel->rowCount() == books_.Count() && !listRebuildPending_;
     if (!matches) {
@@ -250,7 +250,7 @@ void BookListPage::TabSheetZoznamShow()
             ListViewZoznam->scrollToTop();
         }
     }
-    ListViewZoznamClick();
+    ShowDetails();
 }
 
 void BookListPage::ListViewZoznamColumnClick(int column)
@@ -263,11 +263,11 @@ void BookListPage::ListViewZoznamColumnClick(int column)
     if (!sorted)
         return;
     RequestListRebuild();
-    TabSheetZoznamShow();
+    RefreshList();
     ListViewZoznam->setFocus(Qt::OtherFocusReason);
 }
 
-void BookListPage::ListViewZoznamClick()
+void BookListPage::ShowDetails()
 {
     const QModelIndex focused = ListViewZoznam->currentIndex();
     if (!ListHasSelection() || !focused.isValid()) {
@@ -288,9 +288,19 @@ void BookListPage::ListViewZoznamClick()
     StaticTextAnotacia->setText(StoredText::ForDisplay(book.GetAnotacia()));
 }
 
+void BookListPage::TabSheetZoznamShow()
+{
+    RefreshList();
+}
+
+void BookListPage::ListViewZoznamClick()
+{
+    ShowDetails();
+}
+
 void BookListPage::ListViewZoznamKeyUp()
 {
-    ListViewZoznamClick();
+    ShowDetails();
 }
 
 QString BookListPage::AreaName(std::int8_t code)

@@ -34,13 +34,11 @@ public:
     // The list fill, run each time the page comes into view: rebuilds the
     // list when it no longer matches the catalogue or a rebuild was asked
     // for, then refreshes the details.
-    void TabSheetZoznamShow();
+    void RefreshList();
     // Makes the next list fill rebuild the list even when it is in step with
     // the catalogue; the fill withdraws the request.
     void RequestListRebuild() noexcept { listRebuildPending_ = true; }
     bool ListRebuildPending() const noexcept { return listRebuildPending_; }
-    // The details refresh: shows the focused book's details under the list.
-    void ListViewZoznamClick();
 
     // The first selected row, or -1 with none.
     int SelectedRow() const;
@@ -81,9 +79,17 @@ signals:
     void DeleteRequested();
 
 private:
+    // The page came into view: the list fill.
+    void TabSheetZoznamShow();
+    // A click in the list, or a key let go in it: the details follow the
+    // focused book.
+    void ListViewZoznamClick();
+    void ListViewZoznamKeyUp();
     // A header click: re-sorts by another column and rebuilds the list.
     void ListViewZoznamColumnClick(int column);
-    void ListViewZoznamKeyUp();
+    // Shows the focused book's details under the list, or none without a
+    // selection.
+    void ShowDetails();
     bool ListHasSelection() const;
 
     index::BookShelf& books_;

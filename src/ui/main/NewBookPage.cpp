@@ -239,7 +239,7 @@ bool NewBookPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == this && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        ButtonZrusitClick();
+        emit CancelRequested();
         return true;
     }
     return TabSheet::eventFilter(watched, event);

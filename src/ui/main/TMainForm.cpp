@@ -150,22 +150,22 @@ void TMainForm::CreateFrame()
     // under the same rule.
     connect(TabSheetZoznam, &BookListPage::DeleteRequested, this, [this] {
         if (IsAvailable(Availability::BrowsingWithBook))
-            ZmazZaznamClick();
+            changes_->DeleteSelected();
     });
     connect(TabSheetZoznam, &BookListPage::CorrectRequested, this, [this] {
         if (IsAvailable(Availability::BrowsingWithBook))
-            OpravKnihuClick();
+            OpenSelectedForCorrecting();
     });
     connect(TabSheetZoznam, &BookListPage::SelectionChanged, this, [this] {
         if (!modeChanging_)
             UpdateCommands();
     });
 
-    booksInOut_ = std::make_unique<BooksInOut>(
-        *this, books_,
-        BooksInOut::Frame{
+    const BooksInOut::Frame frame{
+        .holdList =
             [this](const std::function<void()>& call) { TabSheetZoznam->HoldRowsWhile(call); },
-            [this] { TabSheetZoznam->TabSheetZoznamShow(); }});
+        .booksAdded = [this] { TabSheetZoznam->RefreshList(); }};
+    booksInOut_ = std::make_unique<BooksInOut>(*this, books_, frame);
 }
 
 void TMainForm::CreateMenu()
@@ -308,6 +308,11 @@ void TMainForm::ZmazZaznamClick()
 }
 
 void TMainForm::OpravKnihuClick()
+{
+    OpenSelectedForCorrecting();
+}
+
+void TMainForm::OpenSelectedForCorrecting()
 {
     if (!changes_->OpenSelected())
         return;

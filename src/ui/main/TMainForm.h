@@ -116,7 +116,6 @@ private:
     void NovaKnihaClick();
     // Asks, then deletes the selected book.
     void ZmazZaznamClick();
-    // Opens the new-book page on the selected book, for correcting it.
     void OpravKnihuClick();
     // Opens the window of the deleted and replaced books.
     void ZmazaneKnihyClick();
@@ -132,6 +131,8 @@ private:
     void ButtonPridatClick();
     // Stores the new-book page's book, then returns to the list page.
     void AddNewBook();
+    // Opens the new-book page on the selected book, for correcting it.
+    void OpenSelectedForCorrecting();
     // Grows the pages, and the window with them, as far as the style needs
     // to show every control whole.
     void FitToStyle();

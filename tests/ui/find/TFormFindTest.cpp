@@ -6,7 +6,6 @@
 #include "find/TFormFind.h"
 
 #include "UiTestSupport.h"
-#include "main/BookListPage.h"
 #include "main/TMainForm.h"
 #include "support/SystemBeep.h"
 #include "widgets/BookListView.h"
@@ -345,11 +344,8 @@ void TFormFindTest::searchStartsAtTheTopWithNothingSelectedOrTheLastRowSelected(
 void TFormFindTest::noMatchBeepsAndChangesNothing()
 {
     QVERIFY(Open(TenBooks()));
-    Named<BookListView>(*form_, "ListViewZoznam")
-        ->selectionModel()
-        ->setCurrentIndex(Named<BookListView>(*form_, "ListViewZoznam")->model()->index(3, 0),
-                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    Named<BookListPage>(*form_, "TabSheetZoznam")->ListViewZoznamClick();
+    QTest::mouseClick(Named<BookListView>(*form_, "ListViewZoznam")->viewport(), Qt::LeftButton, {},
+                      RowPoint(*form_, 3));
     const QString details = Named<QLabel>(*form_, "StaticTextStrany")->text();
     OpenDialog();
     QTest::keyClicks(EditFind(*find_), "nikto");

@@ -412,7 +412,7 @@ void BookListPageTest::detailsShowFocusedRowNotSelectedOne()
     selection->setCurrentIndex(Named<BookListView>(form, "ListViewZoznam")->model()->index(3, 0),
                                QItemSelectionModel::NoUpdate);
     QCOMPARE(SelectedRows(form), QList<int>{0});
-    Named<BookListPage>(form, "TabSheetZoznam")->ListViewZoznamClick();
+    emit Named<BookListView>(form, "ListViewZoznam")->Clicked();
     QCOMPARE(Details(form), DetailsOfRow(form, 3));
 }
 
@@ -453,19 +453,19 @@ void BookListPageTest::fillRebuildsOnlyWhenAskedOrOutOfStep()
 
     // In step with the catalogue: only the details are refreshed.
     Named<QLabel>(form, "StaticTextCena")->clear();
-    Named<BookListPage>(form, "TabSheetZoznam")->TabSheetZoznamShow();
+    emit Named<BookListPage>(form, "TabSheetZoznam")->Shown();
     QCOMPARE(rebuilds.count(), 0);
     QCOMPARE(SelectedRows(form), QList<int>{2});
     QCOMPARE(Details(form), DetailsOfRow(form, 2));
 
     // A request asks for a rebuild, once.
     Named<BookListPage>(form, "TabSheetZoznam")->RequestListRebuild();
-    Named<BookListPage>(form, "TabSheetZoznam")->TabSheetZoznamShow();
+    emit Named<BookListPage>(form, "TabSheetZoznam")->Shown();
     QCOMPARE(rebuilds.count(), 1);
     QCOMPARE(Named<BookListPage>(form, "TabSheetZoznam")->ListRebuildPending(), false);
     QCOMPARE(SelectedRows(form), QList<int>{0});
     QCOMPARE(Details(form), DetailsOfRow(form, 0));
-    Named<BookListPage>(form, "TabSheetZoznam")->TabSheetZoznamShow();
+    emit Named<BookListPage>(form, "TabSheetZoznam")->Shown();
     QCOMPARE(rebuilds.count(), 1);
 }
 
