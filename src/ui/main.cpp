@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UserCatalogueFolder.h"
+#include "find/TFormFind.h"
+#include "main/TMainForm.h"
 #include "support/Application.h"
-#include "windows/TFormFind.h"
-#include "windows/TMainForm.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 
 #include "CatalogueFile.h"
 #include "Kniha.h"
+#include "main/TMainForm.h"
 #include "support/StoredText.h"
 #include "widgets/BookListView.h"
-#include "windows/TMainForm.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>

@@ -16,8 +16,8 @@
 #include "lending/OpenLoansModel.h"
 #include "support/FormBuilder.h"
 #include "support/SlovakCount.h"
-#include "windows/FileDialog.h"
-#include "windows/MessageBox.h"
+#include "support/FileDialog.h"
+#include "support/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

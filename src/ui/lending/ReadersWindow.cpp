@@ -11,8 +11,8 @@
 #include "lending/LoanFailureText.h"
 #include "support/FormBuilder.h"
 #include "support/SlovakCount.h"
-#include "windows/FileDialog.h"
-#include "windows/MessageBox.h"
+#include "support/FileDialog.h"
+#include "support/MessageBox.h"
 
 #include <QDir>
 #include <QFileInfo>

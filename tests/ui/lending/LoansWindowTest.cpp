@@ -9,7 +9,7 @@
 #include "LoanFile.h"
 #include "UiTestSupport.h"
 #include "lending/OpenLoansModel.h"
-#include "windows/FileDialog.h"
+#include "support/FileDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

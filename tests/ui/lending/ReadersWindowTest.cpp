@@ -10,8 +10,8 @@
 #include "LendingUiSupport.h"
 #include "LoanFile.h"
 #include "UiTestSupport.h"
-#include "windows/FileDialog.h"
-#include "windows/MessageBox.h"
+#include "support/FileDialog.h"
+#include "support/MessageBox.h"
 
 #include <QFile>
 #include <QLabel>
