@@ -65,7 +65,7 @@ constexpr Box LehotaButtonBox = {226, 507, 90, 23};
 constexpr Box ZavrietBox = {662, 507, 90, 23};
 
 // The list's column widths; the last one takes what is left over.
-constexpr int LoanWidths[] = {140, 170, 140, 60, 80, 80};
+constexpr int LoanWidths[] = {130, 160, 130, 50, 80, 80};
 
 constexpr const char* HistoryCaptions[] = {"Požičaná", "Vrátiť do", "Vrátená", "Čitateľ",
                                            "Trieda",   "Autor",     "Názov"};

@@ -51,7 +51,7 @@ constexpr Box PocetBox = {8, 412, 400, 13};
 constexpr Box ZavrietBox = {552, 408, 80, 23};
 
 constexpr const char* Captions[] = {"Meno", "Trieda", "Poznámka", "Má požičané", "Spolu"};
-constexpr int Widths[] = {210, 70, 180, 80};
+constexpr int Widths[] = {200, 60, 170, 80};
 
 QString Text(const std::string& utf8)
 {
