@@ -2,6 +2,7 @@
 #include "windows/TMainForm.h"
 
 #include "UserCacheFolder.h"
+#include "lending/LendingActions.h"
 #include "support/Application.h"
 #include "support/FormBuilder.h"
 #include "support/NewBookInput.h"
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 
 #include <cstdint>
 #include <string>
@@ -99,6 +101,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     FitToStyle();
     // The window starts browsing, on the list page with both commands enabled.
     ShowPage(TabSheetZoznam);
+    // The loans are read beside the catalogue, on a thread of their own.
+    lending_->StartOpening();
     LoadCatalogue();
 }
 
@@ -107,6 +111,8 @@ TMainForm::~TMainForm()
     // The list's rows are read from the catalogue, which goes before the
     // window's children do: the list lets go of them first.
     TabSheetZoznam->ReleaseBooks();
+    // Waits for the loans' reading, which must not outlive the window.
+    delete lending_;
 }
 
 void TMainForm::CreateFrame()
@@ -161,11 +167,23 @@ void TMainForm::CreateFrame()
             UpdateCommands();
     });
 
+    lending_ = new LendingActions(*this, books_, *TabSheetZoznam);
+    lending_->CreateMenu(menuBar(), menuBar()->actions().value(0));
+    connect(lending_, &LendingActions::LoansWindowRequested, this,
+            &TMainForm::LoansWindowRequested);
+    connect(lending_, &LendingActions::ReadersWindowRequested, this,
+            &TMainForm::ReadersWindowRequested);
+    changes_->SetDeleteCheck([this](int row) { return lending_->MayDelete(row); });
+    changes_->SetCorrectionHook(
+        [this](std::uint32_t from, std::uint32_t to) { return lending_->BookCorrected(from, to); });
+    UpdateCommands();
+
     booksInOut_ = std::make_unique<BooksInOut>(
         *this, books_,
         BooksInOut::Frame{
             [this](const std::function<void()>& call) { TabSheetZoznam->HoldRowsWhile(call); },
-            [this] { TabSheetZoznam->TabSheetZoznamShow(); }});
+            [this] { TabSheetZoznam->TabSheetZoznamShow(); },
+            [this](const std::string& backup) { return lending_->Backup(backup); }});
 }
 
 void TMainForm::CreateMenu()
@@ -216,6 +234,8 @@ void TMainForm::UpdateCommands()
 {
     for (std::size_t i = 0; i < commands_.size(); ++i)
         commands_[i]->setEnabled(IsAvailable(Menu[i].availability));
+    if (lending_ != nullptr)
+        lending_->UpdateCommands(mode_ == Mode::Browsing);
 }
 
 void TMainForm::FitToStyle()
@@ -436,6 +456,9 @@ void TMainForm::showEvent(QShowEvent* event)
     if (centred_ || event->spontaneous())
         return;
     centred_ = true;
+    // The loans are shown once the window is: its first paint never waits
+    // for them.
+    QTimer::singleShot(0, lending_, &LendingActions::FinishOpening);
     if (const QScreen* desktop = screen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         desktop->availableGeometry()));
