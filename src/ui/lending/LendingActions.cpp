@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -50,13 +51,30 @@ LendingActions::LendingActions(QWidget& window, index::BookShelf& books, BookLis
 
 LendingActions::~LendingActions()
 {
-    Join();
+    if (opener_.joinable())
+        opener_.join();
 }
 
-void LendingActions::StartOpening(const std::string& path)
+void LendingActions::OpenAfterFirstPaint(const std::string& path)
 {
     path_ = path;
-    read_ = false;
+    window_.installEventFilter(this);
+}
+
+bool LendingActions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &window_ && event->type() == QEvent::Paint) {
+        window_.removeEventFilter(this);
+        // Once this paint is done.
+        QTimer::singleShot(0, this, &LendingActions::StartReading);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LendingActions::StartReading()
+{
+    if (started_ || path_.empty())
+        return;
     started_ = true;
     opener_ = std::thread([this] {
         openStatus_ = desk_.Open(path_);
@@ -66,6 +84,7 @@ void LendingActions::StartOpening(const std::string& path)
 
 void LendingActions::Join()
 {
+    StartReading();
     if (opener_.joinable())
         opener_.join();
 }
@@ -76,8 +95,7 @@ void LendingActions::FinishOpening()
         return;
     // Never while the catalogue is being changed on another thread or a
     // dialog waits for an answer: the list must not be read then.
-    if ((opener_.joinable() && !read_) || LongWork::Running() ||
-        QApplication::activeModalWidget() != nullptr) {
+    if (!read_ || LongWork::Running() || QApplication::activeModalWidget() != nullptr) {
         QTimer::singleShot(RetryMilliseconds, this, &LendingActions::FinishOpening);
         return;
     }

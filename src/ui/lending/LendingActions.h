@@ -25,9 +25,9 @@ namespace knihy::ui {
 
 class BookListPage;
 
-// The main window's lending: the loans file beside the catalogue (opened
-// on a thread of its own while the catalogue loads, locked for the
-// program's life), the menu "Výpožičky" with lending, returning and
+// The main window's lending: the loans file beside the catalogue (read on
+// a thread of its own once the window is up, locked for the program's
+// life), the menu "Výpožičky" with lending, returning and
 // extending the selected book, the lent books' icon and line in the list,
 // the overdue notice at start, and the checks the catalogue's own commands
 // ask of it (a lent book is not deleted, a corrected one keeps its loan,
@@ -42,8 +42,10 @@ public:
     LendingActions(QWidget& window, index::BookShelf& books, BookListPage& list);
     ~LendingActions() override;
 
-    // Starts reading the loans file at `path` on a thread of its own.
-    void StartOpening(const std::string& path = lending::LoanFile::DefaultName);
+    // Reads the loans file at `path` on a thread of its own, started once
+    // the window has painted for the first time: the start-up never waits
+    // for the loans, nor shares the processor with them before it is up.
+    void OpenAfterFirstPaint(const std::string& path = lending::LoanFile::DefaultName);
     // Once the loans are read: tells the user when the file is refused or
     // damaged, shows the lent books in the list and, when loans are
     // overdue, the overdue notice. While the reading or other long work
@@ -85,6 +87,9 @@ public:
     void VratitKnihuClick();
     void PredlzitClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // "Výpožičky...", or "Zobraziť" of the overdue notice (`overdueOnly`).
     void LoansWindowRequested(bool overdueOnly);
@@ -94,7 +99,10 @@ signals:
     void LoansChanged();
 
 private:
-    // Waits for the reading; on the GUI thread only.
+    // Starts the reading's thread.
+    void StartReading();
+    // Waits for the reading, started now when it was not yet; on the GUI
+    // thread only.
     void Join();
     // True once read and usable for changes; tells the user otherwise.
     bool Usable();

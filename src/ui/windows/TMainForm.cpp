@@ -101,8 +101,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     FitToStyle();
     // The window starts browsing, on the list page with both commands enabled.
     ShowPage(TabSheetZoznam);
-    // The loans are read beside the catalogue, on a thread of their own.
-    lending_->StartOpening();
+    // The loans are read once the window is up, on a thread of their own.
+    lending_->OpenAfterFirstPaint();
     LoadCatalogue();
 }
 
