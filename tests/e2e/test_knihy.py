@@ -200,9 +200,20 @@ class Knihy:
         """Clicks `button` of whichever of the program's windows shows it (a
         question may bear its dialog's title)."""
         app = self.program.application()
-        Mouse.click(wait_until(lambda: find_all(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
-                                                and n.name == button
-                                                and state(n, pyatspi.STATE_SHOWING)), what=button)[0])
+
+        def shown():
+            return find_all(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == button
+                            and state(n, pyatspi.STATE_SHOWING))
+        wait_until(shown, what=button)
+        # A box still being placed by the window manager can miss a click:
+        # clicked again until it is gone.
+        for _ in range(10):
+            time.sleep(0.3)
+            found = shown()
+            if not found:
+                return
+            Mouse.click(found[0])
+        wait_until(lambda: not shown(), what=f"{button} answered")
 
     def screenshot(self, name, window=TITLE):
         os.makedirs(ARTIFACTS, exist_ok=True)
@@ -710,7 +721,7 @@ class EndToEnd(unittest.TestCase):
         wait_until(lambda: state(name, pyatspi.STATE_FOCUSED), what="the focus in the borrower field")
         self.assertTrue(any(n.name == "Čapek, Karel: Válka s mloky"
                             for n in find_all(dialog, lambda n: n.getRole() == pyatspi.ROLE_LABEL)))
-        Keyboard.type("Ján Novák")
+        Keyboard.paste("Ján Novák")  # xdotool may drop a letter with an accent under load
         Keyboard.key("Tab")
         Keyboard.type("3.B")
         knihy.screenshot("lend-dialog.png", "Požičať knihu")
@@ -754,7 +765,7 @@ class EndToEnd(unittest.TestCase):
         Keyboard.key("ctrl+l")
         dialog = knihy.dialog("Požičať knihu")
         wait_until(lambda: state(find(dialog, pyatspi.ROLE_TEXT), pyatspi.STATE_FOCUSED), what="the borrower")
-        Keyboard.type("Eva Malá")
+        Keyboard.paste("Eva Malá")  # xdotool may drop a letter with an accent under load
         Keyboard.key("Tab")
         Keyboard.type("4.A")
         Keyboard.key("Return")
