@@ -5,6 +5,7 @@ first paint of its main window, and the peak resident memory once the window
 is up, on a given catalogue. Runs under an X server (xvfb-run).
 
     first-paint.py --binary build/release/src/ui/knihy --catalogue Knihy.dtb [--runs 5] [--unchanged]
+                   [--loans Vypozicky.dtb]
 
 The first paint is the first damage the X server reports on the main window
 after it is mapped; the memory is the process's VmHWM read right after it. A
@@ -15,7 +16,10 @@ Every run starts on a fresh copy of the catalogue with an empty cache folder
 (XDG_CACHE_HOME) of its own: a first start, which sorts. With --unchanged, the
 runs share one copy and one cache folder, after one start that is not
 counted: each is a start of the same unchanged catalogue, which takes the
-order the start before kept."""
+order the start before kept. With --loans, each run has that loans file
+beside the catalogue (as Vypozicky.dtb). The CPU time the process took up to
+the first paint is reported beside the wall time: under a loaded machine it
+is the honest figure."""
 
 import argparse
 import os
@@ -41,10 +45,19 @@ def peak_rss_kib(pid):
     return 0
 
 
-def fresh_folder(catalogue):
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    # utime and stime, fields 14 and 15 of the whole line.
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def fresh_folder(catalogue, loans=""):
     workdir = tempfile.mkdtemp(prefix="knihy-paint-")
     if catalogue:
         shutil.copyfile(catalogue, os.path.join(workdir, "Knihy.dtb"))
+    if loans:
+        shutil.copyfile(loans, os.path.join(workdir, "Vypozicky.dtb"))
     os.mkdir(os.path.join(workdir, "cache"))
     return workdir
 
@@ -74,6 +87,7 @@ def one_run(binary, workdir):
     watched = {}
     first_paint = None
     first_feedback = None
+    cpu = None
     deadline = start + 120
     while first_paint is None and time.monotonic() < deadline:
         while d.pending_events() == 0 and time.monotonic() < deadline:
@@ -90,18 +104,23 @@ def one_run(binary, workdir):
                 d.sync()
         elif event.type == d.extension_event.DamageNotify and event.drawable.id in watched:
             window = d.create_resource_object("window", event.drawable.id)
-            if window.get_wm_name() == TITLE:
+            try:
+                name = window.get_wm_name()
+            except Exception:
+                name = None  # a window gone since its damage was reported
+            if name == TITLE:
                 now = time.monotonic() - start
                 if first_feedback is None:
                     first_feedback = now
                 if window.get_geometry().width >= MAIN_WINDOW_MIN_WIDTH:
                     first_paint = now
+                    cpu = cpu_seconds(process.pid)
     time.sleep(0.2)
     rss = peak_rss_kib(process.pid)
     process.kill()
     process.wait()
     d.close()
-    return first_paint, first_feedback, rss
+    return first_paint, first_feedback, rss, cpu
 
 
 def main():
@@ -110,32 +129,37 @@ def main():
     parser.add_argument("--catalogue", default="")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--unchanged", action="store_true")
+    parser.add_argument("--loans", default="")
     arguments = parser.parse_args()
     binary = os.path.abspath(arguments.binary)
-    times, feedbacks, peaks = [], [], []
+    times, feedbacks, peaks, cpus = [], [], [], []
     shared = None
     if arguments.unchanged:
-        shared = fresh_folder(arguments.catalogue)
+        shared = fresh_folder(arguments.catalogue, arguments.loans)
         one_run(binary, shared)
     try:
         for _ in range(arguments.runs):
-            workdir = shared or fresh_folder(arguments.catalogue)
+            workdir = shared or fresh_folder(arguments.catalogue, arguments.loans)
             try:
-                paint, feedback, rss = one_run(binary, workdir)
+                paint, feedback, rss, cpu = one_run(binary, workdir)
             finally:
                 if shared is None:
                     shutil.rmtree(workdir, ignore_errors=True)
             times.append(paint)
             feedbacks.append(feedback)
             peaks.append(rss)
+            cpus.append(cpu)
     finally:
         if shared is not None:
             shutil.rmtree(shared, ignore_errors=True)
     books = "empty" if not arguments.catalogue else os.path.basename(arguments.catalogue)
     if arguments.unchanged:
         books += " (unchanged)"
+    if arguments.loans:
+        books += " with loans " + os.path.basename(arguments.loans)
     print(f"{books}: first paint median {statistics.median(times) * 1000:.0f} ms "
           f"(min {min(times) * 1000:.0f}, max {max(times) * 1000:.0f}), "
+          f"CPU median {statistics.median(cpus) * 1000:.0f} ms, "
           f"peak RSS {max(peaks) / 1024:.1f} MiB; "
           f"first window painted: median {statistics.median(feedbacks) * 1000:.0f} ms")
 

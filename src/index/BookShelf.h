@@ -138,6 +138,12 @@ public:
     bool ReadAt(catalogue::Kniha& target, std::int32_t position);
 
     std::int32_t Count() const noexcept { return index_.Count(); }
+    // The record offset of the book at `position`, which names it for good
+    // (the loans keep it); 0, which no record has, when there is none.
+    std::uint32_t OffsetAt(std::int32_t position) const noexcept
+    {
+        return position >= 0 && position < Count() ? index_.Entry(position)->Offset : 0;
+    }
 
     // The parts, for the tools and tests that work on them directly.
     catalogue::CatalogueFile& File() noexcept { return file_; }

@@ -3,6 +3,8 @@
 
 #include "LocalTime.h"
 
+#include <cstdlib>
+
 namespace knihy::lending {
 
 // Howard Hinnant's days_from_civil and civil_from_days: eras of 400 years,
@@ -38,7 +40,44 @@ std::int32_t CalendarDay::Of(std::time_t time) noexcept
 
 std::int32_t CalendarDay::Today() noexcept
 {
+    if (const char* moved = std::getenv("KNIHY_TODAY"))
+        if (const auto day = FromIsoText(moved))
+            return *day;
     return Of(std::time(nullptr));
+}
+
+std::optional<std::int32_t> CalendarDay::FromIsoText(std::string_view text) noexcept
+{
+    // Exactly "YYYY-MM-DD", a date that exists.
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    int fields[3] = {0, 0, 0};
+    const std::size_t starts[3] = {0, 5, 8};
+    const std::size_t lengths[3] = {4, 2, 2};
+    for (int f = 0; f < 3; ++f)
+        for (std::size_t i = 0; i < lengths[f]; ++i) {
+            const char c = text[starts[f] + i];
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            fields[f] = fields[f] * 10 + (c - '0');
+        }
+    const std::int32_t day = FromDate(fields[0], fields[1], fields[2]);
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    ToDate(day, year, month, dayOfMonth);
+    if (year != fields[0] || month != fields[1] || dayOfMonth != fields[2])
+        return std::nullopt;
+    return day;
+}
+
+std::string CalendarDay::ToSlovakText(std::int32_t days)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    ToDate(days, year, month, day);
+    return std::to_string(day) + ". " + std::to_string(month) + ". " + std::to_string(year);
 }
 
 } // namespace knihy::lending

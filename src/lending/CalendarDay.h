@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace knihy::lending {
 
@@ -22,8 +25,13 @@ public:
     static void ToDate(std::int32_t days, int& year, int& month, int& day) noexcept;
     // The local date at `time`.
     static std::int32_t Of(std::time_t time) noexcept;
-    // The local date now.
+    // The local date now; KNIHY_TODAY in the environment ("2027-01-15")
+    // moves it, for checking what the program does on another day.
     static std::int32_t Today() noexcept;
+    // The day of an ISO date "2027-01-15"; none for anything else.
+    static std::optional<std::int32_t> FromIsoText(std::string_view text) noexcept;
+    // The date the Slovak way, as every window shows it: "15. 1. 2027".
+    static std::string ToSlovakText(std::int32_t days);
 };
 
 } // namespace knihy::lending

@@ -189,6 +189,32 @@ class Knihy:
             result.append(names[index + 1])
         return result
 
+    def loan_line(self):
+        """The line under the details that says to whom the book is lent, as
+        a screen reader reads it; empty when it is not lent."""
+        labels = find_all(self.main, lambda n: n.getRole() == pyatspi.ROLE_LABEL
+                          and state(n, pyatspi.STATE_SHOWING) and n.name.startswith("Požičaná:"))
+        return labels[0].name if labels else ""
+
+    def answer(self, button):
+        """Clicks `button` of whichever of the program's windows shows it (a
+        question may bear its dialog's title)."""
+        app = self.program.application()
+
+        def shown():
+            return find_all(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == button
+                            and state(n, pyatspi.STATE_SHOWING))
+        wait_until(shown, what=button)
+        # A box still being placed by the window manager can miss a click:
+        # clicked again until it is gone.
+        for _ in range(10):
+            time.sleep(0.3)
+            found = shown()
+            if not found:
+                return
+            Mouse.click(found[0])
+        wait_until(lambda: not shown(), what=f"{button} answered")
+
     def screenshot(self, name, window=TITLE):
         os.makedirs(ARTIFACTS, exist_ok=True)
         return Screen.shot(os.path.join(ARTIFACTS, name), window)
@@ -258,7 +284,13 @@ class EndToEnd(unittest.TestCase):
             program.program.kill()
         self.workspace.remove()
 
-    def start(self, books=None, raw=None):
+    def start(self, books=None, raw=None, today=None):
+        """The program on a fresh or given catalogue; `today` ("2026-09-01")
+        moves its clock."""
+        if today is None:
+            os.environ.pop("KNIHY_TODAY", None)
+        else:
+            os.environ["KNIHY_TODAY"] = today
         if books is not None:
             self.workspace.write(Catalogue.file(books))
         if raw is not None:
@@ -672,6 +704,94 @@ class EndToEnd(unittest.TestCase):
                 again = self.start()
                 self.assertEqual(again.column(0), [f"Autor {i}" for i in range(number + 1)])
                 self.quit(again)
+
+    # --- lending --------------------------------------------------------------
+
+    def test_a_book_is_lent_by_keyboard_kept_over_a_restart_and_returned(self):
+        books = [dict(autor=a, nazov=n, vydavatel=v, rok=r, podoblast=p) for a, n, v, r, p in SORT_BOOKS]
+        knihy = self.start(books, today="2026-09-01")
+        knihy.focus()
+        self.assertFalse(knihy.menu_enabled("Vrátiť knihu"))
+        wait_until(lambda: knihy.menu_enabled("Požičať knihu..."), what="lending offered")
+        Keyboard.key("Down")  # Čapek, Karel
+        wait_until(lambda: knihy.selected_rows() == [1], what="the second book selected")
+        Keyboard.key("ctrl+l")
+        dialog = knihy.dialog("Požičať knihu")
+        name = wait_until(lambda: find(dialog, pyatspi.ROLE_TEXT), what="the borrower field")
+        wait_until(lambda: state(name, pyatspi.STATE_FOCUSED), what="the focus in the borrower field")
+        self.assertTrue(any(n.name == "Čapek, Karel: Válka s mloky"
+                            for n in find_all(dialog, lambda n: n.getRole() == pyatspi.ROLE_LABEL)))
+        Keyboard.paste("Ján Novák")  # xdotool may drop a letter with an accent under load
+        Keyboard.key("Tab")
+        Keyboard.type("3.B")
+        knihy.screenshot("lend-dialog.png", "Požičať knihu")
+        Keyboard.key("Return")
+        # Not in the register yet: the program offers to register him.
+        knihy.answer("Áno")
+        wait_until(lambda: knihy.loan_line() == "Požičaná: Ján Novák (3.B), vrátiť do 1. 10. 2026",
+                   what="the loan line")
+        self.assertEqual(knihy.column(0)[1], "Čapek, Karel, požičaná")
+        self.assertTrue(knihy.menu_enabled("Vrátiť knihu"))
+        self.assertFalse(knihy.menu_enabled("Požičať knihu..."))
+        knihy.screenshot("lent-book.png")
+        catalogue = self.workspace.read()
+        self.quit(knihy)
+        loans = self.workspace.read("Vypozicky.dtb")
+        self.assertTrue(loans.startswith(b"VYPOZICK"))
+        self.assertIn("Ján Novák".encode("utf-8"), loans)
+        self.assertEqual(self.workspace.read(), catalogue)
+
+        # After a restart the loan is there; Ctrl+R and Enter return it.
+        again = self.start(today="2026-09-03")
+        again.focus()
+        wait_until(lambda: again.column(0)[1] == "Čapek, Karel, požičaná", what="the lent icon's row")
+        Keyboard.key("Down")
+        wait_until(lambda: again.loan_line() == "Požičaná: Ján Novák (3.B), vrátiť do 1. 10. 2026",
+                   what="the loan line after a restart")
+        Keyboard.key("ctrl+r")
+        box, texts = again.message("Vrátiť knihu")
+        self.assertTrue(any("Ján Novák (3.B)" in t for t in texts), texts)
+        Keyboard.key("Return")  # "Áno" is the default
+        wait_until(lambda: again.loan_line() == "", what="the loan line gone")
+        self.assertEqual(again.column(0)[1], "Čapek, Karel")
+        self.assertGreater(len(self.workspace.read("Vypozicky.dtb")), len(loans))
+        self.quit(again)
+
+    def test_an_overdue_loan_is_announced_at_start_once_the_clock_moves_on(self):
+        books = [dict(autor=a, nazov=n, vydavatel=v, rok=r, podoblast=p) for a, n, v, r, p in SORT_BOOKS]
+        knihy = self.start(books, today="2026-09-01")
+        knihy.focus()
+        wait_until(lambda: knihy.menu_enabled("Požičať knihu..."), what="lending offered")
+        Keyboard.key("ctrl+l")
+        dialog = knihy.dialog("Požičať knihu")
+        wait_until(lambda: state(find(dialog, pyatspi.ROLE_TEXT), pyatspi.STATE_FOCUSED), what="the borrower")
+        Keyboard.paste("Eva Malá")  # xdotool may drop a letter with an accent under load
+        Keyboard.key("Tab")
+        Keyboard.type("4.A")
+        Keyboard.key("Return")
+        knihy.answer("Áno")
+        wait_until(lambda: knihy.loan_line().startswith("Požičaná: Eva Malá (4.A)"), what="the loan")
+        self.quit(knihy)
+
+        # Nothing overdue on the due day itself: no notice.
+        due = self.start(today="2026-10-01")
+        due.focus()
+        time.sleep(1.0)
+        self.assertNotIn("Výpožičky po termíne", due.program.windows())
+        self.quit(due)
+
+        later = self.start(today="2026-10-05")
+        notice = later.dialog("Výpožičky po termíne")
+        texts = [n.name for n in find_all(notice, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name)]
+        self.assertIn("1 výpožička je po termíne vrátenia.", texts)
+        later.screenshot("overdue-notice.png", "Výpožičky po termíne")
+        # It blocks nothing: the list still takes keys while it is open.
+        later.focus()
+        wait_until(lambda: later.loan_line() == "Požičaná: Eva Malá (4.A), vrátiť do 1. 10. 2026, "
+                   "4 dni po termíne", what="the overdue line")
+        later.answer("Zavrieť")
+        wait_until(lambda: "Výpožičky po termíne" not in later.program.windows(), what="the notice closed")
+        self.quit(later)
 
 
 def main():

@@ -35,7 +35,7 @@ BookChanges::BookChanges(index::BookShelf& books, BookListPage& list, NewBookPag
 void BookChanges::DeleteSelected()
 {
     const int row = list_.SelectedRow();
-    if (row < 0)
+    if (row < 0 || (deleteCheck_ && !deleteCheck_(row)))
         return;
     catalogue::Kniha chosen;
     books_.ReadAt(chosen, row);
@@ -87,7 +87,8 @@ void BookChanges::SaveCorrection()
         return;
     }
     index::CorrectionResult result;
-    list_.RunOnCatalogue([&] { result = books_.CorrectAt(position_, chosen_, corrected); });
+    list_.RunOnCatalogue(
+        [&] { result = books_.CorrectAt(position_, chosen_, corrected, correctionHook_); });
     switch (result.status) {
     case index::CorrectionStatus::Unchanged:
         // Nothing was written: the list is as it was.

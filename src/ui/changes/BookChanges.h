@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -46,6 +47,16 @@ public:
     // Opens the window of the deleted and replaced books, modal.
     void ShowRemovedBooks();
 
+    // Asked before deleting the book at a row: false refuses it (the check
+    // has told the user why).
+    void SetDeleteCheck(std::function<bool(int row)> check) { deleteCheck_ = std::move(check); }
+    // Hears a correction's old and new record offsets (BookShelf::CorrectAt's
+    // `moved`), on the correction's thread.
+    void SetCorrectionHook(std::function<bool(std::uint32_t from, std::uint32_t to)> hook)
+    {
+        correctionHook_ = std::move(hook);
+    }
+
 private:
     void Restore(const catalogue::RemovedRecord& record, const catalogue::Kniha& chosen);
 
@@ -54,6 +65,8 @@ private:
     NewBookPage& page_;
     QWidget& window_;
     std::function<void()> backToList_;
+    std::function<bool(int row)> deleteCheck_;
+    std::function<bool(std::uint32_t from, std::uint32_t to)> correctionHook_;
     // The book opened for correcting, as it was shown, and its row.
     catalogue::Kniha chosen_;
     std::int32_t position_ = -1;

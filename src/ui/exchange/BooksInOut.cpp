@@ -6,9 +6,10 @@
 #include "Exporter.h"
 #include "FileIdentity.h"
 #include "Importer.h"
-#include "support/FileDialog.h"
+#include "LoansBackup.h"
 #include "exchange/ImportPreviewDialog.h"
 #include "exchange/ImportReport.h"
+#include "support/FileDialog.h"
 #include "support/LoadWindow.h"
 #include "support/MessageBox.h"
 #include "support/SlovakCount.h"
@@ -251,9 +252,30 @@ void BooksInOut::Backup()
                                              "nezmenený."));
         return;
     }
+    // The loans go beside it under a paired name, so that the two are
+    // restored together.
+    QString loans;
+    if (frame_.backupLoans) {
+        const QString paired =
+            QString::fromStdString(lending::LoansBackup::PairedName(PathBytes(path)));
+        if (const std::error_code loansError = frame_.backupLoans(PathBytes(path))) {
+            MessageBox::Error(
+                &window_, QString::fromUtf8(ErrorCaption),
+                QStringLiteral("Záloha kníh je uložená v súbore ") + Shown(path) +
+                    QStringLiteral(", ale výpožičky sa nepodarilo uložiť do súboru ") +
+                    Shown(paired) +
+                    QStringLiteral(" (napríklad je plný disk). Ak taký súbor už "
+                                   "existoval, zostal nezmenený: zálohujte znova."));
+            return;
+        }
+        if (QFileInfo::exists(paired))
+            loans = QStringLiteral("\n\nVýpožičky sú uložené v súbore ") + Shown(paired) +
+                    QStringLiteral(". Záloha výpožičiek obsahuje mená a triedy čitateľov (osobné "
+                                   "údaje): uložte ju tam, kam sa nedostanú cudzí ľudia.");
+    }
     MessageBox::Information(&window_, QString::fromUtf8(BackupCaption),
                             QStringLiteral("Záloha databázy je uložená v súbore ") + Shown(path) +
-                                QStringLiteral("."));
+                                QStringLiteral(".") + loans);
 }
 
 } // namespace knihy::ui

@@ -14,10 +14,10 @@
 #include "lending/LendingQuestion.h"
 #include "lending/LoanFailureText.h"
 #include "lending/OpenLoansModel.h"
-#include "support/FormBuilder.h"
-#include "support/SlovakCount.h"
 #include "support/FileDialog.h"
+#include "support/FormBuilder.h"
 #include "support/MessageBox.h"
+#include "support/SlovakCount.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -355,7 +355,8 @@ void LoansWindow::ButtonVratitClick()
         return;
     const lending::LoanResult result = desk_.Return(id, today_);
     if (!result.Ok())
-        MessageBox::Error(this, QStringLiteral("Vrátiť knihu"), LoanFailureText::Of(result.status));
+        MessageBox::Error(this, QStringLiteral("Vrátiť knihu"),
+                          LoanFailureText::Change(result.status));
     Refill();
     if (result.Ok())
         emit LoansChanged();
@@ -375,7 +376,7 @@ void LoansWindow::ButtonPredlzitClick()
     const lending::LoanResult result = desk_.Extend(id, dialog.Day());
     if (!result.Ok())
         MessageBox::Error(this, QStringLiteral("Predĺžiť výpožičku"),
-                          LoanFailureText::Of(result.status));
+                          LoanFailureText::Change(result.status));
     Refill();
     if (result.Ok())
         emit LoansChanged();
@@ -433,7 +434,7 @@ void LoansWindow::ButtonLehotaClick()
     const lending::LoanResult result = desk_.SetDefaultPeriod(SpinBoxLehota->value());
     if (!result.Ok()) {
         MessageBox::Error(this, QStringLiteral("Výpožičná lehota"),
-                          LoanFailureText::Of(result.status));
+                          LoanFailureText::Change(result.status));
         SpinBoxLehota->setValue(desk_.DefaultPeriod());
     }
 }

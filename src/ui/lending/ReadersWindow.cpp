@@ -9,10 +9,10 @@
 #include "lending/ClassListPreviewDialog.h"
 #include "lending/LendingQuestion.h"
 #include "lending/LoanFailureText.h"
-#include "support/FormBuilder.h"
-#include "support/SlovakCount.h"
 #include "support/FileDialog.h"
+#include "support/FormBuilder.h"
 #include "support/MessageBox.h"
+#include "support/SlovakCount.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -280,7 +280,7 @@ void ReadersWindow::ButtonPridatClick()
     const lending::LoanResult result = desk_.Register(personal);
     if (!result.Ok()) {
         MessageBox::Error(this, QStringLiteral("Pridať čitateľa"),
-                          LoanFailureText::Of(result.status));
+                          LoanFailureText::Change(result.status));
         return;
     }
     Changed(result.id);
@@ -296,7 +296,7 @@ void ReadersWindow::ButtonZmenitClick()
     const lending::LoanResult result = desk_.Change(id, personal);
     if (!result.Ok()) {
         MessageBox::Error(this, QStringLiteral("Zmeniť čitateľa"),
-                          LoanFailureText::Of(result.status));
+                          LoanFailureText::Change(result.status));
         return;
     }
     Changed(id);
@@ -310,7 +310,7 @@ void ReadersWindow::ButtonZabudnutClick()
     const QString caption = QStringLiteral("Zabudnúť čitateľa");
     if (borrower->openLoans > 0) {
         MessageBox::Information(this, caption,
-                                LoanFailureText::Of(lending::LoanStatus::HasOpenLoans));
+                                LoanFailureText::Change(lending::LoanStatus::HasOpenLoans));
         return;
     }
     const std::uint32_t id = borrower->id;
@@ -324,7 +324,7 @@ void ReadersWindow::ButtonZabudnutClick()
         return;
     const lending::LoanResult result = desk_.Forget(id);
     if (!result.Ok())
-        MessageBox::Error(this, caption, LoanFailureText::Of(result.status));
+        MessageBox::Error(this, caption, LoanFailureText::Change(result.status));
     if (result.Ok() || result.status == lending::LoanStatus::EraseFailed)
         Changed(0);
 }
@@ -356,7 +356,7 @@ void ReadersWindow::ButtonImportClick()
     const lending::LoanResult result = desk_.RegisterAll(everyone);
     if (!result.Ok()) {
         MessageBox::Error(this, caption,
-                          LoanFailureText::Of(result.status) +
+                          LoanFailureText::Change(result.status) +
                               QStringLiteral(" Nepridal sa nikto zo súboru."));
         return;
     }
@@ -375,7 +375,7 @@ void ReadersWindow::ButtonPostupClick()
         return;
     const lending::LoanResult result = desk_.AdvanceYear();
     if (!result.Ok()) {
-        MessageBox::Error(this, caption, LoanFailureText::Of(result.status));
+        MessageBox::Error(this, caption, LoanFailureText::Change(result.status));
         return;
     }
     Changed(ChosenId());

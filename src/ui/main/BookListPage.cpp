@@ -11,8 +11,10 @@
 #include "widgets/BookListModel.h"
 #include "widgets/BookListView.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QStringList>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 
 namespace knihy::ui {
 
@@ -62,9 +65,12 @@ constexpr Detail Details[] = {
      "Label12",
      "Podoblasť:",
      {391, 155, 51, 13}},
-    {"StaticTextKluce", {2, 191, 193, 69}, true, "Label13", "Kľúčové slová:", {2, 175, 72, 13}},
-    {"StaticTextAnotacia", {208, 191, 342, 69}, true, "Label14", "Anotácia:", {208, 175, 45, 13}},
+    {"StaticTextKluce", {2, 191, 193, 50}, true, "Label13", "Kľúčové slová:", {2, 175, 72, 13}},
+    {"StaticTextAnotacia", {208, 191, 342, 50}, true, "Label14", "Anotácia:", {208, 175, 45, 13}},
 };
+
+// The line under the details that says to whom the focused book is lent.
+constexpr Box LoanBox = {2, 244, 548, 17};
 
 } // namespace
 
@@ -136,7 +142,39 @@ BookListPage::BookListPage(index::BookShelf& books, QWidget* parent)
         DetailTextAccessible::Attach(captions[i], texts[i]);
     }
 
+    // Its accessible name is the text it shows, as a screen reader says it.
+    StaticTextPozicana = FormBuilder::NewStaticText(page, "StaticTextPozicana",
+                                                    Qt::AlignLeft | Qt::AlignVCenter, false);
+    FormBuilder::Place(StaticTextPozicana, LoanBox);
+    StaticTextPozicana->setFrameShape(QFrame::NoFrame);
+
     connect(this, &TabSheet::Shown, this, &BookListPage::TabSheetZoznamShow);
+}
+
+void BookListPage::ShowLoans(std::function<bool(int row)> lent,
+                             std::function<QString(int row)> line, const QIcon& icon)
+{
+    loanLine_ = std::move(line);
+    ListModel->SetMark(std::move(lent), icon, QStringLiteral("požičaná"));
+    ListViewZoznamClick();
+}
+
+void BookListPage::RefreshRow(int row)
+{
+    ListModel->RowChanged(row);
+    ListViewZoznamClick();
+}
+
+void BookListPage::RefreshRows()
+{
+    ListModel->RowsChanged();
+    ListViewZoznamClick();
+}
+
+void BookListPage::AddListCommand(QAction* command)
+{
+    ListViewZoznam->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ListViewZoznam->addAction(command);
 }
 
 void BookListPage::ReleaseBooks()
@@ -271,11 +309,13 @@ void BookListPage::ShowDetails()
 {
     const QModelIndex focused = ListViewZoznam->currentIndex();
     if (!ListHasSelection() || !focused.isValid()) {
-        for (QLabel* text : {StaticTextStrany, StaticTextCena, StaticTextOblast,
-                             StaticTextPodoblast, StaticTextKluce, StaticTextAnotacia})
+        for (QLabel* text :
+             {StaticTextStrany, StaticTextCena, StaticTextOblast, StaticTextPodoblast,
+              StaticTextKluce, StaticTextAnotacia, StaticTextPozicana})
             text->clear();
         return;
     }
+    StaticTextPozicana->setText(loanLine_ ? loanLine_(focused.row()) : QString());
     // The focused book, which need not be the selected one.
     catalogue::Kniha book;
     books_.ReadAt(book, focused.row());

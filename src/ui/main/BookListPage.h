@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class QAction;
+class QIcon;
 class QLabel;
 
 namespace knihy::index {
@@ -61,6 +63,18 @@ public:
     // The list lets go of the catalogue's rows, before the catalogue goes.
     void ReleaseBooks();
 
+    // The loans' part of the page: `lent` tells which rows are lent books
+    // (they carry `icon`, and a screen reader hears "požičaná"), `line` the
+    // line under the details for the focused row (empty for none).
+    void ShowLoans(std::function<bool(int row)> lent, std::function<QString(int row)> line,
+                   const QIcon& icon);
+    // The loan of the book at `row` changed: its icon and the details again.
+    void RefreshRow(int row);
+    // Every row's loan may have changed (the loans were read).
+    void RefreshRows();
+    // Offers `command` in the list's context menu.
+    void AddListCommand(QAction* command);
+
     // Grows the controls as far as the style needs to show them whole, the
     // details measured holding their widest values. Returns the size the page
     // needs; the window makes it the page's least.
@@ -101,6 +115,9 @@ private:
     QLabel* StaticTextPodoblast = nullptr;
     QLabel* StaticTextKluce = nullptr;
     QLabel* StaticTextAnotacia = nullptr;
+    // The focused book's loan, empty when it is not lent.
+    QLabel* StaticTextPozicana = nullptr;
+    std::function<QString(int row)> loanLine_;
     // The four short details' captions, on the line of what they name.
     std::vector<std::pair<QLabel*, QWidget*>> besideCaptions_;
     bool listRebuildPending_ = false;

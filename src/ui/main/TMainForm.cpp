@@ -7,6 +7,7 @@
 #include "changes/ChangeFailureText.h"
 #include "exchange/BooksInOut.h"
 #include "find/TFormFind.h"
+#include "lending/LendingActions.h"
 #include "main/BookListPage.h"
 #include "main/NewBookPage.h"
 #include "support/Application.h"
@@ -30,6 +31,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 
 #include <cstdint>
 #include <string>
@@ -94,6 +96,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     FitToStyle();
     // The window starts browsing, on the list page with its commands enabled.
     ShowPage(TabSheetZoznam);
+    // The loans are read once the window is up, on a thread of their own.
+    lending_->OpenAfterFirstPaint();
     LoadCatalogue();
 }
 
@@ -102,6 +106,8 @@ TMainForm::~TMainForm()
     // The list's rows are read from the catalogue, which goes before the
     // window's children do: the list lets go of them first.
     TabSheetZoznam->ReleaseBooks();
+    // Waits for the loans' reading, which must not outlive the window.
+    delete lending_;
 }
 
 void TMainForm::CreateFrame()
@@ -156,10 +162,22 @@ void TMainForm::CreateFrame()
             UpdateCommands();
     });
 
+    lending_ = new LendingActions(*this, books_, *TabSheetZoznam);
+    lending_->CreateMenu(menuBar(), menuBar()->actions().value(0));
+    connect(lending_, &LendingActions::LoansWindowRequested, this,
+            &TMainForm::LoansWindowRequested);
+    connect(lending_, &LendingActions::ReadersWindowRequested, this,
+            &TMainForm::ReadersWindowRequested);
+    changes_->SetDeleteCheck([this](int row) { return lending_->MayDelete(row); });
+    changes_->SetCorrectionHook(
+        [this](std::uint32_t from, std::uint32_t to) { return lending_->BookCorrected(from, to); });
+    UpdateCommands();
+
     const BooksInOut::Frame frame{
         .holdList =
             [this](const std::function<void()>& call) { TabSheetZoznam->HoldRowsWhile(call); },
-        .booksAdded = [this] { TabSheetZoznam->RefreshList(); }};
+        .booksAdded = [this] { TabSheetZoznam->RefreshList(); },
+        .backupLoans = [this](const std::string& backup) { return lending_->Backup(backup); }};
     booksInOut_ = std::make_unique<BooksInOut>(*this, books_, frame);
 }
 
@@ -211,6 +229,8 @@ void TMainForm::UpdateCommands()
 {
     for (std::size_t i = 0; i < commands_.size(); ++i)
         commands_[i]->setEnabled(IsAvailable(Menu[i].availability));
+    if (lending_ != nullptr)
+        lending_->UpdateCommands(mode_ == Mode::Browsing);
 }
 
 void TMainForm::FitToStyle()
@@ -439,6 +459,9 @@ void TMainForm::showEvent(QShowEvent* event)
     if (centred_ || event->spontaneous())
         return;
     centred_ = true;
+    // The loans are shown once the window is: its first paint never waits
+    // for them.
+    QTimer::singleShot(0, lending_, &LendingActions::FinishOpening);
     if (const QScreen* desktop = screen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         desktop->availableGeometry()));

@@ -21,6 +21,7 @@ namespace knihy::ui {
 class BookChanges;
 class BookListPage;
 class BooksInOut;
+class LendingActions;
 class NewBookPage;
 class PageControlWidget;
 class TFormFind;
@@ -73,10 +74,20 @@ public:
     void SetFindDialog(QWidget* dialog) noexcept { FindDialog = dialog; }
     // Makes `dialog` the find dialog and does what it asks for.
     void AttachFindDialog(TFormFind& dialog);
+    // The lending of the window: the menu "Výpožičky" and the loans.
+    LendingActions& Lending() noexcept { return *lending_; }
+
     // The field the last find looked into, or the dialog chose since.
     index::SearchField ChosenSearchField() const noexcept { return searchField_; }
     // The find dialog has closed: browsing again.
     void FindDialogClosed();
+
+signals:
+    // "Výpožičky..." or the overdue notice's "Zobraziť" (`overdueOnly`):
+    // the window of the loans is to open.
+    void LoansWindowRequested(bool overdueOnly);
+    // "Čitatelia...": the window of the register is to open.
+    void ReadersWindowRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -158,6 +169,8 @@ private:
     PageControlWidget* PageControl = nullptr;
     BookListPage* TabSheetZoznam = nullptr;
     std::unique_ptr<BooksInOut> booksInOut_;
+    // A child of the window: it goes after the list page's rows are released.
+    LendingActions* lending_ = nullptr;
     NewBookPage* TabSheetNova = nullptr;
     Mode mode_ = Mode::Browsing;
     index::SearchField searchField_ = index::SearchField::Autor;

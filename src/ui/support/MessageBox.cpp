@@ -41,6 +41,12 @@ QMessageBox::StandardButton MessageBox::Question(QWidget* parent, const QString&
     return Show(parent, Kind::Question, caption, text);
 }
 
+QMessageBox::StandardButton MessageBox::QuestionYesDefault(QWidget* parent, const QString& caption,
+                                                           const QString& text)
+{
+    return Show(parent, Kind::QuestionYesDefault, caption, text);
+}
+
 void MessageBox::SetNextAnswer(QMessageBox::StandardButton answer)
 {
     Boxes().nextAnswers.push_back(answer);
@@ -73,7 +79,7 @@ QMessageBox::StandardButton MessageBox::Show(QWidget* parent, Kind kind, const Q
         return answer;
     }
 
-    if (kind == Kind::Question) {
+    if (kind == Kind::Question || kind == Kind::QuestionYesDefault) {
         // Qt's own button texts are English: the answers are named here. A
         // QMessageBox tells screen readers its text as an alert.
         QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
@@ -82,7 +88,7 @@ QMessageBox::StandardButton MessageBox::Show(QWidget* parent, Kind kind, const Q
         QPushButton* no = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
         yes->setObjectName(QStringLiteral("ButtonAno"));
         no->setObjectName(QStringLiteral("ButtonNie"));
-        box.setDefaultButton(no);
+        box.setDefaultButton(kind == Kind::QuestionYesDefault ? yes : no);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes ? QMessageBox::Yes : QMessageBox::No;

@@ -12,9 +12,9 @@ namespace knihy::ui {
 
 // The program's message boxes: modal, with the information or the error icon
 // and a single OK button, or a question with "Áno" and "Nie", "Nie" the
-// default and the answer of Escape. A caller that cannot wait for a person at the
-// screen (an automated check of the windows) answers the next box in advance:
-// that box is then recorded like any other but not shown.
+// default (unless asked otherwise) and the answer of Escape. A caller that cannot wait for a person
+// at the screen (an automated check of the windows) answers the next box in advance: that box is
+// then recorded like any other but not shown.
 class MessageBox final
 {
 public:
@@ -22,7 +22,9 @@ public:
     {
         Information,
         Error,
-        Question
+        Question,
+        // A question whose default answer is "Áno" (Escape still answers "Nie").
+        QuestionYesDefault
     };
 
     struct Message
@@ -45,6 +47,10 @@ public:
     // without an answer.
     static QMessageBox::StandardButton Question(QWidget* parent, const QString& caption,
                                                 const QString& text);
+    // The same with "Áno" the default: for a step the user does often and
+    // can take back (returning a lent book).
+    static QMessageBox::StandardButton QuestionYesDefault(QWidget* parent, const QString& caption,
+                                                          const QString& text);
 
     // The next box returns `answer` at once instead of being shown. Answers
     // set one after another answer the boxes that follow, in turn (a

@@ -5,6 +5,8 @@
 #include "CategoryNames.h"
 #include "support/StoredText.h"
 
+#include <utility>
+
 namespace knihy::ui {
 namespace {
 
@@ -34,6 +36,29 @@ void BookListModel::RemoveRow(int row)
     endRemoveRows();
 }
 
+void BookListModel::SetMark(std::function<bool(int row)> marked, QIcon icon, QString spoken)
+{
+    marked_ = std::move(marked);
+    markIcon_ = std::move(icon);
+    markSpoken_ = std::move(spoken);
+    RowsChanged();
+}
+
+void BookListModel::RowChanged(int row)
+{
+    if (row < 0 || row >= rows_)
+        return;
+    rowTexts_.remove(row);
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void BookListModel::RowsChanged()
+{
+    rowTexts_.clear();
+    if (rows_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, ColumnCount - 1));
+}
+
 int BookListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : rows_;
@@ -50,7 +75,15 @@ QVariant BookListModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return Row(index.row())[static_cast<std::size_t>(index.column())];
+        return Row(index.row()).columns[static_cast<std::size_t>(index.column())];
+    case Qt::DecorationRole:
+        if (index.column() == 0 && Row(index.row()).marked)
+            return markIcon_;
+        return {};
+    case Qt::AccessibleTextRole:
+        if (index.column() == 0 && Row(index.row()).marked)
+            return Row(index.row()).columns[0] + QStringLiteral(", ") + markSpoken_;
+        return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Columns[static_cast<std::size_t>(index.column())].alignment |
                                    Qt::AlignVCenter);
@@ -107,12 +140,13 @@ const BookListModel::RowTexts& BookListModel::Row(int row) const
     // A row past the catalogue's end (never made by the list page) stays blank.
     if (row < books_.Count()) {
         books_.ReadAt(book_, row);
-        (*texts)[0] = StoredText::Decode(book_.GetAutor());
-        (*texts)[1] = StoredText::Decode(book_.GetNazov());
-        (*texts)[2] = StoredText::Decode(book_.GetVydavatel());
-        (*texts)[3] =
-            QString::fromUtf8(catalogue::CategoryNames::SubAreaName(book_.GetPodoblast()));
-        (*texts)[4] = QString::number(book_.GetRok());
+        auto& columns = texts->columns;
+        columns[0] = StoredText::Decode(book_.GetAutor());
+        columns[1] = StoredText::Decode(book_.GetNazov());
+        columns[2] = StoredText::Decode(book_.GetVydavatel());
+        columns[3] = QString::fromUtf8(catalogue::CategoryNames::SubAreaName(book_.GetPodoblast()));
+        columns[4] = QString::number(book_.GetRok());
+        texts->marked = marked_ && marked_(row);
     }
     rowTexts_.insert(row, texts);
     return *texts;

@@ -6,10 +6,12 @@
 
 #include <QAbstractTableModel>
 #include <QCache>
+#include <QIcon>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace knihy::index {
 class BookShelf;
@@ -56,6 +58,17 @@ public:
     // without a sort.
     void RemoveRow(int row);
 
+    // Marks some rows (the lent books): such a row carries `icon` in its
+    // first column, and a screen reader hears `spoken` after that column's
+    // text. `marked` is asked once per row read, never while held. A row
+    // whose mark changed is read again after RowChanged.
+    void SetMark(std::function<bool(int row)> marked, QIcon icon, QString spoken);
+    // The row's book changed without a change of the order: it is read
+    // again and repainted.
+    void RowChanged(int row);
+    // Every row is read again and repainted; the order is as it was.
+    void RowsChanged();
+
     // While held (the catalogue is being sorted or added to on another
     // thread), rows are painted from those read before and no record is read;
     // a row not read before shows blank.
@@ -69,7 +82,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    using RowTexts = std::array<QString, ColumnCount>;
+    struct RowTexts
+    {
+        std::array<QString, ColumnCount> columns;
+        bool marked = false;
+    };
 
     const RowTexts& Row(int row) const;
 
@@ -82,6 +99,9 @@ private:
     // A few screenfuls of rows; the view asks for each row once per column
     // and role, so this spares it rereading the file.
     mutable QCache<int, RowTexts> rowTexts_;
+    std::function<bool(int row)> marked_;
+    QIcon markIcon_;
+    QString markSpoken_;
 };
 
 } // namespace knihy::ui

@@ -263,10 +263,12 @@ void TMainFormTest::menuHoldsItsItemsAndShortcuts()
 {
     TMainForm& form = *form_;
     const QList<QAction*> bar = form.menuBar()->actions();
-    QCOMPARE(bar.size(), 2);
+    // "Výpožičky" (ui.Lending holds its items) comes between.
+    QCOMPARE(bar.size(), 3);
     QCOMPARE(bar.at(0), Named<QMenu>(form, "Databaza")->menuAction());
     QCOMPARE(Named<QMenu>(form, "Databaza")->title(), QString("Databáza"));
-    QCOMPARE(bar.at(1), Named<QAction>(form, "Oprograme"));
+    QCOMPARE(bar.at(1), Named<QMenu>(form, "Vypozicky")->menuAction());
+    QCOMPARE(bar.at(2), Named<QAction>(form, "Oprograme"));
     QCOMPARE(Named<QAction>(form, "Oprograme")->text(), QString("O programe"));
     QVERIFY(Named<QAction>(form, "Oprograme")->menu() == nullptr);
 

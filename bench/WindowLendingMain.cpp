@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Lending and returning one book in the real main window on a large
+// catalogue, on Qt's offscreen platform: the command's whole handler (the
+// dialog made, answered at once and closed, the loan stored and synced, the
+// row and the details shown again) timed in wall and CPU time, and the list
+// checked not to be rebuilt or re-sorted by it.
+//
+//     knihy-bench-window-lending --catalogue Knihy.dtb [--rounds 20]
+//
+// The catalogue is copied into a temporary folder, where the loans file is
+// made by the first loan.
+#include "BookShelf.h"
+#include "lending/LendingActions.h"
+#include "main/TMainForm.h"
+#include "support/Application.h"
+#include "support/MessageBox.h"
+#include "widgets/BookListView.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace knihy::ui;
+
+namespace {
+
+struct Figures
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    void Add(double wallMs, double cpuMs)
+    {
+        wall.push_back(wallMs);
+        cpu.push_back(cpuMs);
+    }
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double CpuMs()
+{
+    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Runs `command` and times it, the modal dialog it opens filled and accepted.
+void Timed(Figures& figures, const std::function<void()>& command)
+{
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("EditCitatel")))
+            name->setText(QStringLiteral("Ján Novák"));
+        if (auto* schoolClass = dialog->findChild<QLineEdit*>(QStringLiteral("EditTrieda")))
+            schoolClass->setText(QStringLiteral("3.B"));
+        dialog->findChild<QPushButton*>(QStringLiteral("ButtonPozicat"))->click();
+    });
+    QElapsedTimer wall;
+    const double cpu = CpuMs();
+    wall.start();
+    command();
+    // The row and the details are painted before the clock stops.
+    QApplication::processEvents();
+    figures.Add(static_cast<double>(wall.nsecsElapsed()) / 1e6, CpuMs() - cpu);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::string catalogue;
+    int rounds = 20;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--catalogue" && i + 1 < argc)
+            catalogue = argv[++i];
+        else if (argument == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+    }
+    if (catalogue.empty()) {
+        std::fprintf(stderr, "usage: knihy-bench-window-lending --catalogue FILE [--rounds N]\n");
+        return 2;
+    }
+    Application application(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QFile::copy(QString::fromStdString(catalogue),
+                                          folder.filePath(QStringLiteral("Knihy.dtb"))))
+        return 1;
+    QDir::setCurrent(folder.path());
+    qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("cache")).toUtf8());
+
+    TMainForm form;
+    form.show();
+    while (!form.Lending().LoansShown())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    auto* list = form.findChild<BookListView*>(QStringLiteral("ListViewZoznam"));
+    QAbstractItemModel* rows = list->model();
+    int rebuilt = 0;
+    QObject::connect(rows, &QAbstractItemModel::modelReset, [&rebuilt] { ++rebuilt; });
+    QObject::connect(rows, &QAbstractItemModel::layoutChanged, [&rebuilt] { ++rebuilt; });
+    const auto sortedBy = form.Books().SortedBy();
+
+    // The first loan registers the borrower too: it is not counted.
+    Figures lend;
+    Figures give;
+    const int count = rows->rowCount();
+    for (int round = 0; round <= rounds; ++round) {
+        const int row = static_cast<int>((static_cast<long long>(round) * 7919 * 101) % count);
+        list->setFocus();
+        list->selectionModel()->setCurrentIndex(
+            rows->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The first loan's borrower is registered first: yes to the question.
+        if (round == 0)
+            MessageBox::SetNextAnswer(QMessageBox::Yes);
+        Figures lentNow;
+        Timed(lentNow, [&form] { form.Lending().PozicatKnihuClick(); });
+        MessageBox::SetNextAnswer(QMessageBox::Yes);
+        Figures returnedNow;
+        Timed(returnedNow, [&form] { form.Lending().VratitKnihuClick(); });
+        if (round == 0)
+            continue;
+        lend.Add(lentNow.wall[0], lentNow.cpu[0]);
+        give.Add(returnedNow.wall[0], returnedNow.cpu[0]);
+    }
+    const std::size_t loans = form.Lending().Desk().Loans().size();
+    std::printf("%d books listed, %d rounds: lend median %.1f ms (CPU %.1f ms), return median "
+                "%.1f ms (CPU %.1f ms); loans made %zu, all returned %s; list rebuilt or "
+                "re-sorted %d times, sort column %s\n",
+                count, rounds, Median(lend.wall), Median(lend.cpu), Median(give.wall),
+                Median(give.cpu), loans, form.Lending().Desk().OpenLoans().empty() ? "yes" : "no",
+                rebuilt, form.Books().SortedBy() == sortedBy ? "unchanged" : "CHANGED");
+    return 0;
+}

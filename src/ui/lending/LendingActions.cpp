@@ -1,0 +1,342 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lending/LendingActions.h"
+
+#include "BookShelf.h"
+#include "CalendarDay.h"
+#include "LoansBackup.h"
+#include "lending/ExtendDialog.h"
+#include "lending/LendDialog.h"
+#include "lending/LentIcon.h"
+#include "lending/LoanFailureText.h"
+#include "lending/LoanLine.h"
+#include "lending/OverdueNotice.h"
+#include "main/BookListPage.h"
+#include "support/FormBuilder.h"
+#include "support/LongWork.h"
+#include "support/MessageBox.h"
+#include "support/StoredText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace knihy::ui {
+namespace {
+
+using lending::CalendarDay;
+using lending::LoanOpenStatus;
+using lending::LoanStatus;
+
+const char* const Caption = "Výpožičky";
+
+// How long a start waits before it looks again whether the loans are read.
+constexpr int RetryMilliseconds = 20;
+
+QString CaptionText()
+{
+    return QString::fromUtf8(Caption);
+}
+
+} // namespace
+
+LendingActions::LendingActions(QWidget& window, index::BookShelf& books, BookListPage& list)
+    : QObject(&window), window_(window), books_(books), list_(list)
+{}
+
+LendingActions::~LendingActions()
+{
+    if (opener_.joinable())
+        opener_.join();
+}
+
+void LendingActions::OpenAfterFirstPaint(const std::string& path)
+{
+    path_ = path;
+    window_.installEventFilter(this);
+}
+
+bool LendingActions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &window_ && event->type() == QEvent::Paint) {
+        window_.removeEventFilter(this);
+        // Once this paint is done.
+        QTimer::singleShot(0, this, &LendingActions::StartReading);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LendingActions::StartReading()
+{
+    if (started_ || path_.empty())
+        return;
+    started_ = true;
+    opener_ = std::thread([this] {
+        openStatus_ = desk_.Open(path_);
+        read_ = true;
+    });
+}
+
+void LendingActions::Join()
+{
+    StartReading();
+    if (opener_.joinable())
+        opener_.join();
+}
+
+void LendingActions::FinishOpening()
+{
+    if (announced_)
+        return;
+    // Never while the catalogue is being changed on another thread or a
+    // dialog waits for an answer: the list must not be read then.
+    if (!read_ || LongWork::Running() || QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(RetryMilliseconds, this, &LendingActions::FinishOpening);
+        return;
+    }
+    Join();
+    announced_ = true;
+
+    const QString shownPath =
+        QDir::toNativeSeparators(QDir::current().absoluteFilePath(QString::fromStdString(path_)));
+    if (openStatus_ != LoanOpenStatus::Ok) {
+        MessageBox::Error(&window_, CaptionText(), LoanFailureText::Open(openStatus_, shownPath));
+    } else if (desk_.File().Found().runs > 0 || desk_.File().Found().header) {
+        MessageBox::Information(
+            &window_, CaptionText(),
+            QStringLiteral("Súbor výpožičiek „") + shownPath +
+                QStringLiteral("“ je na niektorých miestach poškodený. Výpožičky, ktoré sa "
+                               "dali prečítať, program používa; poškodené miesta preskočil.\n\n"
+                               "Ak máte zálohu výpožičiek, porovnajte s ňou zoznam výpožičiek."));
+    }
+
+    list_.ShowLoans([this](int row) { return LoanAt(row) != nullptr; },
+                    [this](int row) { return LoanLineAt(row); }, LentIcon::Create());
+    UpdateCommands(browsing_);
+
+    const std::size_t overdue = desk_.Overdue(CalendarDay::Today()).size();
+    if (overdue == 0)
+        return;
+    auto* notice = new OverdueNotice(&window_, overdue);
+    connect(notice, &OverdueNotice::ShowRequested, this,
+            [this] { emit LoansWindowRequested(true); });
+    notice->show();
+}
+
+void LendingActions::CreateMenu(QMenuBar* menuBar, QAction* after)
+{
+    auto* menu = new QMenu(CaptionText(), menuBar);
+    menu->setObjectName(QStringLiteral("Vypozicky"));
+    menu->menuAction()->setObjectName(QStringLiteral("VypozickyMenu"));
+    const QList<QAction*> bar = menuBar->actions();
+    const qsizetype at = bar.indexOf(after);
+    QAction* before = at >= 0 && at + 1 < bar.size() ? bar[at + 1] : nullptr;
+    menuBar->insertMenu(before, menu);
+
+    PozicatKnihu = FormBuilder::NewCommand(menu, "PozicatKnihu", "Požičať knihu...",
+                                           QKeySequence(Qt::CTRL | Qt::Key_L));
+    VratitKnihu = FormBuilder::NewCommand(menu, "VratitKnihu", "Vrátiť knihu",
+                                          QKeySequence(Qt::CTRL | Qt::Key_R));
+    Predlzit = FormBuilder::NewCommand(menu, "Predlzit", "Predĺžiť...");
+    menu->addSeparator();
+    Vypozicky = FormBuilder::NewCommand(menu, "VypozickyOkno", "Výpožičky...");
+    Citatelia = FormBuilder::NewCommand(menu, "Citatelia", "Čitatelia...");
+    connect(PozicatKnihu, &QAction::triggered, this, &LendingActions::PozicatKnihuClick);
+    connect(VratitKnihu, &QAction::triggered, this, &LendingActions::VratitKnihuClick);
+    connect(Predlzit, &QAction::triggered, this, &LendingActions::PredlzitClick);
+    connect(Vypozicky, &QAction::triggered, this, [this] { emit LoansWindowRequested(false); });
+    connect(Citatelia, &QAction::triggered, this, &LendingActions::ReadersWindowRequested);
+    list_.AddListCommand(PozicatKnihu);
+}
+
+void LendingActions::UpdateCommands(bool browsing)
+{
+    browsing_ = browsing;
+    if (PozicatKnihu == nullptr)
+        return;
+    const int row = browsing ? list_.SelectedRow() : -1;
+    // Until the loans are read, a book's loan is not known.
+    const bool known = announced_ && openStatus_ == LoanOpenStatus::Ok;
+    const bool lent = known && row >= 0 && LoanAt(row) != nullptr;
+    PozicatKnihu->setEnabled(known && row >= 0 && !lent);
+    VratitKnihu->setEnabled(lent);
+    Predlzit->setEnabled(lent);
+    Vypozicky->setEnabled(browsing);
+    Citatelia->setEnabled(browsing);
+}
+
+lending::LoanDesk& LendingActions::Desk()
+{
+    Join();
+    return desk_;
+}
+
+bool LendingActions::Usable()
+{
+    Join();
+    if (openStatus_ == LoanOpenStatus::Ok)
+        return true;
+    MessageBox::Error(&window_, CaptionText(), LoanFailureText::Change(LoanStatus::NotOpen));
+    return false;
+}
+
+const lending::Loan* LendingActions::LoanAt(int row) const
+{
+    if (!read_)
+        return nullptr;
+    const std::uint32_t offset = books_.OffsetAt(row);
+    return offset == 0 ? nullptr : desk_.OpenLoanOf(offset);
+}
+
+QString LendingActions::LoanLineAt(int row) const
+{
+    const lending::Loan* loan = LoanAt(row);
+    return loan == nullptr ? QString() : LoanLine::Of(desk_, *loan, CalendarDay::Today());
+}
+
+QString LendingActions::BookAt(int row) const
+{
+    catalogue::Kniha book;
+    books_.ReadAt(book, row);
+    return StoredText::Decode(book.GetAutor()) + QStringLiteral(": ") +
+           StoredText::Decode(book.GetNazov());
+}
+
+void LendingActions::Failed(LoanStatus status)
+{
+    MessageBox::Error(&window_, QStringLiteral("Chyba"), LoanFailureText::Change(status));
+}
+
+void LendingActions::RefreshLoans()
+{
+    if (!announced_)
+        return;
+    list_.RefreshRows();
+    UpdateCommands(browsing_);
+}
+
+void LendingActions::PozicatKnihuClick()
+{
+    const int row = list_.SelectedRow();
+    if (row < 0 || !Usable())
+        return;
+    const std::int32_t today = CalendarDay::Today();
+    if (const lending::Loan* loan = LoanAt(row)) {
+        MessageBox::Error(&window_, QStringLiteral("Požičať knihu"),
+                          QStringLiteral("Kniha ") + BookAt(row) +
+                              QStringLiteral(" je už požičaná.\n\n") +
+                              LoanLine::Of(desk_, *loan, today));
+        return;
+    }
+    LendDialog dialog(&window_, BookAt(row), desk_, today);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const LendDialog::Choice& chosen = dialog.Chosen();
+    std::uint32_t borrower = chosen.borrower.value_or(0);
+    if (!chosen.borrower) {
+        const lending::LoanResult registered = desk_.Register(chosen.newBorrower);
+        if (!registered.Ok()) {
+            Failed(registered.status);
+            return;
+        }
+        borrower = registered.id;
+    }
+    const lending::LoanResult lent =
+        desk_.Lend(books_.File(), books_.OffsetAt(row), borrower, chosen.lent, chosen.due);
+    if (!lent.Ok()) {
+        Failed(lent.status);
+        return;
+    }
+    list_.RefreshRow(row);
+    UpdateCommands(true);
+    emit LoansChanged();
+}
+
+void LendingActions::VratitKnihuClick()
+{
+    const int row = list_.SelectedRow();
+    if (row < 0 || !Usable())
+        return;
+    const lending::Loan* loan = LoanAt(row);
+    if (loan == nullptr)
+        return;
+    const std::int32_t today = CalendarDay::Today();
+    const QString question = QStringLiteral("Vrátiť knihu?\n\n") + BookAt(row) +
+                             QStringLiteral("\n") + LoanLine::Of(desk_, *loan, today);
+    if (MessageBox::QuestionYesDefault(&window_, QStringLiteral("Vrátiť knihu"), question) !=
+        QMessageBox::Yes)
+        return;
+    // A return before the loan day (a clock set back) is recorded on the loan day.
+    const lending::LoanResult returned = desk_.Return(loan->id, std::max(today, loan->lent));
+    if (!returned.Ok()) {
+        Failed(returned.status);
+        return;
+    }
+    list_.RefreshRow(row);
+    UpdateCommands(true);
+    emit LoansChanged();
+}
+
+void LendingActions::PredlzitClick()
+{
+    const int row = list_.SelectedRow();
+    if (row < 0 || !Usable())
+        return;
+    const lending::Loan* loan = LoanAt(row);
+    if (loan == nullptr)
+        return;
+    const std::int32_t today = CalendarDay::Today();
+    ExtendDialog dialog(&window_, BookAt(row), LoanLine::Of(desk_, *loan, today), loan->due, today,
+                        desk_.DefaultPeriod());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const lending::LoanResult extended = desk_.Extend(loan->id, dialog.ChosenDue());
+    if (!extended.Ok()) {
+        Failed(extended.status);
+        return;
+    }
+    list_.RefreshRow(row);
+    emit LoansChanged();
+}
+
+bool LendingActions::MayDelete(int row)
+{
+    Join();
+    const lending::Loan* loan = LoanAt(row);
+    if (loan == nullptr)
+        return true;
+    MessageBox::Error(&window_, QStringLiteral("Zmaž záznam"),
+                      QStringLiteral("Kniha ") + BookAt(row) +
+                          QStringLiteral(" je požičaná a nedá sa zmazať, kým ju čitateľ "
+                                         "nevráti.\n\n") +
+                          LoanLine::Of(desk_, *loan, CalendarDay::Today()));
+    return false;
+}
+
+bool LendingActions::BookCorrected(std::uint32_t from, std::uint32_t to)
+{
+    // On the correction's thread: the reading's thread object belongs to
+    // the GUI thread, so this only waits until the loans are read.
+    if (!started_)
+        return true;
+    while (!read_)
+        std::this_thread::yield();
+    // Without a usable loans file there is nothing to move: the catalogue
+    // is not held back by it.
+    if (openStatus_ != LoanOpenStatus::Ok)
+        return true;
+    return desk_.BookCorrected(books_.File(), from, to).Ok();
+}
+
+std::error_code LendingActions::Backup(const std::string& catalogueBackup)
+{
+    Join();
+    return lending::LoansBackup::Write(desk_.File(), catalogueBackup);
+}
+
+} // namespace knihy::ui

@@ -1,0 +1,652 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Lending in the main window, driven by keys as a librarian does it: the
+// dialog "Požičať knihu" with its completion from the register, returning
+// and extending, the lent book in the list and its line under the details,
+// a lent book that is not deleted, the loan that follows a correction, the
+// overdue notice and a refused loans file at start, and the backup of both
+// files. Each change is checked in the loans file itself.
+
+#include "lending/LendingActions.h"
+
+#include "BookShelf.h"
+#include "CalendarDay.h"
+#include "Crc32.h"
+#include "LoanDesk.h"
+#include "LoansBackup.h"
+#include "UiTestSupport.h"
+#include "lending/LoanFailureText.h"
+#include "lending/LoanLine.h"
+#include "main/TMainForm.h"
+#include "support/FileDialog.h"
+#include "support/MessageBox.h"
+#include "widgets/BookListView.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+using namespace knihy;
+using namespace knihy::ui;
+using namespace knihy::ui::test;
+using lending::CalendarDay;
+
+namespace {
+
+// The day the tests take for today (KNIHY_TODAY).
+const std::int32_t Today = CalendarDay::FromDate(2026, 9, 1);
+
+// The loans file as another reader sees it now.
+std::unique_ptr<lending::LoanDesk> ReadLoans()
+{
+    auto desk = std::make_unique<lending::LoanDesk>();
+    if (desk->OpenReadOnly(lending::LoanFile::DefaultName) != lending::LoanOpenStatus::Ok)
+        qWarning("the loans file could not be read");
+    return desk;
+}
+
+// Runs `drive` on the next modal window once `trigger` opens it.
+void WithModal(const std::function<void(QWidget*)>& drive, const std::function<void()>& trigger)
+{
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal != nullptr);
+        driven = true;
+        // Shown and active first, as a user sees it before typing.
+        const bool active = QTest::qWaitForWindowActive(modal);
+        if (active)
+            drive(modal);
+        // A check that failed half-way leaves no window waiting.
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog != nullptr && dialog->isVisible())
+            dialog->reject();
+        QVERIFY(active);
+    });
+    trigger();
+    QVERIFY(driven);
+}
+
+QLabel* LoanText(const TMainForm& form)
+{
+    return Named<QLabel>(form, "StaticTextPozicana");
+}
+
+} // namespace
+
+class LendingActionsTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lendsByKeyboardToABorrowerCompletedFromTheRegister();
+    void completesByAnyPartOfNameOrClassInSlovakOrder();
+    void registersAnUnknownBorrowerOnlyWhenTheUserAgrees();
+    void refusesALentBookAndABadDueDate();
+    void returnsAfterAQuestionWhoseDefaultIsYes();
+    void extendsTheDueDate();
+    void refusesToDeleteALentBookNamingTheBorrower();
+    void aCorrectedBookKeepsItsLoan();
+    void showsTheOverdueNoticeOnlyWhenLoansAreOverdue();
+    void tellsPlainlyWhyTheLoansFileIsNotUsed_data();
+    void tellsPlainlyWhyTheLoansFileIsNotUsed();
+    void backupCopiesBothFiles();
+    void loanLineSaysTheDaysOverdueInSlovak();
+    void menuCommandsAskForTheLoanWindows();
+
+private:
+    // The window on the sample books, with the given loans made first.
+    void Open(const std::function<void(index::BookShelf&, lending::LoanDesk&)>& loans = {});
+    // Selects the list's row of the book by `autor`; returns the row.
+    int Select(const QString& autor);
+    // Registers a borrower in a desk: its id.
+    static std::uint32_t Register(lending::LoanDesk& desk, const char* name,
+                                  const char* schoolClass);
+
+    std::unique_ptr<CatalogueDirectory> directory_;
+    std::unique_ptr<TMainForm> form_;
+};
+
+void LendingActionsTest::initTestCase()
+{
+    qputenv("KNIHY_TODAY", "2026-09-01");
+}
+
+void LendingActionsTest::init()
+{
+    directory_ = std::make_unique<CatalogueDirectory>();
+    QVERIFY(directory_->IsValid());
+    QVERIFY(directory_->Write(SampleBooks()));
+}
+
+void LendingActionsTest::cleanup()
+{
+    form_.reset();
+    directory_.reset();
+    while (MessageBox::HasNextAnswer())
+        (void)MessageBox::Question(nullptr, {}, {});
+}
+
+std::uint32_t LendingActionsTest::Register(lending::LoanDesk& desk, const char* name,
+                                           const char* schoolClass)
+{
+    const auto result = desk.Register({name, schoolClass, {}});
+    if (!result.Ok())
+        qFatal("could not register %s", name);
+    return result.id;
+}
+
+void LendingActionsTest::Open(
+    const std::function<void(index::BookShelf&, lending::LoanDesk&)>& loans)
+{
+    if (loans) {
+        index::BookShelf shelf;
+        QCOMPARE(shelf.Load(), catalogue::OpenStatus::Ok);
+        lending::LoanDesk desk;
+        QCOMPARE(desk.Open(), lending::LoanOpenStatus::Ok);
+        loans(shelf, desk);
+    }
+    form_ = OpenMainForm();
+    // The loans are read beside the catalogue and shown after the first paint.
+    QTRY_VERIFY(form_->Lending().LoansShown());
+}
+
+int LendingActionsTest::Select(const QString& autor)
+{
+    auto* list = Named<BookListView>(*form_, "ListViewZoznam");
+    const int row = static_cast<int>(Column(*form_, 0).indexOf(autor));
+    list->setFocus();
+    list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect |
+                                                QItemSelectionModel::Rows);
+    QTest::keyClick(list, Qt::Key_Shift); // the details follow a key, as they do for a user
+    return row;
+}
+
+void LendingActionsTest::lendsByKeyboardToABorrowerCompletedFromTheRegister()
+{
+    std::uint32_t jan = 0;
+    Open([&](index::BookShelf&, lending::LoanDesk& desk) {
+        jan = Register(desk, "Ján Novák", "3.B");
+        Register(desk, "Eva Malá", "4.A");
+    });
+    TMainForm& form = *form_;
+    const int row = Select(QStringLiteral("Čapek, Karel"));
+    auto* list = Named<BookListView>(form, "ListViewZoznam");
+    QVERIFY(list->model()->index(row, 0).data(Qt::DecorationRole).isNull());
+    QVERIFY(LoanText(form)->text().isEmpty());
+
+    QString title;
+    QString book;
+    QDate lentOn;
+    QDate dueOn;
+    WithModal(
+        [&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            book = Named<QLabel>(*dialog, "LabelKniha")->text();
+            lentOn = Named<QDateEdit>(*dialog, "DateEditPozicana")->date();
+            dueOn = Named<QDateEdit>(*dialog, "DateEditVratit")->date();
+            auto* name = Named<QLineEdit>(*dialog, "EditCitatel");
+            QTRY_VERIFY(name->hasFocus());
+            Type(name, QStringLiteral("nov"));
+            QAbstractItemView* popup = name->completer()->popup();
+            QTRY_VERIFY(popup->isVisible());
+            QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
+            QTRY_COMPARE(name->text(), QString("Ján Novák"));
+            QCOMPARE(Named<QLineEdit>(*dialog, "EditTrieda")->text(), QString("3.B"));
+            QTest::keyClick(name, Qt::Key_Return);
+        },
+        [&] { QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier); });
+
+    QCOMPARE(title, QString("Požičať knihu"));
+    QCOMPARE(book, QString("Čapek, Karel: Válka s mloky"));
+    QCOMPARE(lentOn, QDate(2026, 9, 1));
+    QCOMPARE(dueOn, QDate(2026, 10, 1));
+
+    const auto stored = ReadLoans();
+    QCOMPARE(stored->OpenLoans().size(), std::size_t(1));
+    const lending::Loan loan = stored->OpenLoans().front();
+    QCOMPARE(loan.borrower, jan);
+    QCOMPARE(loan.book, form.Books().OffsetAt(row));
+    QCOMPARE(loan.lent, Today);
+    QCOMPARE(loan.due, Today + 30);
+
+    // The list shows it at once, in place, without a re-sort.
+    QCOMPARE(Column(form, 0), ByAutor);
+    QVERIFY(!list->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(list->model()->index(row + 1, 0).data(Qt::DecorationRole).isNull());
+    QCOMPARE(list->model()->index(row, 0).data(Qt::AccessibleTextRole).toString(),
+             QString("Čapek, Karel, požičaná"));
+    QCOMPARE(LoanText(form)->text(), QString("Požičaná: Ján Novák (3.B), vrátiť do 1. 10. 2026"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(LoanText(form))->text(QAccessible::Name),
+             LoanText(form)->text());
+    QVERIFY(!Named<QAction>(form, "PozicatKnihu")->isEnabled());
+    QVERIFY(Named<QAction>(form, "VratitKnihu")->isEnabled());
+    QVERIFY(Named<QAction>(form, "Predlzit")->isEnabled());
+
+    // Another book: not lent, its details say nothing of a loan.
+    Select(QStringLiteral("Andersen, Hans Christian"));
+    QVERIFY(LoanText(form)->text().isEmpty());
+    QVERIFY(Named<QAction>(form, "PozicatKnihu")->isEnabled());
+    QVERIFY(!Named<QAction>(form, "VratitKnihu")->isEnabled());
+
+    // After a restart the loan is there.
+    form_.reset();
+    Open();
+    Select(QStringLiteral("Čapek, Karel"));
+    QCOMPARE(LoanText(*form_)->text(), QString("Požičaná: Ján Novák (3.B), vrátiť do 1. 10. 2026"));
+}
+
+void LendingActionsTest::completesByAnyPartOfNameOrClassInSlovakOrder()
+{
+    Open([&](index::BookShelf&, lending::LoanDesk& desk) {
+        // She has left the school (3 the top year then), her class kept.
+        Register(desk, "Hana Stará", "3.B");
+        QVERIFY(desk.AdvanceYear(3).Ok());
+        Register(desk, "Zuzana Šimková", "3.B");
+        Register(desk, "Čestmír Hrach", "3.B");
+        Register(desk, "Cyril Baláž", "3.B");
+        Register(desk, "Adam Horák", "4.A");
+        Register(desk, "Helena Nová", "3.B");
+    });
+    Select(QStringLiteral("Tatarka, Dominik"));
+    QStringList byClass;
+    QStringList byName;
+    WithModal(
+        [&](QWidget* dialog) {
+            auto* name = Named<QLineEdit>(*dialog, "EditCitatel");
+            QCompleter* completer = name->completer();
+            auto listed = [&] {
+                QStringList texts;
+                for (int i = 0; i < completer->completionCount(); ++i) {
+                    completer->setCurrentRow(i);
+                    texts << completer->currentCompletion();
+                }
+                return texts;
+            };
+            Type(name, QStringLiteral("3.b"));
+            byClass = listed();
+            name->clear();
+            Type(name, QStringLiteral("ŠIM"));
+            byName = listed();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        },
+        [&] { Named<QAction>(*form_, "PozicatKnihu")->trigger(); });
+    // C before Č before H (ch after h in Slovak), the pupils who left not offered.
+    QCOMPARE(byClass, QStringList({"Cyril Baláž (3.B)", "Čestmír Hrach (3.B)", "Helena Nová (3.B)",
+                                   "Zuzana Šimková (3.B)"}));
+    QCOMPARE(byName, QStringList({"Zuzana Šimková (3.B)"}));
+    QVERIFY(!QFile::exists(QString::fromUtf8(lending::LoanFile::DefaultName)) ||
+            ReadLoans()->OpenLoans().empty());
+}
+
+void LendingActionsTest::registersAnUnknownBorrowerOnlyWhenTheUserAgrees()
+{
+    Open();
+    Select(QStringLiteral("Tatarka, Dominik"));
+    int questions = 0;
+    WithModal(
+        [&](QWidget* dialog) {
+            Type(Named<QLineEdit>(*dialog, "EditCitatel"), QStringLiteral("Mária Veselá"));
+            Type(Named<QLineEdit>(*dialog, "EditTrieda"), QStringLiteral("2.C"));
+            // "Nie": the dialog stays with the input.
+            MessageBox::SetNextAnswer(QMessageBox::No);
+            QTest::keyClick(dialog, Qt::Key_Return);
+            ++questions;
+            QVERIFY(dialog->isVisible());
+            QVERIFY(MessageBox::LastMessage()->text.contains("Mária Veselá (2.C)"));
+            MessageBox::SetNextAnswer(QMessageBox::Yes);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        },
+        [&] { Named<QAction>(*form_, "PozicatKnihu")->trigger(); });
+    QCOMPARE(questions, 1);
+    const auto stored = ReadLoans();
+    QCOMPARE(stored->Borrowers().size(), std::size_t(1));
+    QCOMPARE(stored->Borrowers()[0].personal, (lending::PersonalTexts{"Mária Veselá", "2.C", {}}));
+    QCOMPARE(stored->OpenLoans().size(), std::size_t(1));
+    QCOMPARE(LoanText(*form_)->text(),
+             QString("Požičaná: Mária Veselá (2.C), vrátiť do 1. 10. 2026"));
+}
+
+void LendingActionsTest::refusesALentBookAndABadDueDate()
+{
+    Open([&](index::BookShelf& shelf, lending::LoanDesk& desk) {
+        const auto eva = Register(desk, "Eva Malá", "4.A");
+        QVERIFY(desk.Lend(shelf.File(), shelf.OffsetAt(0), eva, Today - 3, Today + 4).Ok());
+    });
+    TMainForm& form = *form_;
+    // The shortcut on a lent book is refused, naming the borrower and the date.
+    const int row = Select(Column(form, 0).at(0));
+    (void)row;
+    const int boxes = MessageBox::Count();
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    form_->Lending().PozicatKnihuClick();
+    QCOMPARE(MessageBox::Count(), boxes + 1);
+    QVERIFY2(MessageBox::LastMessage()->text.contains("Eva Malá (4.A), vrátiť do 5. 9. 2026"),
+             qPrintable(MessageBox::LastMessage()->text));
+
+    // A due date before the loan date is not taken.
+    Select(Column(form, 0).at(1));
+    WithModal(
+        [&](QWidget* dialog) {
+            Type(Named<QLineEdit>(*dialog, "EditCitatel"), QStringLiteral("Eva Malá"));
+            Type(Named<QLineEdit>(*dialog, "EditTrieda"), QStringLiteral("4.A"));
+            Named<QDateEdit>(*dialog, "DateEditVratit")->setDate(QDate(2026, 8, 31));
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+            QTest::keyClick(dialog, Qt::Key_Return);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(MessageBox::LastMessage()->kind, MessageBox::Kind::Error);
+            // Nor a borrower with no name.
+            Named<QLineEdit>(*dialog, "EditCitatel")->clear();
+            Named<QDateEdit>(*dialog, "DateEditVratit")->setDate(QDate(2026, 9, 30));
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+            QTest::keyClick(dialog, Qt::Key_Return);
+            QVERIFY(dialog->isVisible());
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        },
+        [&] { Named<QAction>(form, "PozicatKnihu")->trigger(); });
+    QCOMPARE(ReadLoans()->OpenLoans().size(), std::size_t(1));
+}
+
+void LendingActionsTest::returnsAfterAQuestionWhoseDefaultIsYes()
+{
+    Open([&](index::BookShelf& shelf, lending::LoanDesk& desk) {
+        const auto eva = Register(desk, "Eva Malá", "4.A");
+        QVERIFY(desk.Lend(shelf.File(), shelf.OffsetAt(2), eva, Today - 10, Today - 2).Ok());
+    });
+    TMainForm& form = *form_;
+    const int row = Select(Column(form, 0).at(2));
+    QCOMPARE(LoanText(form)->text(),
+             QString("Požičaná: Eva Malá (4.A), vrátiť do 30. 8. 2026, 2 dni po termíne"));
+    QString defaultButton;
+    QString text;
+    WithModal(
+        [&](QWidget* box) {
+            auto* question = qobject_cast<QMessageBox*>(box);
+            QVERIFY(question != nullptr);
+            text = question->text();
+            defaultButton = question->defaultButton()->text();
+            QTest::keyClick(question, Qt::Key_Return);
+        },
+        [&] {
+            QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_R,
+                            Qt::ControlModifier);
+        });
+    QCOMPARE(defaultButton, QString("Áno"));
+    QVERIFY2(text.contains("Eva Malá (4.A)"), qPrintable(text));
+    const auto stored = ReadLoans();
+    QVERIFY(stored->OpenLoans().empty());
+    QCOMPARE(stored->Loans().at(0).returned, Today);
+    QVERIFY(LoanText(form)->text().isEmpty());
+    QVERIFY(Named<BookListView>(form, "ListViewZoznam")
+                ->model()
+                ->index(row, 0)
+                .data(Qt::DecorationRole)
+                .isNull());
+    QVERIFY(Named<QAction>(form, "PozicatKnihu")->isEnabled());
+}
+
+void LendingActionsTest::extendsTheDueDate()
+{
+    Open([&](index::BookShelf& shelf, lending::LoanDesk& desk) {
+        const auto eva = Register(desk, "Eva Malá", "4.A");
+        QVERIFY(desk.Lend(shelf.File(), shelf.OffsetAt(1), eva, Today - 10, Today + 5).Ok());
+    });
+    Select(Column(*form_, 0).at(1));
+    QDate offered;
+    WithModal(
+        [&](QWidget* dialog) {
+            auto* due = Named<QDateEdit>(*dialog, "DateEditVratit");
+            offered = due->date();
+            due->setDate(QDate(2026, 10, 20));
+            QTest::keyClick(dialog, Qt::Key_Return);
+        },
+        [&] { Named<QAction>(*form_, "Predlzit")->trigger(); });
+    // A period after the present due date.
+    QCOMPARE(offered, QDate(2026, 10, 6));
+    QCOMPARE(ReadLoans()->OpenLoans().at(0).due, CalendarDay::FromDate(2026, 10, 20));
+    QCOMPARE(LoanText(*form_)->text(), QString("Požičaná: Eva Malá (4.A), vrátiť do 20. 10. 2026"));
+}
+
+void LendingActionsTest::refusesToDeleteALentBookNamingTheBorrower()
+{
+    Open([&](index::BookShelf& shelf, lending::LoanDesk& desk) {
+        const auto eva = Register(desk, "Eva Malá", "4.A");
+        QVERIFY(desk.Lend(shelf.File(), shelf.OffsetAt(0), eva, Today).Ok());
+    });
+    TMainForm& form = *form_;
+    Select(Column(form, 0).at(0));
+    const QByteArray before = directory_->Bytes();
+    const int boxes = MessageBox::Count();
+    // No question is asked: the refusal comes first.
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_Delete);
+    QCOMPARE(MessageBox::Count(), boxes + 1);
+    QCOMPARE(MessageBox::LastMessage()->kind, MessageBox::Kind::Error);
+    QVERIFY2(MessageBox::LastMessage()->text.contains("Eva Malá (4.A)") &&
+                 MessageBox::LastMessage()->text.contains("nevráti"),
+             qPrintable(MessageBox::LastMessage()->text));
+    QCOMPARE(directory_->Bytes(), before);
+    QCOMPARE(Column(form, 0), ByAutor);
+
+    // A book not lent is deleted as before, after its question.
+    Select(Column(form, 0).at(1));
+    MessageBox::SetNextAnswer(QMessageBox::Yes);
+    Named<QAction>(form, "ZmazZaznam")->trigger();
+    QCOMPARE(Column(form, 0).size(), ByAutor.size() - 1);
+}
+
+void LendingActionsTest::aCorrectedBookKeepsItsLoan()
+{
+    Open([&](index::BookShelf& shelf, lending::LoanDesk& desk) {
+        const auto eva = Register(desk, "Eva Malá", "4.A");
+        const int row = static_cast<int>(ByAutor.indexOf("Čapek, Karel"));
+        QVERIFY(desk.Lend(shelf.File(), shelf.OffsetAt(row), eva, Today).Ok());
+    });
+    TMainForm& form = *form_;
+    Select(QStringLiteral("Čapek, Karel"));
+    QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(form.CurrentMode(), TMainForm::Mode::Adding);
+    auto* autor = Named<QLineEdit>(form, "EditAutor");
+    autor->selectAll();
+    Type(autor, QStringLiteral("Zeman, Karel"));
+    Named<QPushButton>(form, "ButtonPridat")->click();
+    QCOMPARE(form.CurrentMode(), TMainForm::Mode::Browsing);
+
+    const int row = static_cast<int>(Column(form, 0).indexOf("Zeman, Karel"));
+    QVERIFY(row >= 0);
+    QVERIFY(!Column(form, 0).contains("Čapek, Karel"));
+    const auto stored = ReadLoans();
+    QCOMPARE(stored->OpenLoans().size(), std::size_t(1));
+    QCOMPARE(stored->BookOf(stored->OpenLoans().front()), form.Books().OffsetAt(row));
+    QCOMPARE(LoanText(form)->text(), QString("Požičaná: Eva Malá (4.A), vrátiť do 1. 10. 2026"));
+}
+
+void LendingActionsTest::showsTheOverdueNoticeOnlyWhenLoansAreOverdue()
+{
+    // Due today: not overdue yet.
+    Open([&](index::BookShelf& shelf, lending::LoanDesk& desk) {
+        const auto eva = Register(desk, "Eva Malá", "4.A");
+        QVERIFY(desk.Lend(shelf.File(), shelf.OffsetAt(0), eva, Today - 30, Today).Ok());
+    });
+    QTest::qWait(100);
+    QVERIFY(form_->findChild<QDialog*>("OverdueNotice") == nullptr);
+    form_.reset();
+
+    // The clock moves on a day: one loan overdue, and the window still works.
+    qputenv("KNIHY_TODAY", "2026-09-02");
+    Open();
+    QDialog* notice = nullptr;
+    QTRY_VERIFY((notice = form_->findChild<QDialog*>("OverdueNotice")) != nullptr);
+    QTRY_VERIFY(notice->isVisible());
+    QVERIFY(!notice->isModal());
+    QCOMPARE(Named<QLabel>(*notice, "LabelPoTermine")->text(),
+             QString("1 výpožička je po termíne vrátenia."));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    QSignalSpy asked(form_.get(), &TMainForm::LoansWindowRequested);
+    Named<QPushButton>(*notice, "ButtonZobrazit")->click();
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.at(0).at(0).toBool(), true);
+    QTRY_VERIFY(form_->findChild<QDialog*>("OverdueNotice") == nullptr ||
+                !form_->findChild<QDialog*>("OverdueNotice")->isVisible());
+    qputenv("KNIHY_TODAY", "2026-09-01");
+}
+
+void LendingActionsTest::tellsPlainlyWhyTheLoansFileIsNotUsed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("heldByAnother");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("another copy of the program holds it")
+        << QByteArray() << true << QString("nepodarilo otvoriť");
+    QTest::newRow("not a loans file") << QByteArray("Toto nie je súbor výpožičiek, ale text.")
+                                      << false << QString("nie je súbor výpožičiek");
+    // A whole header of a later version, its check right.
+    QByteArray later("VYPOZICK\x02\x00\x00\x00", 12);
+    const std::uint32_t check = lending::Crc32::Of(later.constData(), 12);
+    for (int i = 0; i < 4; ++i)
+        later.append(static_cast<char>((check >> (8 * i)) & 0xFF));
+    QTest::newRow("a later version") << later << false << QString("novšia verzia");
+}
+
+void LendingActionsTest::tellsPlainlyWhyTheLoansFileIsNotUsed()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, heldByAnother);
+    QFETCH(QString, said);
+    lending::LoanDesk other;
+    if (heldByAnother) {
+        QCOMPARE(other.Open(), lending::LoanOpenStatus::Ok);
+        Register(other, "Eva Malá", "4.A");
+    } else {
+        QFile file(QString::fromUtf8(lending::LoanFile::DefaultName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const int boxes = MessageBox::Count();
+    // The message is recorded, not shown: nobody is at the screen to close it.
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    form_ = OpenMainForm();
+    QTRY_COMPARE(MessageBox::Count(), boxes + 1);
+    QCOMPARE(MessageBox::LastMessage()->kind, MessageBox::Kind::Error);
+    QVERIFY2(MessageBox::LastMessage()->text.contains(said),
+             qPrintable(MessageBox::LastMessage()->text));
+    QVERIFY(MessageBox::LastMessage()->text.contains("Vypozicky.dtb"));
+    // The books stay usable; lending is not offered.
+    Select(Column(*form_, 0).at(0));
+    QVERIFY(Named<QAction>(*form_, "NovaKniha")->isEnabled());
+    QVERIFY(!Named<QAction>(*form_, "PozicatKnihu")->isEnabled());
+    if (!heldByAnother) {
+        QFile file(QString::fromUtf8(lending::LoanFile::DefaultName));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+}
+
+void LendingActionsTest::backupCopiesBothFiles()
+{
+    Open([&](index::BookShelf& shelf, lending::LoanDesk& desk) {
+        const auto eva = Register(desk, "Eva Malá", "4.A");
+        QVERIFY(desk.Lend(shelf.File(), shelf.OffsetAt(0), eva, Today).Ok());
+    });
+    const QString backup = QDir::current().absoluteFilePath("zaloha/Knihy-zaloha.dtb");
+    QVERIFY(QDir::current().mkpath("zaloha"));
+    FileDialog::SetNextAnswer(backup, 0);
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    Named<QAction>(*form_, "Zalohovat")->trigger();
+    const QString paired =
+        QString::fromStdString(lending::LoansBackup::PairedName(backup.toStdString()));
+    QVERIFY(QFile::exists(backup));
+    QVERIFY(QFile::exists(paired));
+    QFile copy(paired);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QFile loans(QString::fromUtf8(lending::LoanFile::DefaultName));
+    QVERIFY(loans.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), loans.readAll());
+    QCOMPARE(MessageBox::LastMessage()->kind, MessageBox::Kind::Information);
+    QVERIFY2(MessageBox::LastMessage()->text.contains(QDir::toNativeSeparators(paired)) &&
+                 MessageBox::LastMessage()->text.contains("osobné"),
+             qPrintable(MessageBox::LastMessage()->text));
+}
+
+void LendingActionsTest::loanLineSaysTheDaysOverdueInSlovak()
+{
+    lending::LoanDesk desk;
+    QCOMPARE(desk.Open(), lending::LoanOpenStatus::Ok);
+    const auto eva = Register(desk, "Eva Malá", "");
+    lending::Loan loan;
+    loan.borrower = eva;
+    loan.due = Today;
+    const struct
+    {
+        std::int32_t today;
+        const char* end;
+    } cases[] = {
+        {Today, ""},
+        {Today + 1, ", 1 deň po termíne"},
+        {Today + 4, ", 4 dni po termíne"},
+        {Today + 5, ", 5 dní po termíne"},
+        {Today + 22, ", 22 dní po termíne"},
+    };
+    for (const auto& c : cases)
+        QCOMPARE(LoanLine::Of(desk, loan, c.today),
+                 QString("Požičaná: Eva Malá, vrátiť do 1. 9. 2026") + QString::fromUtf8(c.end));
+    // A forgotten borrower, and one the register does not hold, stay anonymous.
+    QVERIFY(desk.Forget(eva).Ok());
+    QCOMPARE(LoanLine::Borrower(desk, eva), QString("anonymný čitateľ"));
+    QCOMPARE(LoanLine::Borrower(desk, 999), QString("anonymný čitateľ"));
+}
+
+void LendingActionsTest::menuCommandsAskForTheLoanWindows()
+{
+    Open();
+    TMainForm& form = *form_;
+    // The second menu, after "Databáza".
+    const QList<QAction*> bar = form.menuBar()->actions();
+    QCOMPARE(bar.at(0)->text(), QString("Databáza"));
+    QCOMPARE(bar.at(1)->text(), QString("Výpožičky"));
+    QCOMPARE(Named<QAction>(form, "PozicatKnihu")->shortcut(), QKeySequence("Ctrl+L"));
+    QCOMPARE(Named<QAction>(form, "VratitKnihu")->shortcut(), QKeySequence("Ctrl+R"));
+    QVERIFY(Named<BookListView>(form, "ListViewZoznam")
+                ->actions()
+                .contains(Named<QAction>(form, "PozicatKnihu")));
+
+    QSignalSpy loans(&form, &TMainForm::LoansWindowRequested);
+    QSignalSpy readers(&form, &TMainForm::ReadersWindowRequested);
+    Named<QAction>(form, "VypozickyOkno")->trigger();
+    Named<QAction>(form, "Citatelia")->trigger();
+    QCOMPARE(loans.count(), 1);
+    QCOMPARE(loans.at(0).at(0).toBool(), false);
+    QCOMPARE(readers.count(), 1);
+
+    // While adding a book, none of them is offered.
+    QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(form.CurrentMode(), TMainForm::Mode::Adding);
+    for (const char* name :
+         {"PozicatKnihu", "VratitKnihu", "Predlzit", "VypozickyOkno", "Citatelia"})
+        QVERIFY2(!Named<QAction>(form, name)->isEnabled(), name);
+}
+
+KNIHY_UI_TEST_MAIN(LendingActionsTest)
+#include "LendingActionsTest.moc"
