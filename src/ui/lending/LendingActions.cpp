@@ -9,7 +9,9 @@
 #include "lending/LentIcon.h"
 #include "lending/LoanFailureText.h"
 #include "lending/LoanLine.h"
+#include "lending/LoansWindow.h"
 #include "lending/OverdueNotice.h"
+#include "lending/ReadersWindow.h"
 #include "main/BookListPage.h"
 #include "support/FormBuilder.h"
 #include "support/LongWork.h"
@@ -47,7 +49,11 @@ QString CaptionText()
 
 LendingActions::LendingActions(QWidget& window, index::BookShelf& books, BookListPage& list)
     : QObject(&window), window_(window), books_(books), list_(list)
-{}
+{
+    connect(this, &LendingActions::LoansWindowRequested, this, &LendingActions::OpenLoansWindow);
+    connect(this, &LendingActions::ReadersWindowRequested, this,
+            &LendingActions::OpenReadersWindow);
+}
 
 LendingActions::~LendingActions()
 {
@@ -218,6 +224,53 @@ void LendingActions::RefreshLoans()
         return;
     list_.RefreshRows();
     UpdateCommands(browsing_);
+}
+
+void LendingActions::OpenLoansWindow(bool overdueOnly)
+{
+    if (!Usable())
+        return;
+    if (loansWindow_ == nullptr) {
+        loansWindow_ = new LoansWindow(desk_, books_.File(), CalendarDay::Today(), &window_);
+        loansWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        // A return or an extension there shows in the list; a loan made
+        // here, or a borrower changed in "Čitatelia", shows there.
+        connect(loansWindow_, &LoansWindow::LoansChanged, this, &LendingActions::RefreshLoans);
+        connect(this, &LendingActions::LoansChanged, loansWindow_, &LoansWindow::Refill);
+        if (readersWindow_ != nullptr)
+            connect(readersWindow_, &ReadersWindow::RegisterChanged, loansWindow_,
+                    &LoansWindow::Refill);
+    } else {
+        loansWindow_->SetToday(CalendarDay::Today());
+        loansWindow_->Refill();
+    }
+    if (overdueOnly)
+        loansWindow_->ShowOverdueOnly();
+    loansWindow_->show();
+    loansWindow_->raise();
+    loansWindow_->activateWindow();
+}
+
+void LendingActions::OpenReadersWindow()
+{
+    if (!Usable())
+        return;
+    if (readersWindow_ == nullptr) {
+        readersWindow_ = new ReadersWindow(desk_, &window_);
+        readersWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        // Forgetting a borrower or moving the classes up changes the names
+        // the list's line and the loans' window show.
+        connect(readersWindow_, &ReadersWindow::RegisterChanged, this,
+                &LendingActions::RefreshLoans);
+        if (loansWindow_ != nullptr)
+            connect(readersWindow_, &ReadersWindow::RegisterChanged, loansWindow_,
+                    &LoansWindow::Refill);
+    } else {
+        readersWindow_->Refill();
+    }
+    readersWindow_->show();
+    readersWindow_->raise();
+    readersWindow_->activateWindow();
 }
 
 void LendingActions::PozicatKnihuClick()

@@ -4,6 +4,7 @@
 #include "LoanDesk.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -24,6 +25,8 @@ class BookShelf;
 namespace knihy::ui {
 
 class BookListPage;
+class LoansWindow;
+class ReadersWindow;
 
 // The main window's lending: the loans file beside the catalogue (read on
 // a thread of its own once the window is up, locked for the program's
@@ -32,8 +35,8 @@ class BookListPage;
 // the overdue notice at start, and the checks the catalogue's own commands
 // ask of it (a lent book is not deleted, a corrected one keeps its loan,
 // the backup takes the loans along). The frame creates it, wires its menu
-// and tells it when the commands may change; the windows "Výpožičky" and
-// "Čitatelia" are asked for through signals.
+// and tells it when the commands may change. The windows "Výpožičky" and
+// "Čitatelia" are asked for through signals, which open them here.
 class LendingActions final : public QObject
 {
     Q_OBJECT
@@ -82,6 +85,12 @@ public:
     // Another window changed the loans: the list shows them again.
     void RefreshLoans();
 
+    // Opens the window "Výpožičky" (only the overdue loans when
+    // `overdueOnly`), or brings it forward when it is open already.
+    void OpenLoansWindow(bool overdueOnly);
+    // Opens the window "Čitatelia", or brings it forward.
+    void OpenReadersWindow();
+
     // The menu's commands.
     void PozicatKnihuClick();
     void VratitKnihuClick();
@@ -123,6 +132,10 @@ private:
     bool announced_ = false;
     bool browsing_ = true;
     lending::LoanOpenStatus openStatus_ = lending::LoanOpenStatus::Ok;
+    // The two windows of the loans while they are open; each closes
+    // (and deletes itself) on its own.
+    QPointer<LoansWindow> loansWindow_;
+    QPointer<ReadersWindow> readersWindow_;
     QAction* PozicatKnihu = nullptr;
     QAction* VratitKnihu = nullptr;
     QAction* Predlzit = nullptr;
