@@ -135,10 +135,10 @@ int main(int argc, char* argv[])
         if (round == 0)
             MessageBox::SetNextAnswer(QMessageBox::Yes);
         Figures lentNow;
-        Timed(lentNow, [&form] { form.Lending().PozicatKnihuClick(); });
+        Timed(lentNow, [&form] { form.Lending().LendSelected(); });
         MessageBox::SetNextAnswer(QMessageBox::Yes);
         Figures returnedNow;
-        Timed(returnedNow, [&form] { form.Lending().VratitKnihuClick(); });
+        Timed(returnedNow, [&form] { form.Lending().ReturnSelected(); });
         if (round == 0)
             continue;
         lend.Add(lentNow.wall[0], lentNow.cpu[0]);

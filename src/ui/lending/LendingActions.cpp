@@ -275,6 +275,21 @@ void LendingActions::OpenReadersWindow()
 
 void LendingActions::PozicatKnihuClick()
 {
+    LendSelected();
+}
+
+void LendingActions::VratitKnihuClick()
+{
+    ReturnSelected();
+}
+
+void LendingActions::PredlzitClick()
+{
+    ExtendSelected();
+}
+
+void LendingActions::LendSelected()
+{
     const int row = list_.SelectedRow();
     if (row < 0 || !Usable())
         return;
@@ -310,7 +325,7 @@ void LendingActions::PozicatKnihuClick()
     emit LoansChanged();
 }
 
-void LendingActions::VratitKnihuClick()
+void LendingActions::ReturnSelected()
 {
     const int row = list_.SelectedRow();
     if (row < 0 || !Usable())
@@ -335,7 +350,7 @@ void LendingActions::VratitKnihuClick()
     emit LoansChanged();
 }
 
-void LendingActions::PredlzitClick()
+void LendingActions::ExtendSelected()
 {
     const int row = list_.SelectedRow();
     if (row < 0 || !Usable())

@@ -91,10 +91,13 @@ public:
     // Opens the window "Čitatelia", or brings it forward.
     void OpenReadersWindow();
 
-    // The menu's commands.
-    void PozicatKnihuClick();
-    void VratitKnihuClick();
-    void PredlzitClick();
+    // What the menu's commands do, on the book selected in the list:
+    // "Požičať knihu..." asks for the borrower and the dates and lends it;
+    // "Vrátiť knihu" asks and returns it today; "Predĺžiť..." asks for the
+    // new due date.
+    void LendSelected();
+    void ReturnSelected();
+    void ExtendSelected();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -108,6 +111,10 @@ signals:
     void LoansChanged();
 
 private:
+    // The menu's handlers.
+    void PozicatKnihuClick();
+    void VratitKnihuClick();
+    void PredlzitClick();
     // Starts the reading's thread.
     void StartReading();
     // Waits for the reading, started now when it was not yet; on the GUI

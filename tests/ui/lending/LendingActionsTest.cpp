@@ -23,6 +23,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QCompleter>
 #include <QDateEdit>
 #include <QDialog>
@@ -340,7 +341,7 @@ void LendingActionsTest::refusesALentBookAndABadDueDate()
     (void)row;
     const int boxes = MessageBox::Count();
     MessageBox::SetNextAnswer(QMessageBox::Ok);
-    form_->Lending().PozicatKnihuClick();
+    form_->Lending().LendSelected();
     QCOMPARE(MessageBox::Count(), boxes + 1);
     QVERIFY2(MessageBox::LastMessage()->text.contains("Eva Malá (4.A), vrátiť do 5. 9. 2026"),
              qPrintable(MessageBox::LastMessage()->text));
@@ -508,6 +509,11 @@ void LendingActionsTest::showsTheOverdueNoticeOnlyWhenLoansAreOverdue()
     Named<QPushButton>(*notice, "ButtonZobrazit")->click();
     QCOMPARE(asked.count(), 1);
     QCOMPARE(asked.at(0).at(0).toBool(), true);
+    // "Zobraziť" opens "Výpožičky" with only the overdue loans.
+    QDialog* loans = nullptr;
+    QTRY_VERIFY((loans = form_->findChild<QDialog*>("FormVypozicky")) != nullptr);
+    QVERIFY(loans->isVisible());
+    QVERIFY(Named<QCheckBox>(*loans, "CheckBoxPoTermine")->isChecked());
     QTRY_VERIFY(form_->findChild<QDialog*>("OverdueNotice") == nullptr ||
                 !form_->findChild<QDialog*>("OverdueNotice")->isVisible());
     qputenv("KNIHY_TODAY", "2026-09-01");
@@ -639,6 +645,21 @@ void LendingActionsTest::menuCommandsAskForTheLoanWindows()
     QCOMPARE(loans.count(), 1);
     QCOMPARE(loans.at(0).at(0).toBool(), false);
     QCOMPARE(readers.count(), 1);
+    // Each opens its window, once: asked again, the open one comes forward.
+    for (const char* name : {"FormVypozicky", "FormCitatelia"}) {
+        QTRY_COMPARE(form.findChildren<QDialog*>(name).size(), 1);
+        QDialog* window = form.findChild<QDialog*>(name);
+        QVERIFY2(window->isVisible(), name);
+        QVERIFY2(!window->isModal(), name);
+    }
+    QVERIFY(!Named<QCheckBox>(*form.findChild<QDialog*>("FormVypozicky"), "CheckBoxPoTermine")
+                 ->isChecked());
+    Named<QAction>(form, "VypozickyOkno")->trigger();
+    Named<QAction>(form, "Citatelia")->trigger();
+    QCOMPARE(form.findChildren<QDialog*>("FormVypozicky").size(), 1);
+    QCOMPARE(form.findChildren<QDialog*>("FormCitatelia").size(), 1);
+    form.findChild<QDialog*>("FormVypozicky")->close();
+    form.findChild<QDialog*>("FormCitatelia")->close();
 
     // While adding a book, none of them is offered.
     QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_N, Qt::ControlModifier);
