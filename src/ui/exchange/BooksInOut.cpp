@@ -260,7 +260,7 @@ void BooksInOut::Backup()
             QString::fromStdString(lending::LoansBackup::PairedName(PathBytes(path)));
         if (const std::error_code loansError = frame_.backupLoans(PathBytes(path))) {
             MessageBox::Error(
-                &window_, QString::fromUtf8(ErrorCaption),
+                &window_, QString::fromUtf8(MessageBox::ErrorCaption),
                 QStringLiteral("Záloha kníh je uložená v súbore ") + Shown(path) +
                     QStringLiteral(", ale výpožičky sa nepodarilo uložiť do súboru ") +
                     Shown(paired) +

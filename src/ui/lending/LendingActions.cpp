@@ -215,7 +215,8 @@ QString LendingActions::BookAt(int row) const
 
 void LendingActions::Failed(LoanStatus status)
 {
-    MessageBox::Error(&window_, QStringLiteral("Chyba"), LoanFailureText::Change(status));
+    MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
+                      LoanFailureText::Change(status));
 }
 
 void LendingActions::RefreshLoans()
