@@ -53,6 +53,9 @@ LendingActions::LendingActions(QWidget& window, index::BookShelf& books, BookLis
     connect(this, &LendingActions::LoansWindowRequested, this, &LendingActions::OpenLoansWindow);
     connect(this, &LendingActions::ReadersWindowRequested, this,
             &LendingActions::OpenReadersWindow);
+    // The first loan of a catalogue makes room for the loan line.
+    connect(this, &LendingActions::LoansChanged, this,
+            [this] { list_.ShowLoanLine(!desk_.Loans().empty()); });
 }
 
 LendingActions::~LendingActions()
@@ -123,6 +126,7 @@ void LendingActions::FinishOpening()
 
     list_.ShowLoans([this](int row) { return LoanAt(row) != nullptr; },
                     [this](int row) { return LoanLineAt(row); }, LentIcon::Create());
+    list_.ShowLoanLine(!desk_.Loans().empty());
     UpdateCommands(browsing_);
 
     const std::size_t overdue = desk_.Overdue(CalendarDay::Today()).size();
@@ -223,6 +227,7 @@ void LendingActions::RefreshLoans()
 {
     if (!announced_)
         return;
+    list_.ShowLoanLine(!desk_.Loans().empty());
     list_.RefreshRows();
     UpdateCommands(browsing_);
 }

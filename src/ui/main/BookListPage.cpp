@@ -65,12 +65,14 @@ constexpr Detail Details[] = {
      "Label12",
      "Podoblasť:",
      {391, 155, 51, 13}},
-    {"StaticTextKluce", {2, 191, 193, 50}, true, "Label13", "Kľúčové slová:", {2, 175, 72, 13}},
-    {"StaticTextAnotacia", {208, 191, 342, 50}, true, "Label14", "Anotácia:", {208, 175, 45, 13}},
+    {"StaticTextKluce", {2, 191, 193, 69}, true, "Label13", "Kľúčové slová:", {2, 175, 72, 13}},
+    {"StaticTextAnotacia", {208, 191, 342, 69}, true, "Label14", "Anotácia:", {208, 175, 45, 13}},
 };
 
-// The line under the details that says to whom the focused book is lent.
-constexpr Box LoanBox = {2, 244, 548, 17};
+// The line under the details that says to whom the focused book is lent,
+// in the lower part of the two memos' room while it is shown.
+constexpr Box LoanBox = {2, 243, 548, 17};
+constexpr int LoanLineRoom = 19;
 
 } // namespace
 
@@ -147,6 +149,7 @@ BookListPage::BookListPage(index::BookShelf& books, QWidget* parent)
                                                     Qt::AlignLeft | Qt::AlignVCenter, false);
     FormBuilder::Place(StaticTextPozicana, LoanBox);
     StaticTextPozicana->setFrameShape(QFrame::NoFrame);
+    StaticTextPozicana->hide();
 
     connect(this, &TabSheet::Shown, this, &BookListPage::TabSheetZoznamShow);
 }
@@ -157,6 +160,20 @@ void BookListPage::ShowLoans(std::function<bool(int row)> lent,
     loanLine_ = std::move(line);
     ListModel->SetMark(std::move(lent), icon, QStringLiteral("požičaná"));
     ListViewZoznamClick();
+}
+
+void BookListPage::ShowLoanLine(bool shown)
+{
+    if (shown == loanLineShown_)
+        return;
+    loanLineShown_ = shown;
+    for (QWidget* memo :
+         {static_cast<QWidget*>(StaticTextKluce), static_cast<QWidget*>(StaticTextAnotacia)}) {
+        QRect box = memo->geometry();
+        box.setHeight(box.height() + (shown ? -LoanLineRoom : LoanLineRoom));
+        memo->setGeometry(box);
+    }
+    StaticTextPozicana->setVisible(shown);
 }
 
 void BookListPage::RefreshRow(int row)

@@ -68,6 +68,11 @@ public:
     // line under the details for the focused row (empty for none).
     void ShowLoans(std::function<bool(int row)> lent, std::function<QString(int row)> line,
                    const QIcon& icon);
+    // Makes room for the loan line under the details, taking it from the
+    // two memos above it, while `shown`: only once books are lent from this
+    // catalogue, so that a catalogue that lends nothing keeps its page as
+    // it always was.
+    void ShowLoanLine(bool shown);
     // The loan of the book at `row` changed: its icon and the details again.
     void RefreshRow(int row);
     // Every row's loan may have changed (the loans were read).
@@ -118,6 +123,7 @@ private:
     // The focused book's loan, empty when it is not lent.
     QLabel* StaticTextPozicana = nullptr;
     std::function<QString(int row)> loanLine_;
+    bool loanLineShown_ = false;
     // The four short details' captions, on the line of what they name.
     std::vector<std::pair<QLabel*, QWidget*>> besideCaptions_;
     bool listRebuildPending_ = false;

@@ -6,9 +6,9 @@
 
 #include "BookShelf.h"
 #include "UiTestSupport.h"
-#include "support/FileDialog.h"
 #include "exchange/ImportPreviewDialog.h"
 #include "main/TMainForm.h"
+#include "support/FileDialog.h"
 #include "support/MessageBox.h"
 #include "widgets/BookListView.h"
 #include "widgets/MemoEdit.h"

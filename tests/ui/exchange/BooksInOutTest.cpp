@@ -6,10 +6,10 @@
 #include "CategoryNames.h"
 #include "Exporter.h"
 #include "UiTestSupport.h"
-#include "support/FileDialog.h"
 #include "exchange/ImportPreviewDialog.h"
 #include "exchange/ImportReport.h"
 #include "main/TMainForm.h"
+#include "support/FileDialog.h"
 #include "support/MessageBox.h"
 
 #include <QDate>
