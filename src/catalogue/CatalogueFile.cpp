@@ -2,6 +2,7 @@
 #include "CatalogueFile.h"
 
 #include "BatchMarker.h"
+#include "BlockCopy.h"
 #include "BlockReader.h"
 #include "BookCategories.h"
 #include "RecordCodec.h"
@@ -559,24 +560,7 @@ CatalogueFile::CopyTo(const std::function<std::error_code(std::string_view)>& wr
 {
     if (!file_.IsOpen())
         return std::make_error_code(std::errc::bad_file_descriptor);
-    // Read through the descriptor, not the view: a file cut under the
-    // program must give an error here, not zeros.
-    std::vector<char> block(std::size_t{1} << 20);
-    std::uint64_t done = 0;
-    while (done < size_) {
-        const std::uint64_t wanted = std::min<std::uint64_t>(block.size(), size_ - done);
-        const std::int64_t read = file_.ReadAt(block.data(), wanted, done);
-        if (read < 0)
-            return {errno, std::generic_category()};
-        if (read == 0)
-            return std::make_error_code(std::errc::io_error);
-        const std::error_code error =
-            write(std::string_view(block.data(), static_cast<std::size_t>(read)));
-        if (error)
-            return error;
-        done += static_cast<std::uint64_t>(read);
-    }
-    return {};
+    return platform::BlockCopy::Run(file_, size_, write);
 }
 
 } // namespace knihy::catalogue
