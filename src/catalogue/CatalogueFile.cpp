@@ -6,6 +6,7 @@
 #include "BlockReader.h"
 #include "BookCategories.h"
 #include "RecordCodec.h"
+#include "StatusByteWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,16 +29,6 @@ bool HoldsABook(const unsigned char* payload, std::uint32_t length, RecordStatus
 {
     RecordView unused;
     return RecordCodec::Decode(payload, length, unused, status);
-}
-
-// Whether a decoded record holds `book` as ReadRecord would read it into a Kniha.
-bool HoldsBook(const RecordView& record, const Kniha& book) noexcept
-{
-    return record.autor == book.GetAutor() && record.nazov == book.GetNazov() &&
-           record.vydavatel == book.GetVydavatel() && record.rok == book.GetRok() &&
-           record.strany == book.GetStrany() && static_cast<float>(record.cena) == book.GetCena() &&
-           record.oblast == book.GetOblast() && record.podoblast == book.GetPodoblast() &&
-           record.kluce == book.GetKluce() && record.anotacia == book.GetAnotacia();
 }
 
 } // namespace
@@ -300,20 +291,7 @@ StatusWriteStatus CatalogueFile::CheckRecord(std::uint32_t offset, RecordStatus 
         return StatusWriteStatus::NotOpen;
     if (!Unchanged())
         return StatusWriteStatus::FileChanged;
-    // The record as the file holds it, not as the view shows it.
-    std::array<unsigned char, BufferSize> bytes = {};
-    if (offset < HeaderSize || !Readable(offset, 4) || file_.ReadAt(bytes.data(), 4, offset) != 4)
-        return StatusWriteStatus::NotFound;
-    const std::uint32_t length = RecordCodec::LengthWord(bytes.data());
-    if (length < FixedPayload || length > MaxPayload ||
-        !Readable(offset + std::uint64_t{4}, length) ||
-        file_.ReadAt(bytes.data() + 4, length, offset + std::uint64_t{4}) !=
-            static_cast<std::int64_t>(length))
-        return StatusWriteStatus::NotFound;
-    RecordView record;
-    if (!RecordCodec::Decode(bytes.data() + 4, length, record, status) || !HoldsBook(record, book))
-        return StatusWriteStatus::NotFound;
-    return StatusWriteStatus::Ok;
+    return StatusByteWriter::Check(file_, size_, offset, status, book);
 }
 
 StatusWriteResult CatalogueFile::WriteStatus(std::uint32_t offset, const Kniha& book,
@@ -322,26 +300,7 @@ StatusWriteResult CatalogueFile::WriteStatus(std::uint32_t offset, const Kniha& 
     const StatusWriteStatus checked = CheckRecord(offset, from, book);
     if (checked != StatusWriteStatus::Ok)
         return {checked, std::nullopt};
-
-    const std::uint64_t at = offset + std::uint64_t{4};
-    const auto wanted = static_cast<unsigned char>(to);
-    StatusWriteStatus status = StatusWriteStatus::Ok;
-    if (file_.WriteAt(&wanted, 1, at) != 1)
-        status = StatusWriteStatus::WriteFailed;
-    else if (file_.DataSync() != std::error_code{})
-        status = StatusWriteStatus::SyncFailed;
-    if (status == StatusWriteStatus::Ok)
-        return {status, static_cast<std::uint8_t>(to)};
-
-    // The byte may have reached the file, or be on its way to the disk: put
-    // the old one back, then tell what the file holds now.
-    const auto old = static_cast<unsigned char>(from);
-    if (file_.WriteAt(&old, 1, at) == 1)
-        (void)file_.DataSync();
-    unsigned char held = 0;
-    if (file_.ReadAt(&held, 1, at) != 1)
-        return {status, std::nullopt};
-    return {status, held};
+    return StatusByteWriter::Write(file_, offset, from, to);
 }
 
 AppendResult CatalogueFile::AppendRecord(const Kniha& book)
