@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueFile.h"
 
+#include "BatchCloser.h"
 #include "BatchMarker.h"
 #include "BlockCopy.h"
 #include "BlockReader.h"
@@ -132,7 +133,7 @@ void CatalogueFile::ScanRemoved(const std::function<void(std::uint32_t, RecordSt
 }
 
 template <typename Visit>
-CatalogueFile::PathEnd CatalogueFile::Walk(const Visit& visit) const
+PathEnd CatalogueFile::Walk(const Visit& visit) const
 {
     // A clean file ends exactly where its last record does. A file whose last
     // write was interrupted ends inside a record; the next append completes
@@ -200,35 +201,11 @@ CatalogueFile::PathEnd CatalogueFile::Walk(const Visit& visit) const
     return ending({size_, size_ <= MaxOffset});
 }
 
-const CatalogueFile::PathEnd& CatalogueFile::End() const
+const PathEnd& CatalogueFile::End() const
 {
     if (!end_)
         end_ = Walk(nullptr);
     return *end_;
-}
-
-bool CatalogueFile::CloseBatch(const PathEnd& end, std::array<unsigned char, 8>& replaced)
-{
-    static_assert(RecordCodec::SpanBytes == 8);
-    if (end.openBatch == 0)
-        return true;
-    const std::uint64_t at = end.openBatch + RecordCodec::SpanAt;
-    if (file_.ReadAt(replaced.data(), replaced.size(), at) !=
-        static_cast<std::int64_t>(replaced.size()))
-        return false;
-    std::array<unsigned char, 8> span = {};
-    RecordCodec::EncodeSpan(static_cast<std::uint32_t>(end.appendAt - end.openBatch), span.data());
-    if (file_.WriteAt(span.data(), span.size(), at) != static_cast<std::int64_t>(span.size())) {
-        ReopenBatch(end, replaced);
-        return false;
-    }
-    return true;
-}
-
-void CatalogueFile::ReopenBatch(const PathEnd& end, const std::array<unsigned char, 8>& replaced)
-{
-    if (end.openBatch != 0)
-        (void)file_.WriteAt(replaced.data(), replaced.size(), end.openBatch + RecordCodec::SpanAt);
 }
 
 void CatalogueFile::Prefetch(std::uint32_t offset) const noexcept
@@ -342,15 +319,15 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
 
     // Only after a batch that was cut short: its span, so that it ends
     // where the record starts.
-    std::array<unsigned char, 8> replaced = {};
-    if (!CloseBatch(pathEnd, replaced))
+    BatchCloser batch(file_, pathEnd);
+    if (!batch.Close())
         return {AppendStatus::WriteFailed, 0};
 
     const std::uint64_t total = end - size_;
     const std::uint64_t before = size_;
     const auto fail = [&](AppendStatus status, std::error_code error = {}) {
         (void)file_.Truncate(before);
-        ReopenBatch(pathEnd, replaced);
+        batch.Reopen();
         return AppendResult{status, 0, error};
     };
     if (file_.WriteAt(buffer.data(), total, before) != static_cast<std::int64_t>(total))
@@ -407,8 +384,7 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
     std::uint64_t written = before;
     std::uint64_t end = marker + MarkerSize;
     AppendStatus status = AppendStatus::Ok;
-    std::array<unsigned char, 8> replaced = {};
-    bool closed = false;
+    BatchCloser batch(file_, pathEnd);
     std::error_code writeError;
     Kniha book;
     std::array<unsigned char, BufferSize> record = {};
@@ -440,11 +416,10 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
     const auto flush = [&]() {
         std::size_t from = 0;
         if (written == before) {
-            if (!CloseBatch(pathEnd, replaced)) {
+            if (!batch.Close()) {
                 status = AppendStatus::WriteFailed;
                 return false;
             }
-            closed = true;
             from = padding + MarkerSize;
             if (!write(0, from) || !sync())
                 return false;
@@ -498,8 +473,7 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
         if (written != before || status == AppendStatus::WriteFailed ||
             status == AppendStatus::SyncFailed)
             (void)file_.Truncate(before);
-        if (closed)
-            ReopenBatch(pathEnd, replaced);
+        batch.Reopen();
         offsets.resize(known);
         return {status, 0, writeError};
     }
