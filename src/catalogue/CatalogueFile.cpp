@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueFile.h"
 
+#include "BatchCloser.h"
 #include "BatchMarker.h"
+#include "BlockCopy.h"
 #include "BlockReader.h"
 #include "BookCategories.h"
 #include "RecordCodec.h"
+#include "StatusByteWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,16 +30,6 @@ bool HoldsABook(const unsigned char* payload, std::uint32_t length, RecordStatus
 {
     RecordView unused;
     return RecordCodec::Decode(payload, length, unused, status);
-}
-
-// Whether a decoded record holds `book` as ReadRecord would read it into a Kniha.
-bool HoldsBook(const RecordView& record, const Kniha& book) noexcept
-{
-    return record.autor == book.GetAutor() && record.nazov == book.GetNazov() &&
-           record.vydavatel == book.GetVydavatel() && record.rok == book.GetRok() &&
-           record.strany == book.GetStrany() && static_cast<float>(record.cena) == book.GetCena() &&
-           record.oblast == book.GetOblast() && record.podoblast == book.GetPodoblast() &&
-           record.kluce == book.GetKluce() && record.anotacia == book.GetAnotacia();
 }
 
 } // namespace
@@ -140,7 +133,7 @@ void CatalogueFile::ScanRemoved(const std::function<void(std::uint32_t, RecordSt
 }
 
 template <typename Visit>
-CatalogueFile::PathEnd CatalogueFile::Walk(const Visit& visit) const
+PathEnd CatalogueFile::Walk(const Visit& visit) const
 {
     // A clean file ends exactly where its last record does. A file whose last
     // write was interrupted ends inside a record; the next append completes
@@ -208,35 +201,11 @@ CatalogueFile::PathEnd CatalogueFile::Walk(const Visit& visit) const
     return ending({size_, size_ <= MaxOffset});
 }
 
-const CatalogueFile::PathEnd& CatalogueFile::End() const
+const PathEnd& CatalogueFile::End() const
 {
     if (!end_)
         end_ = Walk(nullptr);
     return *end_;
-}
-
-bool CatalogueFile::CloseBatch(const PathEnd& end, std::array<unsigned char, 8>& replaced)
-{
-    static_assert(RecordCodec::SpanBytes == 8);
-    if (end.openBatch == 0)
-        return true;
-    const std::uint64_t at = end.openBatch + RecordCodec::SpanAt;
-    if (file_.ReadAt(replaced.data(), replaced.size(), at) !=
-        static_cast<std::int64_t>(replaced.size()))
-        return false;
-    std::array<unsigned char, 8> span = {};
-    RecordCodec::EncodeSpan(static_cast<std::uint32_t>(end.appendAt - end.openBatch), span.data());
-    if (file_.WriteAt(span.data(), span.size(), at) != static_cast<std::int64_t>(span.size())) {
-        ReopenBatch(end, replaced);
-        return false;
-    }
-    return true;
-}
-
-void CatalogueFile::ReopenBatch(const PathEnd& end, const std::array<unsigned char, 8>& replaced)
-{
-    if (end.openBatch != 0)
-        (void)file_.WriteAt(replaced.data(), replaced.size(), end.openBatch + RecordCodec::SpanAt);
 }
 
 void CatalogueFile::Prefetch(std::uint32_t offset) const noexcept
@@ -299,20 +268,7 @@ StatusWriteStatus CatalogueFile::CheckRecord(std::uint32_t offset, RecordStatus 
         return StatusWriteStatus::NotOpen;
     if (!Unchanged())
         return StatusWriteStatus::FileChanged;
-    // The record as the file holds it, not as the view shows it.
-    std::array<unsigned char, BufferSize> bytes = {};
-    if (offset < HeaderSize || !Readable(offset, 4) || file_.ReadAt(bytes.data(), 4, offset) != 4)
-        return StatusWriteStatus::NotFound;
-    const std::uint32_t length = RecordCodec::LengthWord(bytes.data());
-    if (length < FixedPayload || length > MaxPayload ||
-        !Readable(offset + std::uint64_t{4}, length) ||
-        file_.ReadAt(bytes.data() + 4, length, offset + std::uint64_t{4}) !=
-            static_cast<std::int64_t>(length))
-        return StatusWriteStatus::NotFound;
-    RecordView record;
-    if (!RecordCodec::Decode(bytes.data() + 4, length, record, status) || !HoldsBook(record, book))
-        return StatusWriteStatus::NotFound;
-    return StatusWriteStatus::Ok;
+    return StatusByteWriter::Check(file_, size_, offset, status, book);
 }
 
 StatusWriteResult CatalogueFile::WriteStatus(std::uint32_t offset, const Kniha& book,
@@ -321,26 +277,7 @@ StatusWriteResult CatalogueFile::WriteStatus(std::uint32_t offset, const Kniha& 
     const StatusWriteStatus checked = CheckRecord(offset, from, book);
     if (checked != StatusWriteStatus::Ok)
         return {checked, std::nullopt};
-
-    const std::uint64_t at = offset + std::uint64_t{4};
-    const auto wanted = static_cast<unsigned char>(to);
-    StatusWriteStatus status = StatusWriteStatus::Ok;
-    if (file_.WriteAt(&wanted, 1, at) != 1)
-        status = StatusWriteStatus::WriteFailed;
-    else if (file_.DataSync() != std::error_code{})
-        status = StatusWriteStatus::SyncFailed;
-    if (status == StatusWriteStatus::Ok)
-        return {status, static_cast<std::uint8_t>(to)};
-
-    // The byte may have reached the file, or be on its way to the disk: put
-    // the old one back, then tell what the file holds now.
-    const auto old = static_cast<unsigned char>(from);
-    if (file_.WriteAt(&old, 1, at) == 1)
-        (void)file_.DataSync();
-    unsigned char held = 0;
-    if (file_.ReadAt(&held, 1, at) != 1)
-        return {status, std::nullopt};
-    return {status, held};
+    return StatusByteWriter::Write(file_, offset, from, to);
 }
 
 AppendResult CatalogueFile::AppendRecord(const Kniha& book)
@@ -382,15 +319,15 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
 
     // Only after a batch that was cut short: its span, so that it ends
     // where the record starts.
-    std::array<unsigned char, 8> replaced = {};
-    if (!CloseBatch(pathEnd, replaced))
+    BatchCloser batch(file_, pathEnd);
+    if (!batch.Close())
         return {AppendStatus::WriteFailed, 0};
 
     const std::uint64_t total = end - size_;
     const std::uint64_t before = size_;
     const auto fail = [&](AppendStatus status, std::error_code error = {}) {
         (void)file_.Truncate(before);
-        ReopenBatch(pathEnd, replaced);
+        batch.Reopen();
         return AppendResult{status, 0, error};
     };
     if (file_.WriteAt(buffer.data(), total, before) != static_cast<std::int64_t>(total))
@@ -447,8 +384,7 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
     std::uint64_t written = before;
     std::uint64_t end = marker + MarkerSize;
     AppendStatus status = AppendStatus::Ok;
-    std::array<unsigned char, 8> replaced = {};
-    bool closed = false;
+    BatchCloser batch(file_, pathEnd);
     std::error_code writeError;
     Kniha book;
     std::array<unsigned char, BufferSize> record = {};
@@ -480,11 +416,10 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
     const auto flush = [&]() {
         std::size_t from = 0;
         if (written == before) {
-            if (!CloseBatch(pathEnd, replaced)) {
+            if (!batch.Close()) {
                 status = AppendStatus::WriteFailed;
                 return false;
             }
-            closed = true;
             from = padding + MarkerSize;
             if (!write(0, from) || !sync())
                 return false;
@@ -538,8 +473,7 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
         if (written != before || status == AppendStatus::WriteFailed ||
             status == AppendStatus::SyncFailed)
             (void)file_.Truncate(before);
-        if (closed)
-            ReopenBatch(pathEnd, replaced);
+        batch.Reopen();
         offsets.resize(known);
         return {status, 0, writeError};
     }
@@ -559,24 +493,7 @@ CatalogueFile::CopyTo(const std::function<std::error_code(std::string_view)>& wr
 {
     if (!file_.IsOpen())
         return std::make_error_code(std::errc::bad_file_descriptor);
-    // Read through the descriptor, not the view: a file cut under the
-    // program must give an error here, not zeros.
-    std::vector<char> block(std::size_t{1} << 20);
-    std::uint64_t done = 0;
-    while (done < size_) {
-        const std::uint64_t wanted = std::min<std::uint64_t>(block.size(), size_ - done);
-        const std::int64_t read = file_.ReadAt(block.data(), wanted, done);
-        if (read < 0)
-            return {errno, std::generic_category()};
-        if (read == 0)
-            return std::make_error_code(std::errc::io_error);
-        const std::error_code error =
-            write(std::string_view(block.data(), static_cast<std::size_t>(read)));
-        if (error)
-            return error;
-        done += static_cast<std::uint64_t>(read);
-    }
-    return {};
+    return platform::BlockCopy::Run(file_, size_, write);
 }
 
 } // namespace knihy::catalogue

@@ -6,6 +6,7 @@
 #include "FileMapping.h"
 #include "Kniha.h"
 #include "OpenStatus.h"
+#include "PathEnd.h"
 #include "RecordStatus.h"
 #include "RecordView.h"
 #include "RemovedRecord.h"
@@ -186,19 +187,6 @@ public:
     std::uint64_t ReadCount() const noexcept { return reads_; }
 
 private:
-    // Where the scan's path through the records ends: the offset the next
-    // record goes to, and whether a record put there would be found again.
-    struct PathEnd
-    {
-        std::uint64_t appendAt = 0;
-        bool appendable = false;
-        // Where the incomplete last record starts, when appendAt is past the end.
-        std::uint64_t tail = 0;
-        // The marker of a pending batch that would take in a record put at
-        // appendAt (its span not known or past appendAt); 0 when none.
-        std::uint64_t openBatch = 0;
-    };
-
     // Follows the scan's path from the first record, handing each offset to
     // `visit` when one is given, and tells where the path ends.
     // `visit` is called with the offset, payload and length of every record
@@ -207,12 +195,6 @@ private:
     PathEnd Walk(const Visit& visit) const;
     // The path's end, walked once, when an append first needs it.
     const PathEnd& End() const;
-    // Gives the open batch of `end`, if any, the span that ends it at
-    // end.appendAt, written but not synced; `replaced` gets the bytes it
-    // wrote over. False when they cannot be read or written.
-    bool CloseBatch(const PathEnd& end, std::array<unsigned char, 8>& replaced);
-    // Writes back what CloseBatch replaced, after an append failed.
-    void ReopenBatch(const PathEnd& end, const std::array<unsigned char, 8>& replaced);
     // Lets go of the file's view and what was learned of the file.
     void Forget() noexcept;
     // Checks the header of the open file, `size` bytes long (negative when

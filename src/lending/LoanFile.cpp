@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LoanFile.h"
 
+#include "BlockCopy.h"
 #include "Crc32.h"
 #include "EventCodec.h"
 #include "FileIdentity.h"
@@ -330,21 +331,7 @@ LoanFile::CopyTo(const std::function<std::error_code(std::string_view)>& write) 
 {
     if (!file_.IsOpen())
         return std::make_error_code(std::errc::no_such_file_or_directory);
-    std::vector<char> block(std::size_t{1} << 20);
-    std::uint64_t done = 0;
-    while (done < size_) {
-        const std::uint64_t wanted = std::min<std::uint64_t>(block.size(), size_ - done);
-        const std::int64_t read = file_.ReadAt(block.data(), wanted, done);
-        if (read < 0)
-            return {errno, std::generic_category()};
-        if (read == 0)
-            return std::make_error_code(std::errc::io_error);
-        if (const std::error_code error =
-                write(std::string_view(block.data(), static_cast<std::size_t>(read))))
-            return error;
-        done += static_cast<std::uint64_t>(read);
-    }
-    return {};
+    return platform::BlockCopy::Run(file_, size_, write);
 }
 
 } // namespace knihy::lending
