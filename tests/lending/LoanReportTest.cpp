@@ -269,8 +269,12 @@ TEST_F(Report, TheCommandPrintsEitherReportOfAFolderAndRefusesWhatItCannotDo)
         EXPECT_FALSE(outcome.message.empty());
     }
 
-    knihy::test::WriteBytes(dir.File(LoanFile::DefaultName), "not a loans file at all");
-    EXPECT_EQ(LoansCommand::Run({"--open", folder}, Today).status, 1);
+    // A folder whose loans file is not one. A folder of its own: on Windows
+    // the fixture's open loans file cannot be written over.
+    TemporaryDirectory other;
+    knihy::test::WriteCatalogue(other.File("Knihy.dtb"), Books);
+    knihy::test::WriteBytes(other.File(LoanFile::DefaultName), "not a loans file at all");
+    EXPECT_EQ(LoansCommand::Run({"--open", other.File("")}, Today).status, 1);
 }
 
 } // namespace

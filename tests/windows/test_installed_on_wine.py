@@ -173,8 +173,9 @@ def run_installed(wine, setup, shots):
 
     # The About box names the catalogue in Documents.
     main_window = focus_main()
-    # A click on the menu bar's "O programe", the second item.
-    xdotool("mousemove", "--window", main_window, "100", "9", "click", "1")
+    # A click on the menu bar's "O programe", the third item, after
+    # "Databáza" and "Výpožičky".
+    xdotool("mousemove", "--window", main_window, "165", "9", "click", "1")
     about = wait_for_window("O programe...", timeout=20)
     screenshot(os.path.join(shots, "o-programe.png"), settle=1.0)
     xdotool("windowfocus", "--sync", about)

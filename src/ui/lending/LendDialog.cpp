@@ -3,11 +3,11 @@
 
 #include "LendingLimits.h"
 #include "LoanDesk.h"
+#include "NameOrder.h"
 #include "lending/LendingDate.h"
 #include "lending/LoanLine.h"
 #include "support/MessageBox.h"
 
-#include <QCollator>
 #include <QCompleter>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -36,14 +36,29 @@ constexpr int MinimumWidth = 380;
 // The register's borrowers who can borrow, in Slovak order, with their ids.
 std::vector<std::pair<QString, std::uint32_t>> Choosable(const lending::LoanDesk& desk)
 {
+    // Sorted on the keys of the program's own Slovak collation, as the book
+    // list and the "Čitatelia" window are: Qt's collator is the system's,
+    // which on Windows (and under Wine) may order "Č" with "C".
+    struct Row
+    {
+        std::vector<unsigned char> key;
+        QString text;
+        std::uint32_t id;
+    };
+    std::vector<Row> keyed;
+    for (const lending::Borrower& borrower : desk.Borrowers()) {
+        if (borrower.forgotten || borrower.left || borrower.personal.name.empty())
+            continue;
+        Row row{{}, LoanLine::Borrower(desk, borrower.id), borrower.id};
+        lending::NameOrder::AppendKey(row.text.toStdString(), row.key);
+        keyed.push_back(std::move(row));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Row& a, const Row& b) { return a.key < b.key; });
     std::vector<std::pair<QString, std::uint32_t>> rows;
-    for (const lending::Borrower& borrower : desk.Borrowers())
-        if (!borrower.forgotten && !borrower.left && !borrower.personal.name.empty())
-            rows.emplace_back(LoanLine::Borrower(desk, borrower.id), borrower.id);
-    QCollator collator(QLocale(QLocale::Slovak, QLocale::Slovakia));
-    std::stable_sort(rows.begin(), rows.end(), [&collator](const auto& a, const auto& b) {
-        return collator.compare(a.first, b.first) < 0;
-    });
+    rows.reserve(keyed.size());
+    for (Row& row : keyed)
+        rows.emplace_back(std::move(row.text), row.id);
     return rows;
 }
 
