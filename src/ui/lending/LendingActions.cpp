@@ -203,6 +203,14 @@ const lending::Loan* LendingActions::LoanAt(int row) const
     return offset == 0 ? nullptr : desk_.OpenLoanOf(offset);
 }
 
+const lending::Loan* LendingActions::SelectedLoan(int& row)
+{
+    row = list_.SelectedRow();
+    if (row < 0 || !Usable())
+        return nullptr;
+    return LoanAt(row);
+}
+
 QString LendingActions::LoanLineAt(int row) const
 {
     const lending::Loan* loan = LoanAt(row);
@@ -333,10 +341,8 @@ void LendingActions::LendSelected()
 
 void LendingActions::ReturnSelected()
 {
-    const int row = list_.SelectedRow();
-    if (row < 0 || !Usable())
-        return;
-    const lending::Loan* loan = LoanAt(row);
+    int row = -1;
+    const lending::Loan* loan = SelectedLoan(row);
     if (loan == nullptr)
         return;
     const std::int32_t today = CalendarDay::Today();
@@ -358,10 +364,8 @@ void LendingActions::ReturnSelected()
 
 void LendingActions::ExtendSelected()
 {
-    const int row = list_.SelectedRow();
-    if (row < 0 || !Usable())
-        return;
-    const lending::Loan* loan = LoanAt(row);
+    int row = -1;
+    const lending::Loan* loan = SelectedLoan(row);
     if (loan == nullptr)
         return;
     const std::int32_t today = CalendarDay::Today();

@@ -123,6 +123,10 @@ private:
     // True once read and usable for changes; tells the user otherwise.
     bool Usable();
     const lending::Loan* LoanAt(int row) const;
+    // The open loan of the book selected in the list, and its `row`; null
+    // when none is selected, it is not lent, or the loans are not usable
+    // (the user is told).
+    const lending::Loan* SelectedLoan(int& row);
     // The book at `row` as a dialog names it: "Autor: Názov".
     QString BookAt(int row) const;
     void Failed(lending::LoanStatus status);

@@ -162,21 +162,8 @@ LoansWindow::LoansWindow(lending::LoanDesk& desk, const catalogue::CatalogueFile
     FormBuilder::Label(LabelHistoria, ComboBoxHistoria);
     ComboBoxHistoria->setAccessibleName(QStringLiteral("História"));
 
-    ListHistoria = new QTreeWidget(this);
-    ListHistoria->setObjectName(QStringLiteral("ListHistoria"));
-    ListHistoria->setAccessibleName(QStringLiteral("História výpožičiek"));
-    ListHistoria->setRootIsDecorated(false);
-    ListHistoria->setUniformRowHeights(true);
-    ListHistoria->setAllColumnsShowFocus(true);
-    ListHistoria->setSelectionMode(QAbstractItemView::SingleSelection);
-    QStringList captions;
-    for (const char* caption : HistoryCaptions)
-        captions << QString::fromUtf8(caption);
-    ListHistoria->setHeaderLabels(captions);
-    ListHistoria->header()->setSectionsMovable(false);
-    ListHistoria->header()->setStretchLastSection(true);
-    for (int i = 0; i < static_cast<int>(std::size(HistoryWidths)); ++i)
-        ListHistoria->setColumnWidth(i, HistoryWidths[i]);
+    ListHistoria = FormBuilder::NewTable(this, "ListHistoria", "História výpožičiek",
+                                         HistoryCaptions, HistoryWidths);
     FormBuilder::Place(ListHistoria, HistoriaBox);
 
     LabelLehota = FormBuilder::NewCaption(this, "LabelLehota", "Výpožičná &lehota (dní):");

@@ -96,22 +96,8 @@ ReadersWindow::ReadersWindow(lending::LoanDesk& desk, QWidget* parent)
     setObjectName(QStringLiteral("FormCitatelia"));
     setWindowTitle(QStringLiteral("Čitatelia"));
 
-    ListCitatelia = new QTreeWidget(this);
-    ListCitatelia->setObjectName(QStringLiteral("ListCitatelia"));
-    ListCitatelia->setAccessibleName(QStringLiteral("Čitatelia"));
-    ListCitatelia->setRootIsDecorated(false);
-    ListCitatelia->setUniformRowHeights(true);
-    ListCitatelia->setAllColumnsShowFocus(true);
-    ListCitatelia->setSelectionMode(QAbstractItemView::SingleSelection);
-    QStringList captions;
-    for (const char* caption : Captions)
-        captions << QString::fromUtf8(caption);
-    ListCitatelia->setHeaderLabels(captions);
-    ListCitatelia->header()->setSectionsMovable(false);
+    ListCitatelia = FormBuilder::NewTable(this, "ListCitatelia", "Čitatelia", Captions, Widths);
     ListCitatelia->header()->setSectionsClickable(false);
-    ListCitatelia->header()->setStretchLastSection(true);
-    for (int i = 0; i < static_cast<int>(std::size(Widths)); ++i)
-        ListCitatelia->setColumnWidth(i, Widths[i]);
     FormBuilder::Place(ListCitatelia, CitateliaBox);
 
     LabelMeno = FormBuilder::NewCaption(this, "LabelMeno", "&Meno:");

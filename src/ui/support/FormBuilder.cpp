@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <vector>
@@ -236,6 +238,28 @@ MemoEdit* FormBuilder::NewMemo(QWidget* parent, const char* name, int maxLength)
     memo->setObjectName(QString::fromUtf8(name));
     memo->SetMaxLength(maxLength);
     return memo;
+}
+
+QTreeWidget* FormBuilder::NewTable(QWidget* parent, const char* name, const char* accessibleName,
+                                   std::span<const char* const> captions,
+                                   std::span<const int> widths)
+{
+    auto* table = new QTreeWidget(parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setAccessibleName(QString::fromUtf8(accessibleName));
+    table->setRootIsDecorated(false);
+    table->setUniformRowHeights(true);
+    table->setAllColumnsShowFocus(true);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    QStringList texts;
+    for (const char* caption : captions)
+        texts << QString::fromUtf8(caption);
+    table->setHeaderLabels(texts);
+    table->header()->setSectionsMovable(false);
+    table->header()->setStretchLastSection(true);
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        table->setColumnWidth(static_cast<int>(i), widths[i]);
+    return table;
 }
 
 QAction* FormBuilder::NewCommand(QWidget* menu, const char* name, const char* caption,

@@ -12,6 +12,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QTreeWidget;
 class QWidget;
 
 namespace knihy::ui {
@@ -65,6 +66,13 @@ public:
     static QComboBox* NewPickList(QWidget* parent, const char* name,
                                   std::span<const char* const> items);
     static MemoEdit* NewMemo(QWidget* parent, const char* name, int maxLength);
+    // A table of whole rows, one chosen at a time, with the column
+    // `captions` (UTF-8) and the first columns' `widths`, the last one
+    // stretched; the header's columns do not move. `accessibleName` (UTF-8)
+    // is what a screen reader calls it.
+    static QTreeWidget* NewTable(QWidget* parent, const char* name, const char* accessibleName,
+                                 std::span<const char* const> captions,
+                                 std::span<const int> widths);
     // A menu command; a shortcut acts in every window of the program.
     static QAction* NewCommand(QWidget* menu, const char* name, const char* caption,
                                const QKeySequence& shortcut = {});
