@@ -18,15 +18,31 @@
 
 namespace knihy::index {
 
-// A record's sort key for the column being sorted: bytes in one of the
-// blocks the sort made its keys in, the first eight of them also here as a
-// big-endian number (padded with zeros), so that most comparisons end before
-// the bytes are reached.
+// A record's sort key for the column being sorted, in two parts that
+// compare one after the other. `lead` stands for everything the column's
+// chain compares before the title: the column's number, where it has one,
+// in the high half (big-endian order, the sign flipped), and the author as
+// the rank of its collator key among the keys of the authors the sort met
+// (see RankLeads), in the low half; for the publisher's chain the publisher's
+// rank takes the number's place. Then the title's collator key: bytes the
+// TextKeyCache of the worker that met the title keeps, the first eight of
+// them also here as a big-endian number (padded with zeros), so that most
+// comparisons end before the bytes are reached. The title's chain has no
+// lead. Each text's collator key ends in its only 0 byte, so comparing the
+// parts one after the other is comparing the bytes AppendSortKey gives.
+//
+// While the keys are being made, the halves of `lead` hold the numbers the
+// texts have in the TextKeyCache of the worker that made the key, whose
+// place among the workers `tag` holds then; RankLeads turns the numbers into
+// ranks. In the quicksort `tag` holds the record's offset, which moves with
+// its key and goes back to the entries at the end.
 struct RecordSorter::Key
 {
+    std::uint64_t lead = 0;
     std::uint64_t head = 0;
     const unsigned char* bytes = nullptr;
     std::uint32_t size = 0;
+    std::uint32_t tag = 0;
 };
 
 // What one thread of a sort works with: its own collator (a collator compares
@@ -35,8 +51,9 @@ struct RecordSorter::Key
 struct RecordSorter::Worker
 {
     Worker(platform::LocaleCollator& collator_, PivotComparer compare_, index::SortColumn column_,
-           KeyArena* arena)
-        : collator(collator_), compare(compare_), column(column_), keys(collator_, arena)
+           KeyArena* arena, std::uint32_t index_)
+        : collator(collator_), compare(compare_), column(column_), texts(collator_, arena),
+          leads(collator_, arena), index(index_)
     {}
 
     platform::LocaleCollator& collator;
@@ -46,9 +63,14 @@ struct RecordSorter::Worker
     PivotKeys pivot;
     Key pivotKey;
     std::uint32_t pivotRank = 0;
-    TextKeyCache keys;
-    // The keys of the block being made, before they go to the arena.
-    std::vector<unsigned char> block;
+    // The keys of the texts met: of the titles (of every text, for
+    // SortAppended), and of the authors and publishers, which are ranked.
+    TextKeyCache texts;
+    TextKeyCache leads;
+    // The worker's place among the sort's workers.
+    std::uint32_t index;
+    // Where a new text's key is made.
+    std::vector<unsigned char> scratch;
     catalogue::RecordView current;
     std::uint64_t reads = 0;
 };
@@ -111,6 +133,26 @@ private:
     unsigned busy_ = 0;
 };
 
+namespace {
+
+// Compares the collator keys of two Keys (not their leads) byte for byte, a
+// key that is the start of the other first.
+std::int32_t CompareBytes(const auto& a, const auto& b) noexcept
+{
+    if (a.head != b.head)
+        return a.head < b.head ? -1 : 1;
+    // The heads are the first eight bytes, zeros past a key's end: equal
+    // heads with a key that short mean equal keys up to its end.
+    if (a.size <= 8 || b.size <= 8)
+        return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+    const int bytes = std::memcmp(a.bytes + 8, b.bytes + 8, std::min(a.size, b.size) - 8);
+    if (bytes != 0)
+        return bytes;
+    return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+}
+
+} // namespace
+
 // The comparisons of a sort that reads both records at each one.
 class RecordSorter::RecordOrder
 {
@@ -144,9 +186,7 @@ private:
 class RecordSorter::KeyOrder
 {
 public:
-    KeyOrder(KnihaNode* const* entries, Key* keys, std::int32_t lo)
-        : entries_(entries), keys_(keys), lo_(lo)
-    {}
+    KeyOrder(Key* keys, std::int32_t lo) : keys_(keys), lo_(lo) {}
 
     void SetPivot(Worker& worker, std::int32_t entry) const noexcept
     {
@@ -156,30 +196,41 @@ public:
     {
         const Key& a = At(entry);
         const Key& b = worker.pivotKey;
-        if (a.head != b.head)
-            return a.head < b.head ? -1 : 1;
-        // The heads are the first eight bytes, zeros past a key's end: equal
-        // heads with a key that short mean equal keys up to its end.
-        if (a.size <= 8 || b.size <= 8)
-            return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
-        const int bytes = std::memcmp(a.bytes + 8, b.bytes + 8, std::min(a.size, b.size) - 8);
-        if (bytes != 0)
-            return bytes;
-        return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+        if (a.lead != b.lead)
+            return a.lead < b.lead ? -1 : 1;
+        return CompareBytes(a, b);
     }
     void Prefetch(std::int32_t entry) const noexcept { __builtin_prefetch(At(entry).bytes); }
-    void Swap(std::int32_t i, std::int32_t j) const noexcept
-    {
-        std::swap(entries_[i]->Offset, entries_[j]->Offset);
-        std::swap(At(i), At(j));
-    }
+    // The offsets move with the keys (in their tags).
+    void Swap(std::int32_t i, std::int32_t j) const noexcept { std::swap(At(i), At(j)); }
 
 private:
     Key& At(std::int32_t entry) const noexcept { return keys_[entry - lo_]; }
 
-    KnihaNode* const* entries_;
     Key* keys_;
     std::int32_t lo_;
+};
+
+// The comparisons of the sort of the authors' and publishers' keys that
+// ranks them (see RankLeads): keys alone, with no offsets beside them.
+class RecordSorter::TextOrder
+{
+public:
+    explicit TextOrder(Key* texts) : texts_(texts) {}
+
+    void SetPivot(Worker& worker, std::int32_t entry) const noexcept
+    {
+        worker.pivotKey = texts_[entry];
+    }
+    std::int32_t Compare(Worker& worker, std::int32_t entry) const noexcept
+    {
+        return CompareBytes(texts_[entry], worker.pivotKey);
+    }
+    void Prefetch(std::int32_t entry) const noexcept { __builtin_prefetch(texts_[entry].bytes); }
+    void Swap(std::int32_t i, std::int32_t j) const noexcept { std::swap(texts_[i], texts_[j]); }
+
+private:
+    Key* texts_;
 };
 
 // The comparisons of a sort by numbers that compare as the entries' keys do
@@ -223,10 +274,15 @@ int CompareKeys(const std::vector<unsigned char>& a, const std::vector<unsigned 
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-bool SameKey(const auto& a, const auto& b) noexcept
+bool SameBytes(const auto& a, const auto& b) noexcept
 {
     return a.size == b.size && (a.head == b.head) &&
            (a.size <= 8 || std::memcmp(a.bytes + 8, b.bytes + 8, a.size - 8) == 0);
+}
+
+bool SameKey(const auto& a, const auto& b) noexcept
+{
+    return a.lead == b.lead && SameBytes(a, b);
 }
 
 std::uint64_t HeadOf(const unsigned char* bytes, std::uint32_t size) noexcept
@@ -324,10 +380,10 @@ RecordSorter::MakeWorkers(std::int64_t span,
     const unsigned wanted = static_cast<unsigned>(
         std::min<std::int64_t>(threads_, std::max<std::int64_t>(1, span / ParallelGrain)));
     std::vector<std::unique_ptr<Worker>> workers;
-    workers.push_back(std::make_unique<Worker>(collator_, compare, Column(), arena));
+    workers.push_back(std::make_unique<Worker>(collator_, compare, Column(), arena, 0));
     for (unsigned k = 1; k < wanted; ++k) {
         collators.push_back(collator_.Clone());
-        workers.push_back(std::make_unique<Worker>(*collators.back(), compare, Column(), arena));
+        workers.push_back(std::make_unique<Worker>(*collators.back(), compare, Column(), arena, k));
     }
     return workers;
 }
@@ -348,7 +404,11 @@ void RecordSorter::SortRange(const std::vector<KnihaNode*>& entries, std::int32_
             std::vector<std::unique_ptr<Worker>> workers = MakeWorkers(span, collators, &arena);
             std::vector<Key, KeyArena::Allocator<Key>> keys{KeyArena::Allocator<Key>(&arena)};
             MakeKeys(workers, keys, arena, lo, hi);
-            Quicksort(KeyOrder(entries_, keys.data(), lo), workers, lo, hi);
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                keys[k].tag = entries_[lo + static_cast<std::int32_t>(k)]->Offset;
+            Quicksort(KeyOrder(keys.data(), lo), workers, lo, hi);
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                entries_[lo + static_cast<std::int32_t>(k)]->Offset = keys[k].tag;
             if (whole) {
                 entries_[0]->TiesPrevious = false;
                 for (std::size_t k = 1; k < keys.size(); ++k)
@@ -397,7 +457,7 @@ void RecordSorter::SortAppended(const std::vector<KnihaNode*>& entries)
     const auto keyAt = [&](std::int32_t entry, std::vector<unsigned char>& key) {
         key.clear();
         Read(worker, record, entry);
-        AppendSortKey(worker.keys, record, worker.column, key);
+        AppendSortKey(worker.texts, record, worker.column, key);
     };
     std::vector<unsigned char> added;
     std::vector<unsigned char> other;
@@ -416,7 +476,7 @@ void RecordSorter::SortAppended(const std::vector<KnihaNode*>& entries)
             atAbove = order;
         }
     }
-    worker.keys.Clear();
+    worker.texts.Clear();
 
     // Numbers that compare as the keys do: odd ones for the runs of equal
     // keys in order, and for the new book that of its run when its key
@@ -452,45 +512,102 @@ void RecordSorter::MakeKeys(std::vector<std::unique_ptr<Worker>>& workers,
     // now: after a sort that is the order of the column, scattered over the
     // file, and reading them in it would wait on memory at every record.
     const Pairs byOffset = InFileOrder(entries_ + lo, count, arena);
-    // Each thread makes a block's keys in its own buffer, made room for here
-    // on the calling thread, then moves them to the arena, where they stay
-    // put: the keys point into them.
+    // Each thread makes a new text's key in its own buffer, made room for
+    // here on the calling thread, before its TextKeyCache keeps it; the keys
+    // point to the caches' copies, which stay put.
     for (auto& worker : workers)
-        worker->block.reserve(2 * static_cast<std::size_t>(KeyBlock) * ExpectedKeySize);
+        worker->scratch.reserve(4 * ExpectedKeySize);
+    const SortColumn column = Column();
     std::atomic<std::size_t> next{0};
     const auto work = [&](Worker& worker) {
-        std::vector<std::uint32_t, KeyArena::Allocator<std::uint32_t>> ends{
-            KeyArena::Allocator<std::uint32_t>(&arena)};
-        ends.reserve(KeyBlock);
         catalogue::RecordView record;
-        std::vector<unsigned char>& bytes = worker.block;
+        std::vector<unsigned char>& scratch = worker.scratch;
+        // The lead of a record's key, the texts still as their numbers.
+        const auto leadOf = [&]() -> std::uint64_t {
+            std::uint64_t high = 0;
+            switch (column) {
+            case SortColumn::Nazov:
+                return 0;
+            case SortColumn::Autor:
+                break;
+            case SortColumn::Vydavatel:
+                high = worker.leads.Number(record.vydavatel, scratch);
+                break;
+            case SortColumn::Podoblast:
+                high = static_cast<std::uint8_t>(record.podoblast) ^ 0x80U;
+                break;
+            case SortColumn::Rok:
+                high = static_cast<std::uint32_t>(record.rok) ^ 0x80000000U;
+                break;
+            }
+            return high << 32 | worker.leads.Number(record.autor, scratch);
+        };
         for (std::size_t block = next++; block < blocks; block = next++) {
             const std::size_t first = block * static_cast<std::size_t>(KeyBlock);
             const std::size_t last =
                 std::min(static_cast<std::size_t>(count), first + KeyBlock) - 1;
-            bytes.clear();
-            ends.clear();
             for (std::size_t k = first; k <= last; ++k) {
                 if (k + PrefetchAhead <= last)
                     file_.Prefetch(static_cast<std::uint32_t>(byOffset[k + PrefetchAhead] >> 32));
                 ReadAt(worker, record, static_cast<std::uint32_t>(byOffset[k] >> 32));
-                AppendSortKey(worker.keys, record, worker.column, bytes);
-                ends.push_back(static_cast<std::uint32_t>(bytes.size()));
-            }
-            auto* kept = static_cast<unsigned char*>(arena.Take(bytes.size(), 1));
-            std::memcpy(kept, bytes.data(), bytes.size());
-            std::uint32_t start = 0;
-            for (std::size_t k = first; k <= last; ++k) {
-                const std::uint32_t end = ends[k - first];
+                const std::uint64_t lead = leadOf();
+                std::uint32_t size = 0;
+                const unsigned char* title =
+                    worker.texts.KeyOf(worker.texts.Number(record.nazov, scratch), size);
                 keys[static_cast<std::uint32_t>(byOffset[k])] =
-                    Key{HeadOf(kept + start, end - start), kept + start, end - start};
-                start = end;
+                    Key{lead, HeadOf(title, size), title, size, worker.index};
             }
         }
     };
     OnThreads(workers, work);
     for (auto& worker : workers)
-        worker->block = {};
+        worker->scratch = {};
+    if (column != SortColumn::Nazov)
+        RankLeads(workers, keys, arena);
+}
+
+void RecordSorter::RankLeads(std::vector<std::unique_ptr<Worker>>& workers,
+                             std::vector<Key, KeyArena::Allocator<Key>>& keys, KeyArena& arena)
+{
+    // Every worker's authors and publishers in one list, as keys whose lead
+    // is their place in it; a text met by two workers is there twice. A
+    // record brings at most two, and takes more than twenty bytes of a file
+    // shorter than 4 GiB, so the list's places fit the quicksort's.
+    std::vector<std::uint64_t> firsts;
+    std::uint64_t total = 0;
+    for (const auto& worker : workers) {
+        firsts.push_back(total);
+        total += worker->leads.Kept();
+    }
+    std::vector<Key, KeyArena::Allocator<Key>> texts(total, Key{},
+                                                     KeyArena::Allocator<Key>(&arena));
+    for (std::size_t w = 0; w < workers.size(); ++w) {
+        const TextKeyCache& leads = workers[w]->leads;
+        for (std::uint32_t number = 0; number < leads.Kept(); ++number) {
+            std::uint32_t size = 0;
+            const unsigned char* key = leads.KeyOf(number, size);
+            texts[firsts[w] + number] = Key{firsts[w] + number, HeadOf(key, size), key, size, 0};
+        }
+    }
+    if (texts.empty())
+        return;
+    // Sorted by their keys, the texts take their ranks: equal keys, one rank.
+    Quicksort(TextOrder(texts.data()), workers, 0, static_cast<std::int32_t>(texts.size() - 1));
+    std::vector<std::uint32_t, KeyArena::Allocator<std::uint32_t>> ranks(
+        texts.size(), 0, KeyArena::Allocator<std::uint32_t>(&arena));
+    std::uint32_t rank = 0;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (k > 0 && !SameBytes(texts[k], texts[k - 1]))
+            ++rank;
+        ranks[texts[k].lead] = rank;
+    }
+    const bool publisher = Column() == SortColumn::Vydavatel;
+    for (Key& key : keys) {
+        const std::uint64_t first = firsts[key.tag];
+        const std::uint64_t low = ranks[first + static_cast<std::uint32_t>(key.lead)];
+        const std::uint64_t high = publisher ? ranks[first + (key.lead >> 32)] : key.lead >> 32;
+        key.lead = high << 32 | low;
+    }
 }
 
 template <typename Order>

@@ -19,9 +19,12 @@ namespace knihy::index {
 // ring's links or the order list.
 //
 // A sort first reads every record of its range once, in file order, and makes
-// its sort key (see AppendSortKey), on a few threads, each with its own
-// collator and its own TextKeyCache of the texts it met; then the quicksort
-// compares keys byte for byte. A key compares exactly as the
+// its sort key, on a few threads, each with its own collator and its own
+// TextKeyCache of the texts it met; then the quicksort compares keys. A key
+// is the bytes AppendSortKey gives, in another form: what comes before the
+// title (the column's number, the publisher, the author) as one number, the
+// texts in it replaced by the ranks of their collator keys among those of
+// the sort, then the title's collator key. A key compares exactly as the
 // column's comparator compares the records, so the quicksort makes the same
 // comparisons with the same answers as one that reads both records at every
 // comparison (which it still does when asked to compare records), and the
@@ -100,7 +103,8 @@ public:
     // The keys are made in blocks of this many entries, each thread taking
     // the next block left.
     static constexpr std::int32_t KeyBlock = 4096;
-    // The bytes of a key a thread's block buffer makes room for, twice over.
+    // The bytes of a text's key a thread's scratch buffer makes room for,
+    // four times over.
     static constexpr std::size_t ExpectedKeySize = 64;
     // From this many entries on, a sort hands what its calling thread freed
     // back to the system when it is done (the keys go with their arena).
@@ -112,6 +116,7 @@ private:
     class SharedRanges;
     class RecordOrder;
     class KeyOrder;
+    class TextOrder;
     class RankOrder;
 
     template <typename Order>
@@ -126,6 +131,8 @@ private:
     void MakeKeys(std::vector<std::unique_ptr<Worker>>& workers,
                   std::vector<Key, KeyArena::Allocator<Key>>& keys, KeyArena& arena,
                   std::int32_t lo, std::int32_t hi);
+    void RankLeads(std::vector<std::unique_ptr<Worker>>& workers,
+                   std::vector<Key, KeyArena::Allocator<Key>>& keys, KeyArena& arena);
     void CountReads(const std::vector<std::unique_ptr<Worker>>& workers);
     void Read(Worker& worker, catalogue::RecordView& target, std::int32_t entry) const noexcept;
     void ReadAt(Worker& worker, catalogue::RecordView& target, std::uint32_t offset) const noexcept;

@@ -329,6 +329,33 @@ std::string EqualForTheCollatorBytes(int books)
     return bytes;
 }
 
+// Titles nearly all different that share a long start, some the start of
+// another and some equal for the collator though not byte for byte, on a
+// few authors, publishers, years and sub-areas: the titles decide most
+// comparisons, past the first bytes of their keys.
+std::string DistinctTitlesBytes(int books)
+{
+    const char* authors[] = {"Nov\xE1k", "nov\xE1k", "Hrob", ""};
+    std::string bytes = "KNIHY";
+    std::uint32_t seed = 4242;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245U + 12345U;
+        return (seed >> 16) % below;
+    };
+    for (int k = 0; k < books; ++k) {
+        std::string title = "Dlh\xFD spolo\xE8n\xFD za\xE8iatok " +
+                            std::to_string(next(static_cast<std::uint32_t>(books) * 4));
+        if (k % 5 == 1)
+            title.insert(title.size() - 1, "\x01"); // equal for the collator
+        else if (k % 5 == 2)
+            title.pop_back(); // the start of another
+        bytes += knihy::test::EncodeRecord(
+            Book(authors[next(4)], title, static_cast<std::int32_t>(next(3)) + 1990,
+                 static_cast<std::int8_t>(next(2) * 4), authors[next(4)]));
+    }
+    return bytes;
+}
+
 // Comparing keys must give the order of comparing records for every column,
 // ties, undecodable records and added books included, alone and on threads.
 TEST(KeySort, GivesTheOrderOfTheSortThatComparesRecords)
@@ -344,6 +371,9 @@ TEST(KeySort, GivesTheOrderOfTheSortThatComparesRecords)
         {"equal for the collator", EqualForTheCollatorBytes(500), 1},
         {"equal for the collator, on threads",
          EqualForTheCollatorBytes(3 * knihy::index::RecordSorter::KeyBlock + 17), 3},
+        {"titles nearly all different", DistinctTitlesBytes(700), 1},
+        {"titles nearly all different, on threads",
+         DistinctTitlesBytes(3 * knihy::index::RecordSorter::KeyBlock + 5), 2},
     };
     const auto order = [](const knihy::index::BookShelf& catalogue) {
         std::vector<std::uint32_t> result;

@@ -120,4 +120,33 @@ TEST(TextKeyCache, GivesTheCollatorsKeys)
     }
 }
 
+// Numbering a text gives it the next number the first time and the same one
+// after, past growth, with the collator's key beside it; the scratch room
+// the key is made in is left as it was.
+TEST(TextKeyCache, NumbersEachTextOnceWithItsKey)
+{
+    knihy::platform::LocaleCollator slovak("sk");
+    knihy::index::TextKeyCache cache(slovak);
+    std::vector<std::string> texts = {"", "Nov\xE1k", "nov\xE1k",
+                                      "A\x01"
+                                      "B",
+                                      "AB"};
+    for (int k = 0; k < 20000; ++k)
+        texts.push_back("Autor " + std::to_string(k));
+    std::vector<unsigned char> scratch = {1, 2, 3};
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            ASSERT_EQ(cache.Number(texts[k], scratch), k) << "round " << round << ": " << texts[k];
+    }
+    EXPECT_EQ(scratch, (std::vector<unsigned char>{1, 2, 3}));
+    ASSERT_EQ(cache.Kept(), texts.size());
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        std::uint32_t size = 0;
+        const unsigned char* key = cache.KeyOf(static_cast<std::uint32_t>(k), size);
+        std::vector<unsigned char> made;
+        slovak.AppendSortKey(texts[k], made);
+        ASSERT_EQ(std::vector<unsigned char>(key, key + size), made) << texts[k];
+    }
+}
+
 } // namespace
