@@ -2,12 +2,16 @@
 #include "BookShelf.h"
 
 #include "FreedMemory.h"
+#include "Processors.h"
 #include "RecordCodec.h"
 #include "SortComparers.h"
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace knihy::index {
@@ -52,12 +56,39 @@ catalogue::OpenStatus BookShelf::LoadReadOnly(const std::string& path, std::erro
 
 void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsOrder)
 {
-    // The stamp is taken before the scan: should the file change in between,
-    // the order kept is that of newer bytes than the stamp's, and the next
-    // start, finding those newer bytes, does not take it.
+    // The stamp is taken on threads of its own while this one scans the
+    // file: both read every byte, and neither needs the other. Should the
+    // file change meanwhile, the order kept is not that of the bytes the
+    // stamp names, and the next start, finding the newer bytes, does not
+    // take it.
     std::optional<OrderCache::Stamp> stamp;
-    if (opened && keepsOrder && startOrder_.IsOn())
-        stamp = OrderCache::StampOf(file_.Path(), collator_, SortedBy());
+    std::thread stamping;
+    // Joined however the scan ends, before the stamp goes.
+    struct Joiner
+    {
+        std::thread& thread;
+        ~Joiner()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner{stamping};
+    if (opened && keepsOrder && startOrder_.IsOn()) {
+        const unsigned threads = std::max(platform::UsableProcessors(), 2U) - 1;
+        // Without a stamp the load sorts, as it does without a kept order.
+        const auto take = [this, &stamp, threads]() noexcept {
+            try {
+                stamp = OrderCache::StampOf(file_.Path(), collator_, SortedBy(), threads);
+            } catch (const std::exception&) {
+                stamp.reset();
+            }
+        };
+        try {
+            stamping = std::thread(take);
+        } catch (const std::system_error&) {
+            take();
+        }
+    }
     if (opened) {
         const std::uint64_t size = file_.Size();
         std::uint32_t sinceReport = 0;
@@ -72,6 +103,8 @@ void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsO
         if (progress)
             progress(LoadStage::Reading, size, size);
     }
+    if (stamping.joinable())
+        stamping.join();
     const auto books = static_cast<std::uint64_t>(Count());
     if (stamp && (stamp->size != file_.Size() || books < 2))
         stamp.reset();

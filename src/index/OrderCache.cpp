@@ -145,7 +145,7 @@ std::vector<std::uint32_t> SortedCopy(const std::vector<std::uint32_t>& offsets)
 
 std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
                                                      const platform::LocaleCollator& collator,
-                                                     SortColumn column)
+                                                     SortColumn column, unsigned threads)
 {
     const auto identity = platform::FileIdentity::OfPath(path);
     if (!identity)
@@ -183,19 +183,23 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
             const auto size =
                 static_cast<std::size_t>(std::min<std::uint64_t>(ChecksumPiece, stamp.size - from));
             sums[k] = ByteChecksum::Of(view.Data() + from, size, k);
+            // The scan reads the same bytes through a view of its own at
+            // the same time: these need not stay resident twice.
+            view.Forget(from, size);
         }
     };
-    std::vector<std::thread> threads;
-    const unsigned helpers = std::min<unsigned>(platform::UsableProcessors(), 4) - 1;
+    const unsigned helpers =
+        std::min<unsigned>(platform::UsableProcessors(), std::max(threads, 1U)) - 1;
+    std::vector<std::thread> helping;
     for (unsigned k = 0; k < helpers && pieces > 1; ++k) {
         try {
-            threads.emplace_back(work);
+            helping.emplace_back(work);
         } catch (const std::system_error&) {
             break;
         }
     }
     work();
-    for (std::thread& thread : threads)
+    for (std::thread& thread : helping)
         thread.join();
     const bool failed = view.Faulted();
     if (failed)

@@ -54,10 +54,12 @@ public:
 
     // The stamp of the catalogue at `path` as it is now, sorted by `column`
     // under `collator`: its identity, its size and a checksum of all its
-    // bytes (which takes one read of the file). Empty when the file cannot
-    // be identified or read whole.
-    static std::optional<Stamp>
-    StampOf(const std::string& path, const platform::LocaleCollator& collator, SortColumn column);
+    // bytes (which takes one read of the file, on at most `threads` threads,
+    // the calling one included). Empty when the file cannot be identified or
+    // read whole.
+    static std::optional<Stamp> StampOf(const std::string& path,
+                                        const platform::LocaleCollator& collator, SortColumn column,
+                                        unsigned threads = 4);
 
     // The order kept for `stamp`, when there is one for exactly that stamp,
     // whole and undamaged, and it holds each of `listed` (the offsets the
