@@ -68,6 +68,12 @@ if [ -x "$bin/knihy-bench-loans-window" ]; then
         --benchmark_out="$work/loans-window.json" --benchmark_out_format=json
 fi
 
+# Header clicks and one-book changes in the real window, at 1,000,000 books.
+if [ -x "$bin/knihy-bench-window-changes" ]; then
+    step "The main window, 1,000,000 books (knihy-bench-window-changes)"
+    "${sk[@]}" "$bin/knihy-bench-window-changes" --catalogue "$work/k1m.dtb" --rounds 3
+fi
+
 step "Store benchmarks (100,000 books)"
 "$bin/knihy-bench-store" --catalogue="$work/k100k.dtb" \
     --benchmark_out="$work/store.json" --benchmark_out_format=json

@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A click on each column header, and adding, correcting, deleting and
+// restoring one book, in the real main window on a large catalogue, on Qt's
+// offscreen platform: each command's whole handler (the sort or the change
+// stored and synced, the list and the details shown again) timed in wall and
+// CPU time, from the click that gives it to the last event it caused.
+//
+//     knihy-bench-window-changes --catalogue Knihy.dtb [--rounds 5]
+//
+// The catalogue is copied into a temporary folder first; the kept start-up
+// order goes to a cache folder there.
+#include "BookShelf.h"
+#include "lending/LendingActions.h"
+#include "main/NewBookPage.h"
+#include "main/TMainForm.h"
+#include "support/Application.h"
+#include "support/MessageBox.h"
+#include "support/NewBookInput.h"
+#include "widgets/BookListHeader.h"
+#include "widgets/BookListView.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace knihy::ui;
+
+namespace {
+
+struct Figures
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double CpuMs()
+{
+    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Runs `command` and times it up to the last event it caused.
+void Timed(Figures& figures, const std::function<void()>& command)
+{
+    QElapsedTimer wall;
+    const double cpu = CpuMs();
+    wall.start();
+    command();
+    QApplication::processEvents();
+    figures.wall.push_back(static_cast<double>(wall.nsecsElapsed()) / 1e6);
+    figures.cpu.push_back(CpuMs() - cpu);
+}
+
+void Print(const char* what, const Figures& figures)
+{
+    std::printf("%-34s median %7.1f ms (CPU %7.1f ms), min %7.1f ms, %zu runs\n", what,
+                Median(figures.wall), Median(figures.cpu),
+                figures.wall.empty() ? 0.0
+                                     : *std::min_element(figures.wall.begin(), figures.wall.end()),
+                figures.wall.size());
+}
+
+// A press and a release of the left button at `at` in `widget`.
+void Click(QWidget* widget, QPoint at)
+{
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+QAction* Command(TMainForm& form, const char* name)
+{
+    return form.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::string catalogue;
+    int rounds = 5;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--catalogue" && i + 1 < argc)
+            catalogue = argv[++i];
+        else if (argument == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+    }
+    if (catalogue.empty()) {
+        std::fprintf(stderr, "usage: knihy-bench-window-changes --catalogue FILE [--rounds N]\n");
+        return 2;
+    }
+    Application application(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QFile::copy(QString::fromStdString(catalogue),
+                                          folder.filePath(QStringLiteral("Knihy.dtb"))))
+        return 1;
+    QDir::setCurrent(folder.path());
+    qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("cache")).toUtf8());
+
+    TMainForm form;
+    form.show();
+    while (!form.Lending().LoansShown())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    auto* list = form.findChild<BookListView*>(QStringLiteral("ListViewZoznam"));
+    BookListHeader* header = list->header();
+    QAbstractItemModel* rows = list->model();
+    const auto select = [&](int row) {
+        list->setFocus();
+        list->selectionModel()->setCurrentIndex(
+            rows->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QApplication::processEvents();
+    };
+    const int books = rows->rowCount();
+
+    // Each column from the one before, and the author's again at the end.
+    std::vector<Figures> sorts(5);
+    for (int round = 0; round < rounds; ++round) {
+        for (const int column : {1, 2, 3, 4, 0}) {
+            const QPoint at(header->sectionViewportPosition(column) +
+                                header->sectionSize(column) / 2,
+                            header->height() / 2);
+            Timed(sorts[static_cast<std::size_t>(column)], [&] { Click(header->viewport(), at); });
+        }
+    }
+
+    auto* page = form.findChild<NewBookPage*>(QStringLiteral("TabSheetNova"));
+    auto* save = form.findChild<QPushButton*>(QStringLiteral("ButtonPridat"));
+    Figures added;
+    Figures corrected;
+    Figures deleted;
+    Figures restored;
+    for (int round = 0; round < rounds; ++round) {
+        // A new book, filled in at once, then "Pridať".
+        Command(form, "NovaKniha")->trigger();
+        NewBookInput input;
+        input.autor = QStringLiteral("Nováková, Žofia %1").arg(round);
+        input.nazov = QStringLiteral("Čas ďalekohľadov");
+        input.vydavatel = QStringLiteral("Ikar");
+        input.rok = QStringLiteral("2024");
+        input.strany = QStringLiteral("212");
+        input.cena = QStringLiteral("15");
+        input.oblastItem = 1;
+        input.podoblastItem = 2;
+        input.kluce = QStringLiteral("román");
+        input.anotacia = QStringLiteral("Kniha na skúšku.");
+        page->Fill(input);
+        Timed(added, [save] { save->click(); });
+
+        // A book far down the list, its title corrected, then "Uložiť".
+        select(static_cast<int>((static_cast<long long>(round) * 7919 * 101 + 17) % books));
+        Command(form, "OpravKnihu")->trigger();
+        auto* title = form.findChild<QLineEdit*>(QStringLiteral("EditNazov"));
+        title->setText(title->text() + QStringLiteral(" (opravené)"));
+        Timed(corrected, [save] { save->click(); });
+
+        // Another one deleted, yes to the question.
+        select(static_cast<int>((static_cast<long long>(round) * 104729 + 5) % books));
+        MessageBox::SetNextAnswer(QMessageBox::Yes);
+        Timed(deleted, [&form] { Command(form, "ZmazZaznam")->trigger(); });
+
+        // The book replaced by the correction, restored from the removed books.
+        Command(form, "ZmazaneKnihy")->trigger();
+        QApplication::processEvents();
+        auto* removed = form.findChild<QDialog*>(QStringLiteral("FormZmazane"));
+        if (removed == nullptr) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QStringLiteral("FormZmazane"))
+                    removed = qobject_cast<QDialog*>(window);
+            }
+        }
+        if (removed == nullptr) {
+            std::fprintf(stderr, "the removed books' window did not open\n");
+            return 1;
+        }
+        auto* removedList = removed->findChild<QTreeWidget*>(QStringLiteral("ListZmazane"));
+        removedList->setCurrentItem(removedList->topLevelItem(0));
+        auto* restore = removed->findChild<QPushButton*>(QStringLiteral("ButtonObnovit"));
+        Timed(restored, [restore] { restore->click(); });
+        removed->findChild<QPushButton*>(QStringLiteral("ButtonZavriet"))->click();
+        QApplication::processEvents();
+    }
+
+    std::printf("%d books listed at the start, %d now\n", books, rows->rowCount());
+    const char* names[] = {"sort by author (header click)", "sort by title", "sort by publisher",
+                           "sort by sub-area", "sort by year"};
+    for (std::size_t column = 0; column < sorts.size(); ++column)
+        Print(names[column], sorts[column]);
+    Print("add a book", added);
+    Print("correct a book", corrected);
+    Print("delete a book", deleted);
+    Print("restore a book", restored);
+    return 0;
+}
