@@ -5,7 +5,7 @@ first paint of its main window, and the peak resident memory once the window
 is up, on a given catalogue. Runs under an X server (xvfb-run).
 
     first-paint.py --binary build/release/src/ui/knihy --catalogue Knihy.dtb [--runs 5] [--unchanged]
-                   [--loans Vypozicky.dtb]
+                   [--loans Vypozicky.dtb] [--accessible]
 
 The first paint is the first damage the X server reports on the main window
 after it is mapped; the memory is the process's VmHWM read right after it. A
@@ -19,7 +19,12 @@ counted: each is a start of the same unchanged catalogue, which takes the
 order the start before kept. With --loans, each run has that loans file
 beside the catalogue (as Vypozicky.dtb). The CPU time the process took up to
 the first paint is reported beside the wall time: under a loaded machine it
-is the honest figure."""
+is the honest figure.
+
+With --accessible, the program runs with its accessibility on, as under a
+screen reader: the session's accessibility bus is started first (run the
+script on a session bus of its own, tests/support/own-session.sh) and the
+program is told to register on it."""
 
 import argparse
 import os
@@ -33,6 +38,7 @@ from Xlib import X, display
 from Xlib.ext import damage
 
 TITLE = "Databáza kníh"
+ATSPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # The main window is 569 pixels wide inside its border; the loading window is narrower.
 MAIN_WINDOW_MIN_WIDTH = 500
 
@@ -73,14 +79,33 @@ def connect():
     return display.Display()
 
 
-def one_run(binary, workdir):
+def window_name(d, window):
+    """The window's title as UTF-8 (_NET_WM_NAME), whatever the locale the
+    script runs in; WM_NAME is in the program's locale's encoding. None for
+    a window gone or not named yet."""
+    try:
+        name = window.get_full_property(d.intern_atom("_NET_WM_NAME"),
+                                        d.intern_atom("UTF8_STRING"))
+    except Exception:
+        return None
+    if name is None:
+        return None
+    value = name.value
+    return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+
+
+def one_run(binary, workdir, accessible=False):
     d = connect()
+    # A window gone before its watch is made is no error of the measurement.
+    d.set_error_handler(lambda *error: None)
     d.damage_query_version()
     root = d.screen().root
     root.change_attributes(event_mask=X.SubstructureNotifyMask)
     d.sync()
     env = dict(os.environ, QT_QPA_PLATFORM="xcb",
                XDG_CACHE_HOME=os.path.join(workdir, "cache"))
+    if accessible:
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
     start = time.monotonic()
     process = subprocess.Popen([binary], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
@@ -90,25 +115,26 @@ def one_run(binary, workdir):
     cpu = None
     deadline = start + 120
     while first_paint is None and time.monotonic() < deadline:
-        while d.pending_events() == 0 and time.monotonic() < deadline:
+        if d.pending_events() == 0:
             time.sleep(0.001)
+            continue
         event = d.next_event()
-        if event.type == X.MapNotify and event.window.id not in watched:
+        if event.type == X.CreateNotify and event.window.id not in watched:
+            # Watched from its creation, before it can be drawn: a window
+            # watched only once mapped may be painted before the watch
+            # begins, and is never reported then. Its name is not set yet;
+            # the damage report checks it.
+            watched[event.window.id] = event.window.damage_create(damage.DamageReportNonEmpty)
+            d.sync()
+        elif event.type == X.MapNotify and event.window.id not in watched:
             window = event.window
-            try:
-                name = window.get_wm_name()
-            except Exception:
-                name = None
+            name = window_name(d, window)
             if name == TITLE or name is None:
                 watched[window.id] = window.damage_create(damage.DamageReportNonEmpty)
                 d.sync()
         elif event.type == d.extension_event.DamageNotify and event.drawable.id in watched:
             window = d.create_resource_object("window", event.drawable.id)
-            try:
-                name = window.get_wm_name()
-            except Exception:
-                name = None  # a window gone since its damage was reported
-            if name == TITLE:
+            if window_name(d, window) == TITLE:
                 now = time.monotonic() - start
                 if first_feedback is None:
                     first_feedback = now
@@ -130,18 +156,25 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--unchanged", action="store_true")
     parser.add_argument("--loans", default="")
+    parser.add_argument("--accessible", action="store_true")
     arguments = parser.parse_args()
+    bus = None
+    if arguments.accessible:
+        bus = subprocess.Popen([ATSPI_BUS_LAUNCHER, "--launch-immediately"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The registry the program announces itself to, answering first.
+        time.sleep(1.0)
     binary = os.path.abspath(arguments.binary)
     times, feedbacks, peaks, cpus = [], [], [], []
     shared = None
     if arguments.unchanged:
         shared = fresh_folder(arguments.catalogue, arguments.loans)
-        one_run(binary, shared)
+        one_run(binary, shared, arguments.accessible)
     try:
         for _ in range(arguments.runs):
             workdir = shared or fresh_folder(arguments.catalogue, arguments.loans)
             try:
-                paint, feedback, rss, cpu = one_run(binary, workdir)
+                paint, feedback, rss, cpu = one_run(binary, workdir, arguments.accessible)
             finally:
                 if shared is None:
                     shutil.rmtree(workdir, ignore_errors=True)
@@ -152,11 +185,16 @@ def main():
     finally:
         if shared is not None:
             shutil.rmtree(shared, ignore_errors=True)
+        if bus is not None:
+            bus.terminate()
+            bus.wait()
     books = "empty" if not arguments.catalogue else os.path.basename(arguments.catalogue)
     if arguments.unchanged:
         books += " (unchanged)"
     if arguments.loans:
         books += " with loans " + os.path.basename(arguments.loans)
+    if arguments.accessible:
+        books += ", accessibility on"
     print(f"{books}: first paint median {statistics.median(times) * 1000:.0f} ms "
           f"(min {min(times) * 1000:.0f}, max {max(times) * 1000:.0f}), "
           f"CPU median {statistics.median(cpus) * 1000:.0f} ms, "

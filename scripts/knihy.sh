@@ -25,7 +25,7 @@ build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-tr
 test_packages=(clang-format-14 xvfb xauth xdotool xclip x11-utils python3 fonts-dejavu-core fonts-dejavu-extra
                adwaita-qt6 imagemagick clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file
                librsvg2-bin dbus-daemon at-spi2-core python3-pyatspi python3-gi python3-xlib lintian)
-bench_packages=(locales hyperfine time xvfb xauth python3 python3-xlib)
+bench_packages=(locales hyperfine time xvfb xauth python3 python3-xlib dbus-daemon at-spi2-core)
 # The Windows build: Debian's mingw-w64 compilers (POSIX threads), Debian's
 # host Qt tools (moc, rcc, uic), Wine for the tests, NSIS and zip for the
 # packages, Xvfb and xdotool for the installed program's run.
