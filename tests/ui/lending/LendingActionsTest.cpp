@@ -27,8 +27,10 @@
 #include <QCompleter>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -113,6 +115,7 @@ private slots:
     void backupCopiesBothFiles();
     void loanLineSaysTheDaysOverdueInSlovak();
     void menuCommandsAskForTheLoanWindows();
+    void aReturnLeavesTheWindowAsAFreshStartShowsIt();
 
 private:
     // The window on the sample books, with the given loans made first.
@@ -669,5 +672,59 @@ void LendingActionsTest::menuCommandsAskForTheLoanWindows()
         QVERIFY2(!Named<QAction>(form, name)->isEnabled(), name);
 }
 
+// A loan and its return change the lent book's row, its details and the
+// commands; once it is back, the window must show, pixel for pixel, what a
+// new start on the same two files shows: no icon, line or row left behind.
+void LendingActionsTest::aReturnLeavesTheWindowAsAFreshStartShowsIt()
+{
+    Open([&](index::BookShelf&, lending::LoanDesk& desk) { Register(desk, "Ján Novák", "3.B"); });
+    auto* list = Named<BookListView>(*form_, "ListViewZoznam");
+    Select(QStringLiteral("Čapek, Karel"));
+    WithModal(
+        [&](QWidget* dialog) {
+            auto* name = Named<QLineEdit>(*dialog, "EditCitatel");
+            QTRY_VERIFY(name->hasFocus());
+            Type(name, QStringLiteral("nov"));
+            QAbstractItemView* popup = name->completer()->popup();
+            QTRY_VERIFY(popup->isVisible());
+            QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
+            QTRY_COMPARE(name->text(), QString("Ján Novák"));
+            QTest::keyClick(name, Qt::Key_Return);
+        },
+        [&] { QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier); });
+    QCOMPARE(ReadLoans()->OpenLoans().size(), std::size_t(1));
+    QVERIFY(Named<QAction>(*form_, "VratitKnihu")->isEnabled());
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    WithModal([&](QWidget* question) { QTest::keyClick(question, Qt::Key_Return); },
+              [&] { QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier); });
+    QVERIFY(ReadLoans()->OpenLoans().empty());
+    // Both pictures of an active window with the list in focus: a selected
+    // row is painted otherwise in a window in the background.
+    const auto picture = [this] {
+        form_->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(form_.get())); }();
+        auto* shown = Named<BookListView>(*form_, "ListViewZoznam");
+        shown->setFocus();
+        [&] { QTRY_VERIFY(shown->hasFocus()); }();
+        return form_->grab().toImage();
+    };
+    const QImage returned = picture();
+
+    form_.reset();
+    Open();
+    Select(QStringLiteral("Čapek, Karel"));
+    const QImage fresh = picture();
+    if (returned != fresh) {
+        QDir().mkpath(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots"));
+        returned.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/returned.png"));
+        fresh.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/fresh-start.png"));
+    }
+    QVERIFY2(returned == fresh, "the window after the return differs from a fresh start's; see "
+                                "screenshots/returned.png and fresh-start.png");
+}
+
 KNIHY_UI_TEST_MAIN(LendingActionsTest)
+
 #include "LendingActionsTest.moc"
