@@ -14,6 +14,12 @@ MappedMemory::MappedMemory(std::size_t size) noexcept
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (pages == MAP_FAILED)
         return;
+#ifdef MADV_HUGEPAGE
+    // Large pages where the system has them: a sort's keys are reached in
+    // no order, and a fault or a missed translation per 4 KiB page cost
+    // more than the keys themselves. Only a hint; without it, small pages.
+    (void)::madvise(pages, size, MADV_HUGEPAGE);
+#endif
     data_ = static_cast<unsigned char*>(pages);
     size_ = size;
 }
