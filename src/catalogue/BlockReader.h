@@ -2,7 +2,6 @@
 #pragma once
 
 #include "File.h"
-#include "FileMapping.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,35 +10,26 @@
 
 namespace knihy::catalogue {
 
-// The file's bytes for the walk through its records: through a view of the
-// file made for the walk alone (FileMapping) and dropped with it, so that the
-// pages it passes do not stay in the program's memory (a long run of damaged
-// bytes would otherwise count as its memory); or, where no view can be made,
-// read in large blocks, with no system call per record. Bytes that vanish
-// under the view (the file cut by another program) read as a failed read.
-// CatalogueFile's walk is its one user; its calls are inline, as they are
-// made once a record.
+// The file's bytes for the walk through its records, read in large blocks
+// into one buffer, with no system call per record. A view of the file
+// (FileMapping) would spare the copy, but reading every page of a large file
+// through one costs a fault and address translations per 4 KiB page, which a
+// read does not: on a virtual machine of ours the walk of a 300 MB catalogue
+// took 0.56 s through a view and 0.32-0.40 s by reads, and the pages passed
+// never count as the program's memory. Bytes that vanish under the walk (the
+// file cut by another program) read as a failed read. CatalogueFile's walk
+// is its one user; its calls are inline, as they are made once a record.
 class BlockReader final
 {
 public:
-    BlockReader(const platform::File& file, std::uint64_t size) : file_(file), size_(size)
-    {
-        if (size_ == 0 || !view_.Cover(file_.Descriptor(), size_))
-            block_.resize(BlockSize);
-    }
+    BlockReader(const platform::File& file, std::uint64_t size)
+        : file_(file), size_(size), block_(BlockSize)
+    {}
 
     // The bytes [offset, offset + count), which must lie in the file, with
     // count at most a record's buffer; null when they cannot be read.
     const unsigned char* At(std::uint64_t offset, std::uint64_t count)
     {
-        if (block_.empty()) {
-            if (view_.Faulted())
-                return nullptr;
-            // A block's worth from the view, as a read would give it.
-            start_ = offset;
-            filled_ = std::min<std::uint64_t>(BlockSize, size_ - offset);
-            return filled_ < count ? nullptr : view_.Data() + offset;
-        }
         if (offset < start_ || offset + count > start_ + filled_) {
             const std::uint64_t wanted = std::min<std::uint64_t>(BlockSize, size_ - offset);
             const std::int64_t read = file_.ReadAt(block_.data(), wanted, offset);
@@ -84,8 +74,6 @@ private:
 
     const platform::File& file_;
     std::uint64_t size_;
-    platform::FileMapping view_;
-    // Empty when the bytes come from the view.
     std::vector<unsigned char> block_;
     std::uint64_t start_ = 0;
     std::uint64_t filled_ = 0;
