@@ -4,7 +4,6 @@
 #include "ByteChecksum.h"
 #include "File.h"
 #include "FileIdentity.h"
-#include "FileMapping.h"
 #include "OutputFile.h"
 #include "Processors.h"
 
@@ -12,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -165,43 +165,46 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
     stamp.size = static_cast<std::uint64_t>(size);
     std::error_code unused;
     stamp.place = ChecksumOf(Utf8(std::filesystem::absolute(path, unused)));
-    // The bytes are read through a mapping of the file (pages the scan
-    // brings in anyway, not copied again), each piece checksummed alone, on
-    // a few threads at once; the file's checksum is that of the pieces'
-    // checksums in order. A file cut short under the mapping reads zeros
-    // and makes the stamp void.
-    platform::FileMapping view;
-    if (stamp.size > 0 && !view.Cover(file.Descriptor(), stamp.size))
-        return std::nullopt;
+    // The bytes are read a piece at a time into a buffer of each thread's
+    // (reading a large file through a mapping costs a fault and address
+    // translations per page, which a read does not), each piece checksummed
+    // alone, on a few threads at once; the file's checksum is that of the
+    // pieces' checksums in order. A file cut short under the reads makes the
+    // stamp void.
     const std::size_t pieces =
         static_cast<std::size_t>((stamp.size + ChecksumPiece - 1) / ChecksumPiece);
+    const unsigned helpers =
+        pieces > 1 ? std::min<unsigned>(platform::UsableProcessors(), std::max(threads, 1U)) - 1
+                   : 0;
+    // Made here, where running out of memory can be answered.
+    std::vector<std::vector<unsigned char>> buffers(helpers + 1,
+                                                    std::vector<unsigned char>(ChecksumPiece));
     std::vector<std::uint64_t> sums(pieces);
     std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t k = next++; k < pieces; k = next++) {
+    std::atomic<bool> failed{false};
+    const auto work = [&](std::vector<unsigned char>& buffer) noexcept {
+        for (std::size_t k = next++; k < pieces && !failed; k = next++) {
             const std::uint64_t from = k * std::uint64_t{ChecksumPiece};
             const auto size =
                 static_cast<std::size_t>(std::min<std::uint64_t>(ChecksumPiece, stamp.size - from));
-            sums[k] = ByteChecksum::Of(view.Data() + from, size, k);
-            // The scan reads the same bytes through a view of its own at
-            // the same time: these need not stay resident twice.
-            view.Forget(from, size);
+            if (file.ReadAt(buffer.data(), size, from) != static_cast<std::int64_t>(size)) {
+                failed = true;
+                return;
+            }
+            sums[k] = ByteChecksum::Of(buffer.data(), size, k);
         }
     };
-    const unsigned helpers =
-        std::min<unsigned>(platform::UsableProcessors(), std::max(threads, 1U)) - 1;
     std::vector<std::thread> helping;
-    for (unsigned k = 0; k < helpers && pieces > 1; ++k) {
+    for (unsigned k = 0; k < helpers; ++k) {
         try {
-            helping.emplace_back(work);
+            helping.emplace_back(work, std::ref(buffers[k + 1]));
         } catch (const std::system_error&) {
             break;
         }
     }
-    work();
+    work(buffers[0]);
     for (std::thread& thread : helping)
         thread.join();
-    const bool failed = view.Faulted();
     if (failed)
         return std::nullopt;
     std::string sumBytes;

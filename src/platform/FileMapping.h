@@ -37,12 +37,6 @@ public:
     bool Cover(std::intptr_t descriptor, std::uint64_t size) noexcept;
     // Drops the view and forgets that it faulted.
     void Release() noexcept;
-    // Says that bytes `from` to `from` + `size` - 1 of the view will not be
-    // read again soon: on POSIX the whole pages among them leave the
-    // process's resident memory (the file's pages stay in the system's
-    // cache, and a later read brings them back). Windows trims a view's
-    // pages from the working set as it needs, so there it does nothing.
-    void Forget(std::uint64_t from, std::uint64_t size) noexcept;
 
     const unsigned char* Data() const noexcept { return data_; }
     std::uint64_t Reserved() const noexcept { return reserved_; }

@@ -2,7 +2,6 @@
 #include "FileMapping.h"
 #include "MappingFaultGuard.h"
 
-#include <algorithm>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -45,18 +44,6 @@ void FileMapping::Release() noexcept
 {
     Unmap();
     faulted_.store(false, std::memory_order_release);
-}
-
-void FileMapping::Forget(std::uint64_t from, std::uint64_t size) noexcept
-{
-    if (data_ == nullptr || from >= reserved_)
-        return;
-    size = std::min(size, reserved_ - from);
-    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-    const std::uint64_t first = (from + page - 1) / page * page;
-    const std::uint64_t end = (from + size) / page * page;
-    if (first < end)
-        (void)::madvise(const_cast<unsigned char*>(data_) + first, end - first, MADV_DONTNEED);
 }
 
 void FileMapping::Unmap() noexcept

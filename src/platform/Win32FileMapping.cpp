@@ -68,6 +68,4 @@ void FileMapping::Unmap() noexcept
     reserved_ = 0;
 }
 
-void FileMapping::Forget(std::uint64_t, std::uint64_t) noexcept {}
-
 } // namespace knihy::platform

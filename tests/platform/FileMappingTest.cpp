@@ -53,23 +53,6 @@ TEST_F(FileMappingTest, FollowsTheFileAsItGrows)
     EXPECT_FALSE(view.Faulted());
 }
 
-// Forgetting bytes read only lets their pages go: they read the same after,
-// whatever the range, past the view's end included.
-TEST_F(FileMappingTest, ForgottenBytesReadTheSame)
-{
-    ASSERT_EQ(file.WriteAt("\x07", 1, FileSize / 2), 1);
-    const unsigned before = Sum(view.Data(), FileSize);
-    view.Forget(1, FileSize);
-    view.Forget(0, 0);
-    view.Forget(view.Reserved() - 1, ~std::uint64_t{0});
-    view.Forget(view.Reserved() + 4096, 4096);
-    EXPECT_EQ(Sum(view.Data(), FileSize), before);
-    EXPECT_EQ(view.Data()[FileSize / 2], 7);
-    view.Forget(0, view.Reserved());
-    EXPECT_EQ(Sum(view.Data(), FileSize), before);
-    EXPECT_FALSE(view.Faulted());
-}
-
 TEST_F(FileMappingTest, BytesCutFromTheFileReadAsZerosAndAreTold)
 {
     const struct
