@@ -10,6 +10,8 @@
 // The catalogue is copied into a temporary folder first; the kept start-up
 // order goes to a cache folder there.
 #include "BookShelf.h"
+#include "CommandFigures.h"
+#include "WindowBench.h"
 #include "lending/LendingActions.h"
 #include "main/NewBookPage.h"
 #include "main/TMainForm.h"
@@ -45,42 +47,15 @@ using namespace knihy::ui;
 
 namespace {
 
-struct Figures
-{
-    std::vector<double> wall;
-    std::vector<double> cpu;
-};
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-double CpuMs()
-{
-    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
 // Runs `command` and times it up to the last event it caused.
-void Timed(Figures& figures, const std::function<void()>& command)
+void Timed(CommandFigures& figures, const std::function<void()>& command)
 {
     QElapsedTimer wall;
-    const double cpu = CpuMs();
+    const double cpu = CommandFigures::CpuMs();
     wall.start();
     command();
     QApplication::processEvents();
-    figures.wall.push_back(static_cast<double>(wall.nsecsElapsed()) / 1e6);
-    figures.cpu.push_back(CpuMs() - cpu);
-}
-
-void Print(const char* what, const Figures& figures)
-{
-    std::printf("%-34s median %7.1f ms (CPU %7.1f ms), min %7.1f ms, %zu runs\n", what,
-                Median(figures.wall), Median(figures.cpu),
-                figures.wall.empty() ? 0.0
-                                     : *std::min_element(figures.wall.begin(), figures.wall.end()),
-                figures.wall.size());
+    figures.Add(static_cast<double>(wall.nsecsElapsed()) / 1e6, CommandFigures::CpuMs() - cpu);
 }
 
 // A press and a release of the left button at `at` in `widget`.
@@ -106,26 +81,13 @@ QAction* Command(TMainForm& form, const char* name)
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string catalogue;
-    int rounds = 5;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--catalogue" && i + 1 < argc)
-            catalogue = argv[++i];
-        else if (argument == "--rounds" && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-    }
-    if (catalogue.empty()) {
-        std::fprintf(stderr, "usage: knihy-bench-window-changes --catalogue FILE [--rounds N]\n");
+    WindowBench bench;
+    if (!bench.Parse(argc, argv, "knihy-bench-window-changes", 5))
         return 2;
-    }
     Application application(argc, argv);
-    QTemporaryDir folder;
-    if (!folder.isValid() || !QFile::copy(QString::fromStdString(catalogue),
-                                          folder.filePath(QStringLiteral("Knihy.dtb"))))
+    if (!bench.Enter())
         return 1;
-    QDir::setCurrent(folder.path());
-    qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("cache")).toUtf8());
+    const int rounds = bench.Rounds();
 
     TMainForm form;
     form.show();
@@ -143,7 +105,7 @@ int main(int argc, char* argv[])
     const int books = rows->rowCount();
 
     // Each column from the one before, and the author's again at the end.
-    std::vector<Figures> sorts(5);
+    std::vector<CommandFigures> sorts(5);
     for (int round = 0; round < rounds; ++round) {
         for (const int column : {1, 2, 3, 4, 0}) {
             const QPoint at(header->sectionViewportPosition(column) +
@@ -155,10 +117,10 @@ int main(int argc, char* argv[])
 
     auto* page = form.findChild<NewBookPage*>(QStringLiteral("TabSheetNova"));
     auto* save = form.findChild<QPushButton*>(QStringLiteral("ButtonPridat"));
-    Figures added;
-    Figures corrected;
-    Figures deleted;
-    Figures restored;
+    CommandFigures added;
+    CommandFigures corrected;
+    CommandFigures deleted;
+    CommandFigures restored;
     for (int round = 0; round < rounds; ++round) {
         // A new book, filled in at once, then "Pridať".
         Command(form, "NovaKniha")->trigger();
@@ -214,10 +176,10 @@ int main(int argc, char* argv[])
     const char* names[] = {"sort by author (header click)", "sort by title", "sort by publisher",
                            "sort by sub-area", "sort by year"};
     for (std::size_t column = 0; column < sorts.size(); ++column)
-        Print(names[column], sorts[column]);
-    Print("add a book", added);
-    Print("correct a book", corrected);
-    Print("delete a book", deleted);
-    Print("restore a book", restored);
+        sorts[column].Print(names[column]);
+    added.Print("add a book");
+    corrected.Print("correct a book");
+    deleted.Print("delete a book");
+    restored.Print("restore a book");
     return 0;
 }

@@ -10,6 +10,8 @@
 // The catalogue is copied into a temporary folder, where the loans file is
 // made by the first loan.
 #include "BookShelf.h"
+#include "CommandFigures.h"
+#include "WindowBench.h"
 #include "lending/LendingActions.h"
 #include "main/TMainForm.h"
 #include "support/Application.h"
@@ -40,31 +42,8 @@ using namespace knihy::ui;
 
 namespace {
 
-struct Figures
-{
-    std::vector<double> wall;
-    std::vector<double> cpu;
-
-    void Add(double wallMs, double cpuMs)
-    {
-        wall.push_back(wallMs);
-        cpu.push_back(cpuMs);
-    }
-};
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-double CpuMs()
-{
-    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
 // Runs `command` and times it, the modal dialog it opens filled and accepted.
-void Timed(Figures& figures, const std::function<void()>& command)
+void Timed(CommandFigures& figures, const std::function<void()>& command)
 {
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -77,12 +56,12 @@ void Timed(Figures& figures, const std::function<void()>& command)
         dialog->findChild<QPushButton*>(QStringLiteral("ButtonPozicat"))->click();
     });
     QElapsedTimer wall;
-    const double cpu = CpuMs();
+    const double cpu = CommandFigures::CpuMs();
     wall.start();
     command();
     // The row and the details are painted before the clock stops.
     QApplication::processEvents();
-    figures.Add(static_cast<double>(wall.nsecsElapsed()) / 1e6, CpuMs() - cpu);
+    figures.Add(static_cast<double>(wall.nsecsElapsed()) / 1e6, CommandFigures::CpuMs() - cpu);
 }
 
 } // namespace
@@ -90,26 +69,13 @@ void Timed(Figures& figures, const std::function<void()>& command)
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string catalogue;
-    int rounds = 20;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--catalogue" && i + 1 < argc)
-            catalogue = argv[++i];
-        else if (argument == "--rounds" && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-    }
-    if (catalogue.empty()) {
-        std::fprintf(stderr, "usage: knihy-bench-window-lending --catalogue FILE [--rounds N]\n");
+    WindowBench bench;
+    if (!bench.Parse(argc, argv, "knihy-bench-window-lending", 20))
         return 2;
-    }
     Application application(argc, argv);
-    QTemporaryDir folder;
-    if (!folder.isValid() || !QFile::copy(QString::fromStdString(catalogue),
-                                          folder.filePath(QStringLiteral("Knihy.dtb"))))
+    if (!bench.Enter())
         return 1;
-    QDir::setCurrent(folder.path());
-    qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("cache")).toUtf8());
+    const int rounds = bench.Rounds();
 
     TMainForm form;
     form.show();
@@ -123,8 +89,9 @@ int main(int argc, char* argv[])
     const auto sortedBy = form.Books().SortedBy();
 
     // The first loan registers the borrower too: it is not counted.
-    Figures lend;
-    Figures give;
+    CommandFigures lend;
+    CommandFigures give;
+    CommandFigures firstRound;
     const int count = rows->rowCount();
     for (int round = 0; round <= rounds; ++round) {
         const int row = static_cast<int>((static_cast<long long>(round) * 7919 * 101) % count);
@@ -134,22 +101,16 @@ int main(int argc, char* argv[])
         // The first loan's borrower is registered first: yes to the question.
         if (round == 0)
             MessageBox::SetNextAnswer(QMessageBox::Yes);
-        Figures lentNow;
-        Timed(lentNow, [&form] { form.Lending().LendSelected(); });
+        Timed(round == 0 ? firstRound : lend, [&form] { form.Lending().LendSelected(); });
         MessageBox::SetNextAnswer(QMessageBox::Yes);
-        Figures returnedNow;
-        Timed(returnedNow, [&form] { form.Lending().ReturnSelected(); });
-        if (round == 0)
-            continue;
-        lend.Add(lentNow.wall[0], lentNow.cpu[0]);
-        give.Add(returnedNow.wall[0], returnedNow.cpu[0]);
+        Timed(round == 0 ? firstRound : give, [&form] { form.Lending().ReturnSelected(); });
     }
     const std::size_t loans = form.Lending().Desk().Loans().size();
     std::printf("%d books listed, %d rounds: lend median %.1f ms (CPU %.1f ms), return median "
                 "%.1f ms (CPU %.1f ms); loans made %zu, all returned %s; list rebuilt or "
                 "re-sorted %d times, sort column %s\n",
-                count, rounds, Median(lend.wall), Median(lend.cpu), Median(give.wall),
-                Median(give.cpu), loans, form.Lending().Desk().OpenLoans().empty() ? "yes" : "no",
+                count, rounds, lend.MedianWall(), lend.MedianCpu(), give.MedianWall(),
+                give.MedianCpu(), loans, form.Lending().Desk().OpenLoans().empty() ? "yes" : "no",
                 rebuilt, form.Books().SortedBy() == sortedBy ? "unchanged" : "CHANGED");
     return 0;
 }
