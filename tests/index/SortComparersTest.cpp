@@ -97,18 +97,26 @@ TEST(SortComparers, BreakTiesAlongTheirChains)
 
 namespace {
 
+// Texts equal for the collator but not byte for byte, one the start of
+// another, and enough of them, each `stem` and a number, to make a cache grow.
+std::vector<std::string> CacheTexts(const std::string& stem)
+{
+    std::vector<std::string> texts = {"", "Nov\xE1k", "nov\xE1k",
+                                      "A\x01"
+                                      "B",
+                                      "AB"};
+    for (int k = 0; k < 20000; ++k)
+        texts.push_back(stem + std::to_string(k));
+    return texts;
+}
+
 // A key taken from the cache must be the key the collator makes, for a text
 // met the first time, met again, and after the cache has grown.
 TEST(TextKeyCache, GivesTheCollatorsKeys)
 {
     knihy::platform::LocaleCollator slovak("sk");
     knihy::index::TextKeyCache cache(slovak);
-    std::vector<std::string> texts = {"", "Nov\xE1k", "nov\xE1k",
-                                      "A\x01"
-                                      "B",
-                                      "AB"};
-    for (int k = 0; k < 20000; ++k)
-        texts.push_back("Kniha " + std::to_string(k));
+    const std::vector<std::string> texts = CacheTexts("Kniha ");
     for (int round = 0; round < 2; ++round) {
         for (const std::string& text : texts) {
             std::vector<unsigned char> cached = {7};
@@ -127,12 +135,7 @@ TEST(TextKeyCache, NumbersEachTextOnceWithItsKey)
 {
     knihy::platform::LocaleCollator slovak("sk");
     knihy::index::TextKeyCache cache(slovak);
-    std::vector<std::string> texts = {"", "Nov\xE1k", "nov\xE1k",
-                                      "A\x01"
-                                      "B",
-                                      "AB"};
-    for (int k = 0; k < 20000; ++k)
-        texts.push_back("Autor " + std::to_string(k));
+    const std::vector<std::string> texts = CacheTexts("Autor ");
     std::vector<unsigned char> scratch = {1, 2, 3};
     for (int round = 0; round < 2; ++round) {
         for (std::size_t k = 0; k < texts.size(); ++k)

@@ -85,6 +85,21 @@ void WithModal(const std::function<void(QWidget*)>& drive, const std::function<v
     QVERIFY(driven);
 }
 
+// Types "nov" into the lend dialog's borrower field and takes the
+// completion's first offer, which must be Ján Novák; returns the field.
+QLineEdit* ChooseJanNovak(QWidget* dialog)
+{
+    auto* name = Named<QLineEdit>(*dialog, "EditCitatel");
+    [&] { QTRY_VERIFY(name->hasFocus()); }();
+    Type(name, QStringLiteral("nov"));
+    QAbstractItemView* popup = name->completer()->popup();
+    [&] { QTRY_VERIFY(popup->isVisible()); }();
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    [&] { QTRY_COMPARE(name->text(), QString("Ján Novák")); }();
+    return name;
+}
+
 QLabel* LoanText(const TMainForm& form)
 {
     return Named<QLabel>(form, "StaticTextPozicana");
@@ -209,14 +224,7 @@ void LendingActionsTest::lendsByKeyboardToABorrowerCompletedFromTheRegister()
             book = Named<QLabel>(*dialog, "LabelKniha")->text();
             lentOn = Named<QDateEdit>(*dialog, "DateEditPozicana")->date();
             dueOn = Named<QDateEdit>(*dialog, "DateEditVratit")->date();
-            auto* name = Named<QLineEdit>(*dialog, "EditCitatel");
-            QTRY_VERIFY(name->hasFocus());
-            Type(name, QStringLiteral("nov"));
-            QAbstractItemView* popup = name->completer()->popup();
-            QTRY_VERIFY(popup->isVisible());
-            QTest::keyClick(popup, Qt::Key_Down);
-            QTest::keyClick(popup, Qt::Key_Return);
-            QTRY_COMPARE(name->text(), QString("Ján Novák"));
+            QLineEdit* name = ChooseJanNovak(dialog);
             QCOMPARE(Named<QLineEdit>(*dialog, "EditTrieda")->text(), QString("3.B"));
             QTest::keyClick(name, Qt::Key_Return);
         },
@@ -680,19 +688,8 @@ void LendingActionsTest::aReturnLeavesTheWindowAsAFreshStartShowsIt()
     Open([&](index::BookShelf&, lending::LoanDesk& desk) { Register(desk, "Ján Novák", "3.B"); });
     auto* list = Named<BookListView>(*form_, "ListViewZoznam");
     Select(QStringLiteral("Čapek, Karel"));
-    WithModal(
-        [&](QWidget* dialog) {
-            auto* name = Named<QLineEdit>(*dialog, "EditCitatel");
-            QTRY_VERIFY(name->hasFocus());
-            Type(name, QStringLiteral("nov"));
-            QAbstractItemView* popup = name->completer()->popup();
-            QTRY_VERIFY(popup->isVisible());
-            QTest::keyClick(popup, Qt::Key_Down);
-            QTest::keyClick(popup, Qt::Key_Return);
-            QTRY_COMPARE(name->text(), QString("Ján Novák"));
-            QTest::keyClick(name, Qt::Key_Return);
-        },
-        [&] { QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier); });
+    WithModal([&](QWidget* dialog) { QTest::keyClick(ChooseJanNovak(dialog), Qt::Key_Return); },
+              [&] { QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier); });
     QCOMPARE(ReadLoans()->OpenLoans().size(), std::size_t(1));
     QVERIFY(Named<QAction>(*form_, "VratitKnihu")->isEnabled());
     form_->activateWindow();
