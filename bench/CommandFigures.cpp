@@ -1,9 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandFigures.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+
+void CommandFigures::Time(const std::function<void()>& command)
+{
+    QElapsedTimer wall;
+    const double cpu = CpuMs();
+    wall.start();
+    command();
+    QCoreApplication::processEvents();
+    wall_.push_back(static_cast<double>(wall.nsecsElapsed()) / 1e6);
+    cpu_.push_back(CpuMs() - cpu);
+}
 
 double CommandFigures::MinWall() const
 {

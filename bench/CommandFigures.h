@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 // The wall and CPU times of the runs of one command of a window benchmark,
@@ -9,11 +10,9 @@
 class CommandFigures final
 {
 public:
-    void Add(double wallMs, double cpuMs)
-    {
-        wall_.push_back(wallMs);
-        cpu_.push_back(cpuMs);
-    }
+    // Runs `command` and adds its times, up to the last event it caused
+    // (the rows and details it changed are painted before the clock stops).
+    void Time(const std::function<void()>& command);
 
     double MedianWall() const { return Median(wall_); }
     double MedianCpu() const { return Median(cpu_); }
@@ -23,10 +22,9 @@ public:
     // One line: `what`, the medians, the fastest run and the number of runs.
     void Print(const char* what) const;
 
+private:
     // The CPU time the process has taken so far.
     static double CpuMs();
-
-private:
     static double Median(std::vector<double> values);
 
     std::vector<double> wall_;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowBench.h"
 
+#include "lending/LendingActions.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -8,8 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-bool WindowBench::Parse(int argc, char* argv[], const char* program, int rounds)
+int WindowBench::Start(int& argc, char* argv[], const char* program, int rounds)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     rounds_ = rounds;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -20,17 +24,17 @@ bool WindowBench::Parse(int argc, char* argv[], const char* program, int rounds)
     }
     if (catalogue_.empty()) {
         std::fprintf(stderr, "usage: %s --catalogue FILE [--rounds N]\n", program);
-        return false;
+        return 2;
     }
-    return true;
-}
-
-bool WindowBench::Enter()
-{
+    application_ = std::make_unique<knihy::ui::Application>(argc, argv);
     if (!folder_.isValid() || !QFile::copy(QString::fromStdString(catalogue_),
                                            folder_.filePath(QStringLiteral("Knihy.dtb"))))
-        return false;
+        return 1;
     QDir::setCurrent(folder_.path());
     qputenv("XDG_CACHE_HOME", folder_.filePath(QStringLiteral("cache")).toUtf8());
-    return true;
+    form_ = std::make_unique<knihy::ui::TMainForm>();
+    form_->show();
+    while (!form_->Lending().LoansShown())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return 0;
 }

@@ -15,7 +15,6 @@
 #include "lending/LendingActions.h"
 #include "main/NewBookPage.h"
 #include "main/TMainForm.h"
-#include "support/Application.h"
 #include "support/MessageBox.h"
 #include "support/NewBookInput.h"
 #include "widgets/BookListHeader.h"
@@ -25,20 +24,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,17 +39,6 @@
 using namespace knihy::ui;
 
 namespace {
-
-// Runs `command` and times it up to the last event it caused.
-void Timed(CommandFigures& figures, const std::function<void()>& command)
-{
-    QElapsedTimer wall;
-    const double cpu = CommandFigures::CpuMs();
-    wall.start();
-    command();
-    QApplication::processEvents();
-    figures.Add(static_cast<double>(wall.nsecsElapsed()) / 1e6, CommandFigures::CpuMs() - cpu);
-}
 
 // A press and a release of the left button at `at` in `widget`.
 void Click(QWidget* widget, QPoint at)
@@ -80,19 +62,11 @@ QAction* Command(TMainForm& form, const char* name)
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     WindowBench bench;
-    if (!bench.Parse(argc, argv, "knihy-bench-window-changes", 5))
-        return 2;
-    Application application(argc, argv);
-    if (!bench.Enter())
-        return 1;
+    if (const int failed = bench.Start(argc, argv, "knihy-bench-window-changes", 5))
+        return failed;
     const int rounds = bench.Rounds();
-
-    TMainForm form;
-    form.show();
-    while (!form.Lending().LoansShown())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    TMainForm& form = bench.Form();
     auto* list = form.findChild<BookListView*>(QStringLiteral("ListViewZoznam"));
     BookListHeader* header = list->header();
     QAbstractItemModel* rows = list->model();
@@ -111,7 +85,7 @@ int main(int argc, char* argv[])
             const QPoint at(header->sectionViewportPosition(column) +
                                 header->sectionSize(column) / 2,
                             header->height() / 2);
-            Timed(sorts[static_cast<std::size_t>(column)], [&] { Click(header->viewport(), at); });
+            sorts[static_cast<std::size_t>(column)].Time([&] { Click(header->viewport(), at); });
         }
     }
 
@@ -136,19 +110,19 @@ int main(int argc, char* argv[])
         input.kluce = QStringLiteral("román");
         input.anotacia = QStringLiteral("Kniha na skúšku.");
         page->Fill(input);
-        Timed(added, [save] { save->click(); });
+        added.Time([save] { save->click(); });
 
         // A book far down the list, its title corrected, then "Uložiť".
         select(static_cast<int>((static_cast<long long>(round) * 7919 * 101 + 17) % books));
         Command(form, "OpravKnihu")->trigger();
         auto* title = form.findChild<QLineEdit*>(QStringLiteral("EditNazov"));
         title->setText(title->text() + QStringLiteral(" (opravené)"));
-        Timed(corrected, [save] { save->click(); });
+        corrected.Time([save] { save->click(); });
 
         // Another one deleted, yes to the question.
         select(static_cast<int>((static_cast<long long>(round) * 104729 + 5) % books));
         MessageBox::SetNextAnswer(QMessageBox::Yes);
-        Timed(deleted, [&form] { Command(form, "ZmazZaznam")->trigger(); });
+        deleted.Time([&form] { Command(form, "ZmazZaznam")->trigger(); });
 
         // The book replaced by the correction, restored from the removed books.
         Command(form, "ZmazaneKnihy")->trigger();
@@ -167,7 +141,7 @@ int main(int argc, char* argv[])
         auto* removedList = removed->findChild<QTreeWidget*>(QStringLiteral("ListZmazane"));
         removedList->setCurrentItem(removedList->topLevelItem(0));
         auto* restore = removed->findChild<QPushButton*>(QStringLiteral("ButtonObnovit"));
-        Timed(restored, [restore] { restore->click(); });
+        restored.Time([restore] { restore->click(); });
         removed->findChild<QPushButton*>(QStringLiteral("ButtonZavriet"))->click();
         QApplication::processEvents();
     }

@@ -14,26 +14,19 @@
 #include "WindowBench.h"
 #include "lending/LendingActions.h"
 #include "main/TMainForm.h"
-#include "support/Application.h"
 #include "support/MessageBox.h"
 #include "widgets/BookListView.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,32 +48,18 @@ void Timed(CommandFigures& figures, const std::function<void()>& command)
             schoolClass->setText(QStringLiteral("3.B"));
         dialog->findChild<QPushButton*>(QStringLiteral("ButtonPozicat"))->click();
     });
-    QElapsedTimer wall;
-    const double cpu = CommandFigures::CpuMs();
-    wall.start();
-    command();
-    // The row and the details are painted before the clock stops.
-    QApplication::processEvents();
-    figures.Add(static_cast<double>(wall.nsecsElapsed()) / 1e6, CommandFigures::CpuMs() - cpu);
+    figures.Time(command);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     WindowBench bench;
-    if (!bench.Parse(argc, argv, "knihy-bench-window-lending", 20))
-        return 2;
-    Application application(argc, argv);
-    if (!bench.Enter())
-        return 1;
+    if (const int failed = bench.Start(argc, argv, "knihy-bench-window-lending", 20))
+        return failed;
     const int rounds = bench.Rounds();
-
-    TMainForm form;
-    form.show();
-    while (!form.Lending().LoansShown())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    TMainForm& form = bench.Form();
     auto* list = form.findChild<BookListView*>(QStringLiteral("ListViewZoznam"));
     QAbstractItemModel* rows = list->model();
     int rebuilt = 0;
