@@ -177,8 +177,8 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
         pieces > 1 ? std::min<unsigned>(platform::UsableProcessors(), std::max(threads, 1U)) - 1
                    : 0;
     // Made here, where running out of memory can be answered.
-    std::vector<std::vector<unsigned char>> buffers(helpers + 1,
-                                                    std::vector<unsigned char>(ChecksumPiece));
+    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(ChecksumPiece, stamp.size));
+    std::vector<std::vector<unsigned char>> buffers(helpers + 1, std::vector<unsigned char>(piece));
     std::vector<std::uint64_t> sums(pieces);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
