@@ -14,6 +14,7 @@
 
 #include "UiTestSupport.h"
 #include "accessibility/BookListCellAccessible.h"
+#include "lending/LendingActions.h"
 #include "main/TMainForm.h"
 #include "widgets/BookListView.h"
 
@@ -208,6 +209,10 @@ bool BookListAccessibleTest::Open(const std::vector<Book>& books)
         return false;
     form_ = OpenMainForm();
     recordedList = Named<BookListView>(*form_, "ListViewZoznam");
+    // The loans are read after the first paint and shown in the list when
+    // they arrive: their events belong to no step.
+    if (!QTest::qWaitFor([this] { return form_->Lending().LoansShown(); }))
+        return false;
     QCoreApplication::processEvents();
     recorded.clear();
     return form_->isActiveWindow();
@@ -226,6 +231,10 @@ bool BookListAccessibleTest::OpenMany(int count)
     directory_->WriteBytes(many);
     form_ = OpenMainForm();
     recordedList = Named<BookListView>(*form_, "ListViewZoznam");
+    // The loans are read after the first paint and shown in the list when
+    // they arrive: their events belong to no step.
+    if (!QTest::qWaitFor([this] { return form_->Lending().LoansShown(); }))
+        return false;
     QCoreApplication::processEvents();
     recorded.clear();
     return form_->isActiveWindow() &&
