@@ -26,7 +26,8 @@ constexpr std::uint64_t MaxOffset = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t NegativeBit = 0x80000000U;
 
 // Whether a payload holds a book with the status byte `status`.
-bool HoldsABook(const unsigned char* payload, std::uint32_t length, RecordStatus status) noexcept
+bool PayloadHoldsABook(const unsigned char* payload, std::uint32_t length,
+                       RecordStatus status) noexcept
 {
     RecordView unused;
     return RecordCodec::Decode(payload, length, unused, status);
@@ -117,16 +118,25 @@ std::uint32_t CatalogueFile::LengthWordAt(std::uint64_t offset) const noexcept
 void CatalogueFile::Scan(const std::function<void(std::uint32_t)>& visit) const
 {
     end_ = Walk([&visit](std::uint32_t offset, const unsigned char* payload, std::uint32_t length) {
-        if (HoldsABook(payload, length, RecordStatus::Live))
+        if (PayloadHoldsABook(payload, length, RecordStatus::Live))
             visit(offset);
     });
+}
+
+bool CatalogueFile::HoldsABook(const unsigned char* record, std::size_t available) noexcept
+{
+    if (available < 4)
+        return false;
+    const std::uint32_t length = RecordCodec::LengthWord(record);
+    return length >= FixedPayload && length <= MaxPayload && length <= available - 4 &&
+           PayloadHoldsABook(record + 4, length, RecordStatus::Live);
 }
 
 void CatalogueFile::ScanRemoved(const std::function<void(std::uint32_t, RecordStatus)>& visit) const
 {
     end_ = Walk([&visit](std::uint32_t offset, const unsigned char* payload, std::uint32_t length) {
         for (const RecordStatus status : {RecordStatus::Deleted, RecordStatus::Replaced}) {
-            if (HoldsABook(payload, length, status))
+            if (PayloadHoldsABook(payload, length, status))
                 visit(offset, status);
         }
     });

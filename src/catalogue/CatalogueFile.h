@@ -85,6 +85,12 @@ public:
     // counts for nothing.
     void Scan(const std::function<void(std::uint32_t)>& visit) const;
 
+    // Whether the bytes at the start of a record, `available` of them, hold
+    // a whole record with a live book: a length a book is written with, the
+    // payload inside the bytes, status 0 and fields that fill it. Scan lists
+    // such a record when its path leads there.
+    static bool HoldsABook(const unsigned char* record, std::size_t available) noexcept;
+
     // Follows the same path as Scan and visits every whole record that holds
     // a book but is not listed, deleted or replaced, with its status: the
     // books that can be brought back. Walks the whole file; meant to be asked

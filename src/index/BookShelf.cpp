@@ -34,6 +34,22 @@ bool StoredAlike(const catalogue::Kniha& a, const catalogue::Kniha& b)
     return std::equal(bytesA.begin(), bytesA.begin() + size, bytesB.begin());
 }
 
+// Whether each of `sorted` (record offsets in increasing order) that starts
+// in the piece of the file from `from` on, `size` bytes long, holds a live
+// book; `bytes` are the file's from `from` on, `available` of them.
+bool HoldBooks(const std::vector<std::uint32_t>& sorted, std::uint64_t from,
+               const unsigned char* bytes, std::size_t size, std::size_t available)
+{
+    auto offset = std::lower_bound(sorted.begin(), sorted.end(), from,
+                                   [](std::uint32_t a, std::uint64_t b) { return a < b; });
+    for (; offset != sorted.end() && *offset < from + size; ++offset) {
+        const auto at = static_cast<std::size_t>(*offset - from);
+        if (!catalogue::CatalogueFile::HoldsABook(bytes + at, available - at))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 BookShelf::BookShelf(platform::LocaleCollator& collator)
@@ -56,12 +72,18 @@ catalogue::OpenStatus BookShelf::LoadReadOnly(const std::string& path, std::erro
 
 void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsOrder)
 {
-    // The stamp is taken on threads of its own while this one scans the
-    // file: both read every byte, and neither needs the other. Should the
+    const bool keeping = opened && keepsOrder && startOrder_.IsOn();
+    std::optional<OrderCache::Stamp> stamp;
+    // Whether the stamp was taken before the walk, for a kept order.
+    bool stamped = false;
+    if (keeping && TakeKeptOrder(progress, stamp, stamped))
+        return;
+
+    // Otherwise the stamp is taken on threads of its own while this one walks
+    // the file: both read every byte, and neither needs the other. Should the
     // file change meanwhile, the order kept is not that of the bytes the
     // stamp names, and the next start, finding the newer bytes, does not
     // take it.
-    std::optional<OrderCache::Stamp> stamp;
     std::thread stamping;
     // Joined however the scan ends, before the stamp goes.
     struct Joiner
@@ -73,9 +95,8 @@ void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsO
                 thread.join();
         }
     } joiner{stamping};
-    if (opened && keepsOrder && startOrder_.IsOn()) {
+    if (keeping && !stamped) {
         const unsigned threads = std::max(platform::UsableProcessors(), 2U) - 1;
-        // Without a stamp the load sorts, as it does without a kept order.
         const auto take = [this, &stamp, threads]() noexcept {
             try {
                 stamp = OrderCache::StampOf(file_.Path(), collator_, SortedBy(), threads);
@@ -109,7 +130,9 @@ void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsO
     if (stamp && (stamp->size != file_.Size() || books < 2))
         stamp.reset();
     bool tookKeptOrder = false;
-    if (stamp) {
+    // An order checked before the walk did not match; the walk's list does
+    // not change that.
+    if (stamp && !stamped) {
         std::vector<std::uint32_t> listed = index_.Offsets();
         if (!std::is_sorted(listed.begin(), listed.end()))
             std::sort(listed.begin(), listed.end());
@@ -133,6 +156,45 @@ void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsO
     // would otherwise stay with the allocator, as a sort's would.
     if (stamp && books >= static_cast<std::uint64_t>(RecordSorter::LargeSort))
         platform::ReturnFreedMemory();
+}
+
+bool BookShelf::TakeKeptOrder(const LoadProgress& progress, std::optional<OrderCache::Stamp>& stamp,
+                              bool& stamped)
+{
+    // An order kept for this very file, its size, time of writing and
+    // collation is the usual case of a start: the bytes are then checksummed
+    // first, on every core, each kept offset checked on the way to hold a
+    // book, and when they are the bytes the order was kept for, the order
+    // stands for the walk too: nothing is walked or sorted.
+    try {
+        std::optional<OrderCache::Stamp> unchecked =
+            OrderCache::Identify(file_.Path(), collator_, SortedBy());
+        if (!unchecked || unchecked->size != file_.Size())
+            return false;
+        const std::optional<OrderCache::Kept> kept = startOrder_.ReadKept(*unchecked);
+        if (!kept || kept->order.size() < 2)
+            return false;
+        stamped = true;
+        bool holdBooks = false;
+        const auto check = [&sorted = kept->sorted](std::uint64_t from, const unsigned char* bytes,
+                                                    std::size_t size, std::size_t available) {
+            return HoldBooks(sorted, from, bytes, size, available);
+        };
+        if (!OrderCache::TakeChecksum(file_.Path(), *unchecked, platform::UsableProcessors(), check,
+                                      &holdBooks))
+            return false;
+        stamp = std::move(unchecked);
+        if (!holdBooks || !(kept->stamp == *stamp))
+            return false;
+        index_.LoadInOrder(kept->order, kept->ties);
+        if (progress)
+            progress(LoadStage::Reading, file_.Size(), file_.Size());
+        return true;
+    } catch (const std::exception&) {
+        // Without a stamp the load walks and sorts, as without a kept order.
+        stamp.reset();
+        return false;
+    }
 }
 
 catalogue::AppendResult BookShelf::Add(const catalogue::Kniha& book)

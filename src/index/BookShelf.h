@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -155,6 +156,12 @@ private:
     // Indexes every record of the opened file (none when it did not open),
     // then sorts once by the sort column.
     void IndexFile(bool opened, const LoadProgress& progress, bool keepsOrder);
+    // Loads the index from the order kept for the file's bytes, walking and
+    // sorting nothing; false, with nothing indexed, when there is no such
+    // order. `stamp` gets the stamp of the file's bytes when they were read
+    // for it, and `stamped` tells whether they were.
+    bool TakeKeptOrder(const LoadProgress& progress, std::optional<OrderCache::Stamp>& stamp,
+                       bool& stamped);
 
     catalogue::CatalogueFile file_;
     BookReader reader_;

@@ -24,16 +24,23 @@ public:
     // Takes back a node that no longer belongs to the index.
     void Free(KnihaNode* node) noexcept;
     void Clear() noexcept;
+    // Makes room for `count` more nodes in one block, for a load that knows
+    // how many it needs: a large block gets large pages where the system has
+    // them (platform::AdviseLargePages).
+    void Reserve(std::size_t count);
     // Bytes held by the blocks handed out so far.
-    std::size_t BytesReserved() const noexcept
-    {
-        return blocks_.size() * BlockSize * sizeof(KnihaNode);
-    }
+    std::size_t BytesReserved() const noexcept { return bytes_; }
 
 private:
     static constexpr std::size_t BlockSize = 4096;
-    std::vector<std::unique_ptr<KnihaNode[]>> blocks_;
-    std::size_t usedInLastBlock_ = BlockSize;
+    // Adds a block of `count` nodes, not yet made.
+    void AddBlock(std::size_t count);
+
+    // Room for nodes; a node is made in it when it is first handed out.
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::size_t lastBlockSize_ = 0;
+    std::size_t usedInLastBlock_ = 0;
+    std::size_t bytes_ = 0;
     // The nodes given back, chained through Next.
     KnihaNode* free_ = nullptr;
 };

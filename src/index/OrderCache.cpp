@@ -2,10 +2,13 @@
 #include "OrderCache.h"
 
 #include "ByteChecksum.h"
+#include "CatalogueFile.h"
 #include "File.h"
 #include "FileIdentity.h"
+#include "LargePages.h"
 #include "OutputFile.h"
 #include "Processors.h"
+#include "ProgramVersion.h"
 
 #include <algorithm>
 #include <array>
@@ -21,20 +24,30 @@ namespace knihy::index {
 namespace {
 
 // The file: Magic, FormatVersion, the stamp (texts as a 32-bit length and
-// their bytes), the count of offsets and the offsets, the count of tie marks
-// (none or one per offset) and the marks, eight to a byte from its lowest
-// bit, then the checksum of every byte before it. Numbers are little-endian.
+// their bytes; the program's version first), the count of offsets and the offsets, the count of tie
+// marks (none or one per offset) and the marks, eight to a byte from its lowest bit, then the
+// checksum of every byte before it. Numbers are little-endian.
 constexpr std::string_view Magic = "KNIHYORD";
-constexpr std::uint32_t FormatVersion = 2;
+constexpr std::uint32_t FormatVersion = 3;
 // Longer names than these are no locale's or collation's.
 constexpr std::uint32_t LongestText = 256;
 // The catalogue is checksummed in pieces of this size, each seeding the next.
 constexpr std::size_t ChecksumPiece = std::size_t{1} << 20;
+// The head of a file, up to its count of offsets, is no longer than this.
+constexpr std::size_t LongestHead = Magic.size() + 4 + 3 * (4 + LongestText) + 4 + 6 * 8 + 4;
+// The shortest record: its length word and the payload of a book.
+constexpr std::uint32_t ShortestRecord = 4 + catalogue::CatalogueFile::FixedPayload;
 
 std::string Utf8(const std::filesystem::path& path)
 {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+// A path given as UTF-8, as the platform's files take it.
+std::filesystem::path PathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 void Put32(std::string& out, std::uint32_t value)
@@ -122,11 +135,55 @@ private:
     bool ok_ = true;
 };
 
+// The stamp at the head of a file, after its magic and format version, up to
+// the count of offsets. `place` is not in the file (its name holds it).
+OrderCache::Stamp TakeStamp(Reader& reader)
+{
+    OrderCache::Stamp kept;
+    kept.program = reader.GetText();
+    kept.locale = reader.GetText();
+    kept.collation = reader.GetText();
+    kept.column = static_cast<std::int32_t>(reader.Get32());
+    kept.device = reader.Get64();
+    kept.file = reader.Get64();
+    kept.size = reader.Get64();
+    kept.written = static_cast<std::int64_t>(reader.Get64());
+    kept.checksum = reader.Get64();
+    return kept;
+}
+
+// Whether `sorted`, offsets in increasing order, could all be records of a
+// catalogue of `size` bytes: each after the header, whole inside the file,
+// and none closer to the next than the shortest record.
+bool FitACatalogue(const std::vector<std::uint32_t>& sorted, std::uint64_t size)
+{
+    std::uint64_t earliest = catalogue::CatalogueFile::HeaderSize;
+    for (const std::uint32_t offset : sorted) {
+        if (offset < earliest)
+            return false;
+        earliest = std::uint64_t{offset} + ShortestRecord;
+    }
+    return earliest <= size;
+}
+
+// `count` zeros, in large pages where the system has them: a kept order is
+// filled once from end to end, and a fault every 4 KiB costs more than that.
+template <typename T>
+std::vector<T> LargeVector(std::size_t count)
+{
+    std::vector<T> items;
+    items.reserve(count);
+    platform::AdviseLargePages(items.data(), count * sizeof(T));
+    items.resize(count);
+    return items;
+}
+
 // `offsets` in increasing order: a radix sort, eleven bits a pass.
 std::vector<std::uint32_t> SortedCopy(const std::vector<std::uint32_t>& offsets)
 {
-    std::vector<std::uint32_t> sorted(offsets);
-    std::vector<std::uint32_t> other(offsets.size());
+    std::vector<std::uint32_t> sorted = LargeVector<std::uint32_t>(offsets.size());
+    std::copy(offsets.begin(), offsets.end(), sorted.begin());
+    std::vector<std::uint32_t> other = LargeVector<std::uint32_t>(offsets.size());
     for (const int shift : {0, 11, 22}) {
         std::array<std::size_t, 2048> starts{};
         for (const std::uint32_t offset : sorted)
@@ -147,6 +204,16 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
                                                      const platform::LocaleCollator& collator,
                                                      SortColumn column, unsigned threads)
 {
+    std::optional<Stamp> stamp = Identify(path, collator, column);
+    if (!stamp || !TakeChecksum(path, *stamp, threads))
+        return std::nullopt;
+    return stamp;
+}
+
+std::optional<OrderCache::Stamp> OrderCache::Identify(const std::string& path,
+                                                      const platform::LocaleCollator& collator,
+                                                      SortColumn column)
+{
     const auto identity = platform::FileIdentity::OfPath(path);
     if (!identity)
         return std::nullopt;
@@ -157,14 +224,30 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
     if (size < 0)
         return std::nullopt;
     Stamp stamp;
+    stamp.program = catalogue::ProgramVersion::Text();
     stamp.locale = collator.Locale();
     stamp.collation = collator.Version();
     stamp.column = static_cast<std::int32_t>(column);
     stamp.device = identity->Device();
     stamp.file = identity->Number();
     stamp.size = static_cast<std::uint64_t>(size);
+    std::error_code unknown;
+    const auto written = std::filesystem::last_write_time(PathOf(path), unknown);
+    if (!unknown)
+        stamp.written = static_cast<std::int64_t>(written.time_since_epoch().count());
     std::error_code unused;
     stamp.place = ChecksumOf(Utf8(std::filesystem::absolute(path, unused)));
+    return stamp;
+}
+
+bool OrderCache::TakeChecksum(const std::string& path, Stamp& stamp, unsigned threads,
+                              const PieceCheck& check, bool* passed)
+{
+    if (passed != nullptr)
+        *passed = true;
+    platform::File file;
+    if (file.OpenReadOnly(path))
+        return false;
     // The bytes are read a piece at a time into a buffer of each thread's
     // (reading a large file through a mapping costs a fault and address
     // translations per page, which a read does not), each piece checksummed
@@ -176,22 +259,30 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
     const unsigned helpers =
         pieces > 1 ? std::min<unsigned>(platform::UsableProcessors(), std::max(threads, 1U)) - 1
                    : 0;
-    // Made here, where running out of memory can be answered.
-    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(ChecksumPiece, stamp.size));
+    // Made here, where running out of memory can be answered. A check sees
+    // past its piece as far as a record reaches.
+    const std::size_t spill = check ? catalogue::CatalogueFile::BufferSize : 0;
+    const auto piece =
+        static_cast<std::size_t>(std::min<std::uint64_t>(ChecksumPiece + spill, stamp.size));
     std::vector<std::vector<unsigned char>> buffers(helpers + 1, std::vector<unsigned char>(piece));
     std::vector<std::uint64_t> sums(pieces);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
+    std::atomic<bool> checked{true};
     const auto work = [&](std::vector<unsigned char>& buffer) noexcept {
         for (std::size_t k = next++; k < pieces && !failed; k = next++) {
             const std::uint64_t from = k * std::uint64_t{ChecksumPiece};
             const auto size =
                 static_cast<std::size_t>(std::min<std::uint64_t>(ChecksumPiece, stamp.size - from));
-            if (file.ReadAt(buffer.data(), size, from) != static_cast<std::int64_t>(size)) {
+            const auto wanted = static_cast<std::size_t>(
+                std::min<std::uint64_t>(ChecksumPiece + spill, stamp.size - from));
+            if (file.ReadAt(buffer.data(), wanted, from) != static_cast<std::int64_t>(wanted)) {
                 failed = true;
                 return;
             }
             sums[k] = ByteChecksum::Of(buffer.data(), size, k);
+            if (check && checked && !check(from, buffer.data(), size, wanted))
+                checked = false;
         }
     };
     std::vector<std::thread> helping;
@@ -206,12 +297,14 @@ std::optional<OrderCache::Stamp> OrderCache::StampOf(const std::string& path,
     for (std::thread& thread : helping)
         thread.join();
     if (failed)
-        return std::nullopt;
+        return false;
+    if (passed != nullptr)
+        *passed = checked;
     std::string sumBytes;
     for (const std::uint64_t sum : sums)
         Put64(sumBytes, sum);
     stamp.checksum = ChecksumOf(sumBytes);
-    return stamp;
+    return true;
 }
 
 std::filesystem::path OrderCache::FileFor(const Stamp& stamp) const
@@ -229,23 +322,40 @@ std::optional<std::vector<std::uint32_t>> OrderCache::Read(const Stamp& stamp,
 {
     if (ties != nullptr)
         ties->clear();
+    std::optional<Kept> kept = ReadChecked(stamp, &listed);
+    if (!kept)
+        return std::nullopt;
+    if (ties != nullptr)
+        *ties = std::move(kept->ties);
+    return std::move(kept->order);
+}
+
+std::optional<OrderCache::Kept> OrderCache::ReadKept(const Stamp& stamp) const
+{
+    return ReadChecked(stamp, nullptr);
+}
+
+std::optional<OrderCache::Kept>
+OrderCache::ReadChecked(const Stamp& stamp, const std::vector<std::uint32_t>* listed) const
+{
     if (folder_.empty())
         return std::nullopt;
     platform::File file;
     if (file.OpenReadOnly(Utf8(FileFor(stamp))))
         return std::nullopt;
-    // No file of the right stamp is longer than this.
-    const std::uint64_t longest = Magic.size() + 4 * 8 + 8 * 5 + 2 * LongestText +
-                                  4 * listed.size() + MarkBytes(listed.size());
+    // No file of the right stamp is longer than this: the offsets listed,
+    // or as many records as the catalogue could hold.
+    const std::uint64_t most = listed != nullptr ? listed->size() : stamp.size / ShortestRecord;
+    const std::uint64_t longest = LongestHead + 4 + 4 * most + MarkBytes(most) + 8;
     const std::int64_t size = file.Size();
     if (size < 0 || static_cast<std::uint64_t>(size) > longest)
         return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::vector<char> bytes = LargeVector<char>(static_cast<std::size_t>(size));
     if (file.ReadAt(bytes.data(), bytes.size(), 0) != size || bytes.size() < 8)
         return std::nullopt;
 
     const std::string_view body(bytes.data(), bytes.size() - 8);
-    Reader tail(std::string_view(bytes).substr(body.size()));
+    Reader tail(std::string_view(bytes.data(), bytes.size()).substr(body.size()));
     if (tail.Get64() != ChecksumOf(body))
         return std::nullopt;
     if (body.substr(0, Magic.size()) != Magic)
@@ -253,36 +363,37 @@ std::optional<std::vector<std::uint32_t>> OrderCache::Read(const Stamp& stamp,
     Reader reader(body.substr(Magic.size()));
     if (reader.Get32() != FormatVersion)
         return std::nullopt;
-    Stamp kept;
-    kept.place = stamp.place; // the file's name holds it
-    kept.locale = reader.GetText();
-    kept.collation = reader.GetText();
-    kept.column = static_cast<std::int32_t>(reader.Get32());
-    kept.device = reader.Get64();
-    kept.file = reader.Get64();
-    kept.size = reader.Get64();
-    kept.checksum = reader.Get64();
+    Kept kept;
+    kept.stamp = TakeStamp(reader);
+    kept.stamp.place = stamp.place; // the file's name holds it
+    // Without a list, the checksum is the caller's to compare.
+    Stamp wanted = stamp;
+    if (listed == nullptr)
+        wanted.checksum = kept.stamp.checksum;
     const std::uint32_t count = reader.Get32();
-    if (!reader.Ok() || !(kept == stamp) || count != listed.size() ||
+    if (!reader.Ok() || !(kept.stamp == wanted) || count > most ||
+        (listed != nullptr && count != listed->size()) ||
         reader.Rest().size() < 4 * static_cast<std::size_t>(count) + 4)
         return std::nullopt;
 
-    std::vector<std::uint32_t> order(count);
-    for (std::uint32_t& offset : order)
+    kept.order = LargeVector<std::uint32_t>(count);
+    for (std::uint32_t& offset : kept.order)
         offset = reader.Get32();
     const std::uint32_t marks = reader.Get32();
     if ((marks != 0 && marks != count) || reader.Rest().size() != MarkBytes(marks))
         return std::nullopt;
-    // Each listed offset exactly once: sorted, the order is the list.
-    if (SortedCopy(order) != listed)
+    // Each listed offset exactly once: sorted, the order is the list. Without
+    // a list, the offsets of distinct records that fit the catalogue.
+    kept.sorted = SortedCopy(kept.order);
+    if (listed != nullptr ? kept.sorted != *listed : !FitACatalogue(kept.sorted, stamp.size))
         return std::nullopt;
-    if (ties != nullptr && marks != 0) {
+    if (marks != 0) {
         const std::string_view bits = reader.Rest();
-        ties->resize(marks);
+        kept.ties.resize(marks);
         for (std::size_t k = 0; k < marks; ++k)
-            (*ties)[k] = (static_cast<unsigned char>(bits[k / 8]) >> (k % 8) & 1U) != 0;
+            kept.ties[k] = (static_cast<unsigned char>(bits[k / 8]) >> (k % 8) & 1U) != 0;
     }
-    return order;
+    return kept;
 }
 
 bool OrderCache::Write(const Stamp& stamp, const std::vector<std::uint32_t>& order,
@@ -298,12 +409,14 @@ bool OrderCache::Write(const Stamp& stamp, const std::vector<std::uint32_t>& ord
     const bool marks = ties.size() == order.size();
     bytes.reserve(Magic.size() + 128 + 4 * order.size() + MarkBytes(order.size()) + 8);
     Put32(bytes, FormatVersion);
+    PutText(bytes, stamp.program);
     PutText(bytes, stamp.locale);
     PutText(bytes, stamp.collation);
     Put32(bytes, static_cast<std::uint32_t>(stamp.column));
     Put64(bytes, stamp.device);
     Put64(bytes, stamp.file);
     Put64(bytes, stamp.size);
+    Put64(bytes, static_cast<std::uint64_t>(stamp.written));
     Put64(bytes, stamp.checksum);
     Put32(bytes, static_cast<std::uint32_t>(order.size()));
     for (const std::uint32_t offset : order)

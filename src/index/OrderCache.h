@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,7 +21,10 @@ namespace knihy::index {
 // and the sort column; the file holds exactly these, then the record offsets
 // in order and which of them sort equal to the one before (one bit each,
 // see RecordIndex::Ties), then a checksum of its own bytes, and nothing of
-// the books.
+// the books. A kept order stands for the walk through the records too: it
+// holds the very offsets the walk lists in those bytes, so that a start that
+// finds its stamp walks nothing (the program's version is in the stamp, so
+// that a version that lists records otherwise never takes another's order).
 //
 // The file is only ever an acceleration: a missing, damaged, foreign or
 // stale one is ignored, one that cannot be written is not written, and
@@ -32,12 +36,17 @@ public:
     // bytes sorted the same way.
     struct Stamp
     {
+        std::string program;
         std::string locale;
         std::string collation;
         std::int32_t column = 0;
         std::uint64_t device = 0;
         std::uint64_t file = 0;
         std::uint64_t size = 0;
+        // When the file was last written, as the file system tells it. Not
+        // what the order rests on (the checksum is), but a file written since
+        // is taken for changed without reading its bytes first.
+        std::int64_t written = 0;
         std::uint64_t checksum = 0;
         // The catalogue's path as a checksum: it names the catalogue's order
         // file, not its bytes, so that a file put in the catalogue's place
@@ -60,6 +69,33 @@ public:
     static std::optional<Stamp> StampOf(const std::string& path,
                                         const platform::LocaleCollator& collator, SortColumn column,
                                         unsigned threads = 4);
+    // The same stamp without reading the file: everything but the checksum,
+    // which is left 0.
+    static std::optional<Stamp>
+    Identify(const std::string& path, const platform::LocaleCollator& collator, SortColumn column);
+    // What a check is shown of each piece of the file as the checksum reads
+    // it: the piece's first byte's offset, the bytes from there on, the size
+    // of the piece and how many of the bytes are there (the piece and up to
+    // CatalogueFile::BufferSize bytes after it, as far as the file goes).
+    // It may be called on several threads at once, for different pieces.
+    using PieceCheck = std::function<bool(std::uint64_t from, const unsigned char* bytes,
+                                          std::size_t size, std::size_t available)>;
+    // Sets the checksum of `stamp` (made by Identify for `path`) from the
+    // file's bytes as they are now. False when they cannot all be read.
+    // `check`, when given, is shown every piece, and `passed` (when given)
+    // tells whether it accepted them all.
+    static bool TakeChecksum(const std::string& path, Stamp& stamp, unsigned threads = 4,
+                             const PieceCheck& check = {}, bool* passed = nullptr);
+
+    // An order as a file keeps it: the stamp it was kept for, the offsets in
+    // order and in increasing order, and the marks of ties (or none).
+    struct Kept
+    {
+        Stamp stamp;
+        std::vector<std::uint32_t> order;
+        std::vector<std::uint32_t> sorted;
+        std::vector<bool> ties;
+    };
 
     // The order kept for `stamp`, when there is one for exactly that stamp,
     // whole and undamaged, and it holds each of `listed` (the offsets the
@@ -69,6 +105,14 @@ public:
     std::optional<std::vector<std::uint32_t>> Read(const Stamp& stamp,
                                                    const std::vector<std::uint32_t>& listed,
                                                    std::vector<bool>* ties = nullptr) const;
+    // The order kept for a catalogue of `stamp` in all but the checksum, for
+    // a start that has not walked the file, whole and undamaged: the caller
+    // compares the kept stamp's checksum with the file's. Instead of being
+    // the listed offsets, the order must be offsets of records that could all
+    // lie in a catalogue of the stamp's size, at most once each, none closer
+    // to the next than the shortest record; whether each holds a book is the
+    // caller's to check in the file's bytes.
+    std::optional<Kept> ReadKept(const Stamp& stamp) const;
 
     // Keeps `order` for `stamp`, in place of any order kept for the same
     // catalogue file. The file is written under a temporary name, made
@@ -86,6 +130,8 @@ public:
     std::filesystem::path FileFor(const Stamp& stamp) const;
 
 private:
+    std::optional<Kept> ReadChecked(const Stamp& stamp,
+                                    const std::vector<std::uint32_t>* listed) const;
     void RemoveOthers(const Stamp& stamp) const;
 
     std::filesystem::path folder_;

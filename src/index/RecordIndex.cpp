@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordIndex.h"
 
+#include "LargePages.h"
+
 #include <algorithm>
 
 namespace knihy::index {
@@ -148,6 +150,21 @@ void RecordIndex::FinishLoadInOrder(const std::vector<std::uint32_t>& order,
     }
     sorter_.SetTiesKnown(tiesKept);
     Loaded = true;
+}
+
+void RecordIndex::LoadInOrder(const std::vector<std::uint32_t>& order,
+                              const std::vector<bool>& ties)
+{
+    // The order list and the nodes are filled once from end to end: large
+    // pages spare them a fault every 4 KiB.
+    if (OrderList.capacity() < OrderList.size() + order.size()) {
+        OrderList.reserve(OrderList.size() + order.size());
+        platform::AdviseLargePages(OrderList.data(), OrderList.capacity() * sizeof(KnihaNode*));
+    }
+    pool_.Reserve(order.size());
+    for (const std::uint32_t offset : order)
+        AddLoadedOffset(offset);
+    FinishLoadInOrder(order, ties);
 }
 
 std::vector<bool> RecordIndex::Ties() const

@@ -70,6 +70,10 @@ public:
     // holds one mark per entry, are the marks of that order (see Ties).
     void FinishLoadInOrder(const std::vector<std::uint32_t>& order,
                            const std::vector<bool>& ties = {});
+    // The whole load of an index that is empty and loading, from the order an
+    // earlier start gave the same bytes: one node for each of `order`, in that
+    // order, then FinishLoadInOrder. Nothing is walked, read or sorted.
+    void LoadInOrder(const std::vector<std::uint32_t>& order, const std::vector<bool>& ties = {});
     // The offsets the nodes hold, in order-list order.
     std::vector<std::uint32_t> Offsets() const;
     // Whether each entry sorts equal to the one before it (the first never

@@ -228,6 +228,22 @@ TEST_F(OrderCacheTest, AnythingThatDoesNotMatchIsIgnored)
              bytes[at] = 'Z';
              WriteBytes(test.path, bytes);
          }},
+        {"a byte changed in place, the same size and time of writing",
+         [](OrderCacheTest& test) {
+             // Tools can keep a file's time; the checksum still tells.
+             const auto written = std::filesystem::last_write_time(test.path);
+             std::string bytes = ReadBytes(test.path);
+             const auto at = bytes.find("Nov\xE1k");
+             ASSERT_NE(at, std::string::npos);
+             bytes[at] = 'Z';
+             WriteBytes(test.path, bytes);
+             std::filesystem::last_write_time(test.path, written);
+         }},
+        {"only the time of writing changed",
+         [](OrderCacheTest& test) {
+             std::filesystem::last_write_time(
+                 test.path, std::filesystem::last_write_time(test.path) + std::chrono::seconds(5));
+         }},
         {"a book added",
          [](OrderCacheTest& test) {
              WriteBytes(test.path,
@@ -271,9 +287,14 @@ TEST_F(OrderCacheTest, AnythingThatDoesNotMatchIsIgnored)
 }
 
 // A cache whose own bytes are whole but whose order is not one the
-// catalogue could have: refused though its checksum holds.
+// catalogue could have: refused though its checksum holds. A start that
+// finds its stamp walks nothing, so it checks the kept offsets against the
+// bytes themselves: each must hold a listed book, once.
 TEST_F(OrderCacheTest, AnOrderThatIsNotTheListedOffsetsIsRefused)
 {
+    // A deleted book at the end, which the load walks over.
+    const auto deleted = static_cast<std::uint32_t>(ReadBytes(path).size());
+    WriteBytes(path, ReadBytes(path) + knihy::test::EncodeRecord(Book("Zmazan\xE1"), 1));
     const Start first = StartOn(path);
     const std::vector<std::uint32_t> listed = Offsets(path);
     auto stamp = OrderCache::StampOf(path, knihy::test::Slovak(), SortColumn::Autor);
@@ -281,21 +302,41 @@ TEST_F(OrderCacheTest, AnOrderThatIsNotTheListedOffsetsIsRefused)
     const OrderCache cache(folder);
     ASSERT_TRUE(cache.Read(*stamp, listed));
 
-    std::vector<std::uint32_t> twice = first.order;
-    twice[5] = twice[6];
-    std::vector<std::uint32_t> unlisted = first.order;
-    unlisted[5] += 1;
-    std::vector<std::uint32_t> fewer = first.order;
-    fewer.pop_back();
+    const auto changed = [&first](std::size_t at, std::uint32_t offset) {
+        std::vector<std::uint32_t> order = first.order;
+        order[at] = offset;
+        return order;
+    };
     std::vector<std::uint32_t> more = first.order;
     more.push_back(first.order[0]);
-    for (const auto& order : {twice, unlisted, fewer, more, std::vector<std::uint32_t>{}}) {
-        ASSERT_TRUE(cache.Write(*stamp, order));
+    const struct
+    {
+        const char* name;
+        std::vector<std::uint32_t> order;
+    } cases[] = {
+        {"a book twice", changed(5, first.order[6])},
+        {"inside a record", changed(5, first.order[5] + 1)},
+        {"a deleted book", changed(5, deleted)},
+        {"in the header", changed(0, 1)},
+        {"at the end of the file", changed(5, static_cast<std::uint32_t>(ReadBytes(path).size()))},
+        {"one more, twice", more},
+        {"one book", {first.order[0]}},
+        {"none", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(cache.Write(*stamp, c.order));
         EXPECT_FALSE(cache.Read(*stamp, listed));
         const Start start = StartOn(path);
         EXPECT_EQ(start.reads, listed.size());
         EXPECT_EQ(start.order, first.order);
     }
+    // One fewer: the walk tells, but a start that walks nothing takes the
+    // order its stamp names (the checksums stand for the walk there).
+    std::vector<std::uint32_t> fewer = first.order;
+    fewer.pop_back();
+    ASSERT_TRUE(cache.Write(*stamp, fewer));
+    EXPECT_FALSE(cache.Read(*stamp, listed));
 
     // Kept under another stamp: each part counts.
     const auto other = [&](auto change) {
@@ -309,7 +350,60 @@ TEST_F(OrderCacheTest, AnOrderThatIsNotTheListedOffsetsIsRefused)
     other([](OrderCache::Stamp& s) { s.locale = "en"; });
     other([](OrderCache::Stamp& s) { s.column = static_cast<std::int32_t>(SortColumn::Rok); });
     other([](OrderCache::Stamp& s) { s.size += 1; });
+    other([](OrderCache::Stamp& s) { s.written += 1; });
+    other([](OrderCache::Stamp& s) { s.program = "0.9"; });
     other([](OrderCache::Stamp& s) { s.checksum ^= 1; });
+}
+
+// A start that took a kept order has not walked the file, so the first book
+// added afterwards finds the end of the records on its own: it must land
+// where it would after a walk, whatever the last write left at the end.
+TEST_F(OrderCacheTest, ABookAddedAfterAKeptStartLandsWhereTheWalkPutsIt)
+{
+    const std::string record = knihy::test::EncodeRecord(Book("Posledn\xE1"));
+    const struct
+    {
+        const char* name;
+        std::string tail;
+    } cases[] = {
+        {"nothing", ""},
+        {"a record cut short", record.substr(0, record.size() - 7)},
+        {"zero bytes", std::string(64, '\0')},
+        {"a pending batch of two books",
+         knihy::test::EncodeMarker(3, 0) + record + knihy::test::EncodeRecord(Book("Druh\xE1"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory fresh;
+        path = fresh.File("Knihy.dtb");
+        folder = fresh.Path() / "cache";
+        knihy::test::WriteCatalogue(path, books);
+        WriteBytes(path, ReadBytes(path) + c.tail);
+        const std::string walked = fresh.File("walked.dtb");
+        WriteBytes(walked, ReadBytes(path));
+        StartOn(path);
+
+        // The same book added after a start that took the kept order, and
+        // after one that walked and sorted.
+        std::uint32_t added = 0;
+        {
+            BookShelf shelf(knihy::test::Slovak());
+            shelf.KeepStartOrderIn(folder);
+            ASSERT_EQ(shelf.Load(path), knihy::catalogue::OpenStatus::Ok);
+            ASSERT_EQ(shelf.File().ReadCount(), 0U) << "the kept order was taken";
+            const auto result = knihy::test::AddBook(shelf, Book("Adam", "Nov\xE1"));
+            ASSERT_TRUE(result.Ok());
+            added = result.offset;
+        }
+        BookShelf other(knihy::test::Slovak());
+        ASSERT_EQ(other.Load(walked), knihy::catalogue::OpenStatus::Ok);
+        const auto result = knihy::test::AddBook(other, Book("Adam", "Nov\xE1"));
+        ASSERT_TRUE(result.Ok());
+        EXPECT_EQ(added, result.offset);
+        EXPECT_EQ(ReadBytes(path), ReadBytes(walked)) << "the same bytes written";
+        const std::vector<std::uint32_t> listed = Offsets(path);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), added), listed.end());
+    }
 }
 
 // Another collation orders "Ch" elsewhere: the order of the Slovak one is

@@ -84,6 +84,32 @@ TEST_F(RecordIndexTest, LoadingLinksFileOrderWithoutReadingARecord)
     EXPECT_EQ(RingOffsets(), ListOffsets());
 }
 
+// A start on a kept order: the nodes come from one reserved block, linked in
+// that order without a read, and the index goes on growing and shrinking
+// past that block as after any load.
+TEST_F(RecordIndexTest, LoadingAKeptOrderLinksItWithoutReadingARecord)
+{
+    offsets = knihy::test::WriteCatalogue(path, {Book("D"), Book("C"), Book("B"), Book("A")});
+    ASSERT_EQ(catalogue.File().Open(path), knihy::catalogue::OpenStatus::Ok);
+    const std::vector<std::uint32_t> order(offsets.rbegin(), offsets.rend());
+    catalogue.Index().LoadInOrder(order, {false, false, false, false});
+    EXPECT_TRUE(catalogue.Index().IsLoaded());
+    EXPECT_EQ(Reads(), 0U);
+    EXPECT_EQ(ListOffsets(), order);
+    EXPECT_EQ(RingOffsets(), order);
+    EXPECT_EQ(catalogue.Index().GetRingHead()->Prev, catalogue.Index().Entry(3));
+    EXPECT_EQ(catalogue.Index().Ties(), std::vector<bool>(4, false));
+
+    for (const char* author : {"BB", "AA", "E", "CC", "0"})
+        ASSERT_TRUE(knihy::test::AddBook(catalogue, Book(author)).Ok());
+    ASSERT_TRUE(catalogue.Index().RemoveNode(2));
+    ASSERT_TRUE(knihy::test::AddBook(catalogue, Book("DD")).Ok());
+    EXPECT_EQ(Authors(),
+              (std::vector<std::string>{"0", "A", "B", "BB", "C", "CC", "D", "DD", "E"}));
+    EXPECT_EQ(RingOffsets(), ListOffsets());
+    EXPECT_EQ(catalogue.Index().GetRingHead()->Prev->Next, catalogue.Index().GetRingHead());
+}
+
 TEST_F(RecordIndexTest, AnAddedBookGetsTheLastNodeAndItsRecordTheSortedPlace)
 {
     Load({Book("B"), Book("D")});
