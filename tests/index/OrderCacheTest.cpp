@@ -119,6 +119,17 @@ public:
         return files.empty() ? std::filesystem::path() : files.front();
     }
 
+    // Points the test at a new catalogue of `books` in `fresh`, followed by
+    // `tail`, with a cache folder there.
+    void StartOver(const TemporaryDirectory& fresh, const std::string& tail = {})
+    {
+        path = fresh.File("Knihy.dtb");
+        folder = fresh.Path() / "cache";
+        knihy::test::WriteCatalogue(path, books);
+        if (!tail.empty())
+            WriteBytes(path, ReadBytes(path) + tail);
+    }
+
     // The offsets the load of `file` lists, in file order.
     static std::vector<std::uint32_t> Offsets(const std::string& file)
     {
@@ -272,9 +283,7 @@ TEST_F(OrderCacheTest, AnythingThatDoesNotMatchIsIgnored)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TemporaryDirectory fresh;
-        path = fresh.File("Knihy.dtb");
-        folder = fresh.Path() / "cache";
-        knihy::test::WriteCatalogue(path, books);
+        StartOver(fresh);
         StartOn(path);
         c.change(*this);
         const std::size_t count = Offsets(path).size();
@@ -375,10 +384,7 @@ TEST_F(OrderCacheTest, ABookAddedAfterAKeptStartLandsWhereTheWalkPutsIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TemporaryDirectory fresh;
-        path = fresh.File("Knihy.dtb");
-        folder = fresh.Path() / "cache";
-        knihy::test::WriteCatalogue(path, books);
-        WriteBytes(path, ReadBytes(path) + c.tail);
+        StartOver(fresh, c.tail);
         const std::string walked = fresh.File("walked.dtb");
         WriteBytes(walked, ReadBytes(path));
         StartOn(path);
