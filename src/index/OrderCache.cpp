@@ -24,9 +24,10 @@ namespace knihy::index {
 namespace {
 
 // The file: Magic, FormatVersion, the stamp (texts as a 32-bit length and
-// their bytes; the program's version first), the count of offsets and the offsets, the count of tie
-// marks (none or one per offset) and the marks, eight to a byte from its lowest bit, then the
-// checksum of every byte before it. Numbers are little-endian.
+// their bytes; the program's version first), the count of offsets and the
+// offsets, the count of tie marks (none or one per offset) and the marks,
+// eight to a byte from its lowest bit, then the checksum of every byte before
+// it. Numbers are little-endian.
 constexpr std::string_view Magic = "KNIHYORD";
 constexpr std::uint32_t FormatVersion = 3;
 // Longer names than these are no locale's or collation's.
