@@ -436,17 +436,24 @@ TEST_F(OrderCacheTest, ACacheCutShortOrChangedAnywhereIsRefused)
     for (std::size_t size = 0; size < whole.size(); ++size) {
         WriteBytes(file, whole.substr(0, size));
         ASSERT_FALSE(cache.Read(*stamp, listed)) << "cut to " << size;
+        ASSERT_FALSE(cache.ReadKept(*stamp)) << "cut to " << size;
     }
     for (std::size_t k = 0; k < whole.size(); ++k) {
         std::string changed = whole;
         changed[k] = static_cast<char>(changed[k] ^ 0x01);
         WriteBytes(file, changed);
         ASSERT_FALSE(cache.Read(*stamp, listed)) << "byte " << k;
+        ASSERT_FALSE(cache.ReadKept(*stamp)) << "byte " << k;
     }
     WriteBytes(file, whole + "x");
     EXPECT_FALSE(cache.Read(*stamp, listed));
+    EXPECT_FALSE(cache.ReadKept(*stamp));
     WriteBytes(file, whole);
     EXPECT_EQ(cache.Read(*stamp, listed), first.order);
+    const auto kept = cache.ReadKept(*stamp);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->order, first.order);
+    EXPECT_EQ(kept->stamp, *stamp);
 }
 
 TEST_F(OrderCacheTest, ACacheThatCannotBeWrittenChangesNothing)
