@@ -37,7 +37,7 @@ bool StoredAlike(const catalogue::Kniha& a, const catalogue::Kniha& b)
 // Whether each of `sorted` (record offsets in increasing order) that starts
 // in the piece of the file from `from` on, `size` bytes long, holds a live
 // book; `bytes` are the file's from `from` on, `available` of them.
-bool HoldBooks(const std::vector<std::uint32_t>& sorted, std::uint64_t from,
+bool HoldBooks(const OrderCache::Kept::Offsets& sorted, std::uint64_t from,
                const unsigned char* bytes, std::size_t size, std::size_t available)
 {
     auto offset = std::lower_bound(sorted.begin(), sorted.end(), from,
@@ -74,7 +74,7 @@ void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsO
 {
     const bool keeping = opened && keepsOrder && startOrder_.IsOn();
     std::optional<OrderCache::Stamp> stamp;
-    // Whether the stamp was taken before the walk, for a kept order.
+    // Whether the file's bytes were read for the stamp already.
     bool stamped = false;
     if (keeping && TakeKeptOrder(progress, stamp, stamped))
         return;
@@ -129,33 +129,19 @@ void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsO
     const auto books = static_cast<std::uint64_t>(Count());
     if (stamp && (stamp->size != file_.Size() || books < 2))
         stamp.reset();
-    bool tookKeptOrder = false;
-    // An order checked before the walk did not match; the walk's list does
-    // not change that.
-    if (stamp && !stamped) {
-        std::vector<std::uint32_t> listed = index_.Offsets();
-        if (!std::is_sorted(listed.begin(), listed.end()))
-            std::sort(listed.begin(), listed.end());
-        std::vector<bool> ties;
-        if (const auto order = startOrder_.Read(*stamp, listed, &ties)) {
-            index_.FinishLoadInOrder(*order, ties);
-            tookKeptOrder = true;
-        }
+    const bool sorts = progress && books > 1;
+    if (sorts)
+        progress(LoadStage::Sorting, 0, books);
+    index_.FinishLoad();
+    if (sorts)
+        progress(LoadStage::Sorting, books, books);
+    if (stamp) {
+        (void)startOrder_.Write(*stamp, index_.Offsets(), index_.Ties());
+        // The copies written, several times what the index keeps, would
+        // otherwise stay with the allocator.
+        if (books >= static_cast<std::uint64_t>(RecordSorter::LargeSort))
+            platform::ReturnFreedMemory();
     }
-    if (!tookKeptOrder) {
-        const bool sorts = progress && books > 1;
-        if (sorts)
-            progress(LoadStage::Sorting, 0, books);
-        index_.FinishLoad();
-        if (sorts)
-            progress(LoadStage::Sorting, books, books);
-        if (stamp)
-            (void)startOrder_.Write(*stamp, index_.Offsets(), index_.Ties());
-    }
-    // The kept order's passing copies, several times what the index keeps,
-    // would otherwise stay with the allocator, as a sort's would.
-    if (stamp && books >= static_cast<std::uint64_t>(RecordSorter::LargeSort))
-        platform::ReturnFreedMemory();
 }
 
 bool BookShelf::TakeKeptOrder(const LoadProgress& progress, std::optional<OrderCache::Stamp>& stamp,

@@ -5,7 +5,6 @@
 #include "CatalogueFile.h"
 #include "File.h"
 #include "FileIdentity.h"
-#include "LargePages.h"
 #include "OutputFile.h"
 #include "Processors.h"
 #include "ProgramVersion.h"
@@ -156,7 +155,7 @@ OrderCache::Stamp TakeStamp(Reader& reader)
 // Whether `sorted`, offsets in increasing order, could all be records of a
 // catalogue of `size` bytes: each after the header, whole inside the file,
 // and none closer to the next than the shortest record.
-bool FitACatalogue(const std::vector<std::uint32_t>& sorted, std::uint64_t size)
+bool FitACatalogue(const OrderCache::Kept::Offsets& sorted, std::uint64_t size)
 {
     std::uint64_t earliest = catalogue::CatalogueFile::HeaderSize;
     for (const std::uint32_t offset : sorted) {
@@ -167,24 +166,13 @@ bool FitACatalogue(const std::vector<std::uint32_t>& sorted, std::uint64_t size)
     return earliest <= size;
 }
 
-// `count` zeros, in large pages where the system has them: a kept order is
-// filled once from end to end, and a fault every 4 KiB costs more than that.
-template <typename T>
-std::vector<T> LargeVector(std::size_t count)
+// `offsets` in increasing order, in `sorted`: a radix sort, eleven bits a
+// pass, with room for its passes from `arena`.
+void SortCopy(const OrderCache::Kept::Offsets& offsets, OrderCache::Kept::Offsets& sorted,
+              KeyArena& arena)
 {
-    std::vector<T> items;
-    items.reserve(count);
-    platform::AdviseLargePages(items.data(), count * sizeof(T));
-    items.resize(count);
-    return items;
-}
-
-// `offsets` in increasing order: a radix sort, eleven bits a pass.
-std::vector<std::uint32_t> SortedCopy(const std::vector<std::uint32_t>& offsets)
-{
-    std::vector<std::uint32_t> sorted = LargeVector<std::uint32_t>(offsets.size());
-    std::copy(offsets.begin(), offsets.end(), sorted.begin());
-    std::vector<std::uint32_t> other = LargeVector<std::uint32_t>(offsets.size());
+    sorted.assign(offsets.begin(), offsets.end());
+    OrderCache::Kept::Offsets other(offsets.size(), KeyArena::Allocator<std::uint32_t>(&arena));
     for (const int shift : {0, 11, 22}) {
         std::array<std::size_t, 2048> starts{};
         for (const std::uint32_t offset : sorted)
@@ -196,7 +184,6 @@ std::vector<std::uint32_t> SortedCopy(const std::vector<std::uint32_t>& offsets)
             other[starts[(offset >> shift) & 2047U]++] = offset;
         sorted.swap(other);
     }
-    return sorted;
 }
 
 } // namespace
@@ -317,46 +304,28 @@ std::filesystem::path OrderCache::FileFor(const Stamp& stamp) const
     return folder_ / name;
 }
 
-std::optional<std::vector<std::uint32_t>> OrderCache::Read(const Stamp& stamp,
-                                                           const std::vector<std::uint32_t>& listed,
-                                                           std::vector<bool>* ties) const
-{
-    if (ties != nullptr)
-        ties->clear();
-    std::optional<Kept> kept = ReadChecked(stamp, &listed);
-    if (!kept)
-        return std::nullopt;
-    if (ties != nullptr)
-        *ties = std::move(kept->ties);
-    return std::move(kept->order);
-}
-
 std::optional<OrderCache::Kept> OrderCache::ReadKept(const Stamp& stamp) const
-{
-    return ReadChecked(stamp, nullptr);
-}
-
-std::optional<OrderCache::Kept>
-OrderCache::ReadChecked(const Stamp& stamp, const std::vector<std::uint32_t>* listed) const
 {
     if (folder_.empty())
         return std::nullopt;
     platform::File file;
     if (file.OpenReadOnly(Utf8(FileFor(stamp))))
         return std::nullopt;
-    // No file of the right stamp is longer than this: the offsets listed,
-    // or as many records as the catalogue could hold.
-    const std::uint64_t most = listed != nullptr ? listed->size() : stamp.size / ShortestRecord;
+    // No file of the right stamp is longer than one with as many records as
+    // the catalogue could hold.
+    const std::uint64_t most = stamp.size / ShortestRecord;
     const std::uint64_t longest = LongestHead + 4 + 4 * most + MarkBytes(most) + 8;
     const std::int64_t size = file.Size();
-    if (size < 0 || static_cast<std::uint64_t>(size) > longest)
+    if (size < 8 || static_cast<std::uint64_t>(size) > longest)
         return std::nullopt;
-    std::vector<char> bytes = LargeVector<char>(static_cast<std::size_t>(size));
-    if (file.ReadAt(bytes.data(), bytes.size(), 0) != size || bytes.size() < 8)
+    Kept kept;
+    const auto length = static_cast<std::size_t>(size);
+    char* const bytes = static_cast<char*>(kept.arena->Take(length, 8));
+    if (file.ReadAt(bytes, length, 0) != size)
         return std::nullopt;
 
-    const std::string_view body(bytes.data(), bytes.size() - 8);
-    Reader tail(std::string_view(bytes.data(), bytes.size()).substr(body.size()));
+    const std::string_view body(bytes, length - 8);
+    Reader tail(std::string_view(bytes, length).substr(body.size()));
     if (tail.Get64() != ChecksumOf(body))
         return std::nullopt;
     if (body.substr(0, Magic.size()) != Magic)
@@ -364,29 +333,23 @@ OrderCache::ReadChecked(const Stamp& stamp, const std::vector<std::uint32_t>* li
     Reader reader(body.substr(Magic.size()));
     if (reader.Get32() != FormatVersion)
         return std::nullopt;
-    Kept kept;
     kept.stamp = TakeStamp(reader);
     kept.stamp.place = stamp.place; // the file's name holds it
-    // Without a list, the checksum is the caller's to compare.
     Stamp wanted = stamp;
-    if (listed == nullptr)
-        wanted.checksum = kept.stamp.checksum;
+    wanted.checksum = kept.stamp.checksum;
     const std::uint32_t count = reader.Get32();
     if (!reader.Ok() || !(kept.stamp == wanted) || count > most ||
-        (listed != nullptr && count != listed->size()) ||
         reader.Rest().size() < 4 * static_cast<std::size_t>(count) + 4)
         return std::nullopt;
 
-    kept.order = LargeVector<std::uint32_t>(count);
+    kept.order.resize(count);
     for (std::uint32_t& offset : kept.order)
         offset = reader.Get32();
     const std::uint32_t marks = reader.Get32();
     if ((marks != 0 && marks != count) || reader.Rest().size() != MarkBytes(marks))
         return std::nullopt;
-    // Each listed offset exactly once: sorted, the order is the list. Without
-    // a list, the offsets of distinct records that fit the catalogue.
-    kept.sorted = SortedCopy(kept.order);
-    if (listed != nullptr ? kept.sorted != *listed : !FitACatalogue(kept.sorted, stamp.size))
+    SortCopy(kept.order, kept.sorted, *kept.arena);
+    if (!FitACatalogue(kept.sorted, stamp.size))
         return std::nullopt;
     if (marks != 0) {
         const std::string_view bits = reader.Rest();

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "KeyArena.h"
 #include "LocaleCollator.h"
 #include "SortColumn.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -88,30 +90,27 @@ public:
                              const PieceCheck& check = {}, bool* passed = nullptr);
 
     // An order as a file keeps it: the stamp it was kept for, the offsets in
-    // order and in increasing order, and the marks of ties (or none).
+    // order and in increasing order, and the marks of ties (or none). Its
+    // memory is mapped for it and given back whole with it, so that none
+    // of it stays with the allocator.
     struct Kept
     {
+        using Offsets = std::vector<std::uint32_t, KeyArena::Allocator<std::uint32_t>>;
+
         Stamp stamp;
-        std::vector<std::uint32_t> order;
-        std::vector<std::uint32_t> sorted;
+        std::unique_ptr<KeyArena> arena = std::make_unique<KeyArena>();
+        Offsets order{KeyArena::Allocator<std::uint32_t>(arena.get())};
+        Offsets sorted{KeyArena::Allocator<std::uint32_t>(arena.get())};
         std::vector<bool> ties;
     };
 
-    // The order kept for `stamp`, when there is one for exactly that stamp,
-    // whole and undamaged, and it holds each of `listed` (the offsets the
-    // load found, in increasing order) exactly once and nothing else.
-    // Otherwise empty. `ties`, when given, gets the marks kept with the
-    // order, or none.
-    std::optional<std::vector<std::uint32_t>> Read(const Stamp& stamp,
-                                                   const std::vector<std::uint32_t>& listed,
-                                                   std::vector<bool>* ties = nullptr) const;
-    // The order kept for a catalogue of `stamp` in all but the checksum, for
-    // a start that has not walked the file, whole and undamaged: the caller
-    // compares the kept stamp's checksum with the file's. Instead of being
-    // the listed offsets, the order must be offsets of records that could all
-    // lie in a catalogue of the stamp's size, at most once each, none closer
-    // to the next than the shortest record; whether each holds a book is the
-    // caller's to check in the file's bytes.
+    // The order kept for a catalogue of `stamp` in all but the checksum,
+    // whole and undamaged, for a start that has not walked the file: the
+    // caller compares the kept stamp's checksum with the file's. The order
+    // must be offsets of records that could all lie in a catalogue of the
+    // stamp's size, at most once each, none closer to the next than the
+    // shortest record; whether each holds a book is the caller's to check
+    // in the file's bytes (see TakeChecksum).
     std::optional<Kept> ReadKept(const Stamp& stamp) const;
 
     // Keeps `order` for `stamp`, in place of any order kept for the same
@@ -130,8 +129,6 @@ public:
     std::filesystem::path FileFor(const Stamp& stamp) const;
 
 private:
-    std::optional<Kept> ReadChecked(const Stamp& stamp,
-                                    const std::vector<std::uint32_t>* listed) const;
     void RemoveOthers(const Stamp& stamp) const;
 
     std::filesystem::path folder_;

@@ -135,36 +135,23 @@ void RecordIndex::FinishLoad()
         SortRange(0, Count() - 1);
 }
 
-void RecordIndex::FinishLoadInOrder(const std::vector<std::uint32_t>& order,
-                                    const std::vector<bool>& ties)
+void RecordIndex::LoadInOrder(std::span<const std::uint32_t> order, const std::vector<bool>& ties)
 {
-    if (order.size() != OrderList.size()) {
-        FinishLoad();
-        return;
-    }
-    OrderList.shrink_to_fit();
+    // The order list and the nodes are filled once from end to end: large
+    // pages spare them a fault every 4 KiB. Both are taken before a node is
+    // linked, so that running out of memory leaves the index empty.
+    OrderList.reserve(order.size());
+    platform::AdviseLargePages(OrderList.data(), OrderList.capacity() * sizeof(KnihaNode*));
+    pool_.Reserve(order.size());
     const bool tiesKept = ties.size() == order.size();
     for (std::size_t k = 0; k < order.size(); ++k) {
-        OrderList[k]->Offset = order[k];
-        OrderList[k]->TiesPrevious = tiesKept && k > 0 && ties[k];
+        KnihaNode* node = NewNode();
+        node->Offset = order[k];
+        InsertNode(node);
+        node->TiesPrevious = tiesKept && k > 0 && ties[k];
     }
     sorter_.SetTiesKnown(tiesKept);
     Loaded = true;
-}
-
-void RecordIndex::LoadInOrder(const std::vector<std::uint32_t>& order,
-                              const std::vector<bool>& ties)
-{
-    // The order list and the nodes are filled once from end to end: large
-    // pages spare them a fault every 4 KiB.
-    if (OrderList.capacity() < OrderList.size() + order.size()) {
-        OrderList.reserve(OrderList.size() + order.size());
-        platform::AdviseLargePages(OrderList.data(), OrderList.capacity() * sizeof(KnihaNode*));
-    }
-    pool_.Reserve(order.size());
-    for (const std::uint32_t offset : order)
-        AddLoadedOffset(offset);
-    FinishLoadInOrder(order, ties);
 }
 
 std::vector<bool> RecordIndex::Ties() const

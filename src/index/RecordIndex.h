@@ -6,6 +6,7 @@
 #include "RecordSorter.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace knihy::index {
@@ -63,17 +64,12 @@ public:
     // Ends the load: from now on every insertion sorts, and a catalogue of
     // more than one book is sorted once by the sort column.
     void FinishLoad();
-    // Ends the load with the nodes holding `order`, the order an earlier
-    // start gave the same bytes (see OrderCache), which must hold exactly the
-    // loaded offsets: nothing is sorted or read. An order of another length
-    // is not taken, and the load ends as FinishLoad ends it. `ties`, when it
-    // holds one mark per entry, are the marks of that order (see Ties).
-    void FinishLoadInOrder(const std::vector<std::uint32_t>& order,
-                           const std::vector<bool>& ties = {});
-    // The whole load of an index that is empty and loading, from the order an
-    // earlier start gave the same bytes: one node for each of `order`, in that
-    // order, then FinishLoadInOrder. Nothing is walked, read or sorted.
-    void LoadInOrder(const std::vector<std::uint32_t>& order, const std::vector<bool>& ties = {});
+    // The whole load of an empty index from `order`, the order an earlier
+    // start gave the same bytes (see OrderCache): one node for each offset,
+    // linked in that order, and the load ended. Nothing is walked, read or
+    // sorted. `ties`, when it holds one mark per entry, are the marks of that
+    // order (see Ties).
+    void LoadInOrder(std::span<const std::uint32_t> order, const std::vector<bool>& ties = {});
     // The offsets the nodes hold, in order-list order.
     std::vector<std::uint32_t> Offsets() const;
     // Whether each entry sorts equal to the one before it (the first never

@@ -298,7 +298,9 @@ TEST_F(OrderCacheTest, AnythingThatDoesNotMatchIsIgnored)
 // A cache whose own bytes are whole but whose order is not one the
 // catalogue could have: refused though its checksum holds. A start that
 // finds its stamp walks nothing, so it checks the kept offsets against the
-// bytes themselves: each must hold a listed book, once.
+// bytes themselves: each must hold a live book, once. (Whether the order
+// leaves a book out only a walk could tell; the stamp's checksum of every
+// byte of the catalogue stands for it.)
 TEST_F(OrderCacheTest, AnOrderThatIsNotTheListedOffsetsIsRefused)
 {
     // A deleted book at the end, which the load walks over.
@@ -309,7 +311,7 @@ TEST_F(OrderCacheTest, AnOrderThatIsNotTheListedOffsetsIsRefused)
     auto stamp = OrderCache::StampOf(path, knihy::test::Slovak(), SortColumn::Autor);
     ASSERT_TRUE(stamp);
     const OrderCache cache(folder);
-    ASSERT_TRUE(cache.Read(*stamp, listed));
+    ASSERT_TRUE(cache.ReadKept(*stamp));
 
     const auto changed = [&first](std::size_t at, std::uint32_t offset) {
         std::vector<std::uint32_t> order = first.order;
@@ -335,24 +337,17 @@ TEST_F(OrderCacheTest, AnOrderThatIsNotTheListedOffsetsIsRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(cache.Write(*stamp, c.order));
-        EXPECT_FALSE(cache.Read(*stamp, listed));
         const Start start = StartOn(path);
         EXPECT_EQ(start.reads, listed.size());
         EXPECT_EQ(start.order, first.order);
     }
-    // One fewer: the walk tells, but a start that walks nothing takes the
-    // order its stamp names (the checksums stand for the walk there).
-    std::vector<std::uint32_t> fewer = first.order;
-    fewer.pop_back();
-    ASSERT_TRUE(cache.Write(*stamp, fewer));
-    EXPECT_FALSE(cache.Read(*stamp, listed));
-
     // Kept under another stamp: each part counts.
     const auto other = [&](auto change) {
         OrderCache::Stamp changed = *stamp;
         change(changed);
         ASSERT_TRUE(cache.Write(changed, first.order));
-        EXPECT_FALSE(cache.Read(*stamp, listed));
+        const auto kept = cache.ReadKept(*stamp);
+        EXPECT_TRUE(!kept || !(kept->stamp == *stamp));
         EXPECT_EQ(StartOn(path).reads, listed.size());
     };
     other([](OrderCache::Stamp& s) { s.collation += ".1"; });
@@ -427,7 +422,6 @@ TEST_F(OrderCacheTest, AnotherCollationSortsAgain)
 TEST_F(OrderCacheTest, ACacheCutShortOrChangedAnywhereIsRefused)
 {
     const Start first = StartOn(path);
-    const std::vector<std::uint32_t> listed = Offsets(path);
     const auto stamp = OrderCache::StampOf(path, knihy::test::Slovak(), SortColumn::Autor);
     ASSERT_TRUE(stamp);
     const OrderCache cache(folder);
@@ -435,24 +429,20 @@ TEST_F(OrderCacheTest, ACacheCutShortOrChangedAnywhereIsRefused)
     const std::string whole = ReadBytes(file);
     for (std::size_t size = 0; size < whole.size(); ++size) {
         WriteBytes(file, whole.substr(0, size));
-        ASSERT_FALSE(cache.Read(*stamp, listed)) << "cut to " << size;
         ASSERT_FALSE(cache.ReadKept(*stamp)) << "cut to " << size;
     }
     for (std::size_t k = 0; k < whole.size(); ++k) {
         std::string changed = whole;
         changed[k] = static_cast<char>(changed[k] ^ 0x01);
         WriteBytes(file, changed);
-        ASSERT_FALSE(cache.Read(*stamp, listed)) << "byte " << k;
         ASSERT_FALSE(cache.ReadKept(*stamp)) << "byte " << k;
     }
     WriteBytes(file, whole + "x");
-    EXPECT_FALSE(cache.Read(*stamp, listed));
     EXPECT_FALSE(cache.ReadKept(*stamp));
     WriteBytes(file, whole);
-    EXPECT_EQ(cache.Read(*stamp, listed), first.order);
     const auto kept = cache.ReadKept(*stamp);
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->order, first.order);
+    EXPECT_EQ(std::vector<std::uint32_t>(kept->order.begin(), kept->order.end()), first.order);
     EXPECT_EQ(kept->stamp, *stamp);
 }
 
