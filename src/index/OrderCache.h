@@ -20,8 +20,9 @@ namespace knihy::index {
 // the program's own (one per catalogue file, in a folder such as the user's
 // cache folder) so that a start on the same unchanged catalogue sorts
 // nothing. The order depends only on the catalogue's bytes, the collation
-// and the sort column; the file holds exactly these, then the record offsets
-// in order and which of them sort equal to the one before (one bit each,
+// and the sort column; the file holds these (and the program's version and
+// the catalogue's time of writing, see Stamp), then the record offsets in
+// order and which of them sort equal to the one before (one bit each,
 // see RecordIndex::Ties), then a checksum of its own bytes, and nothing of
 // the books. A kept order stands for the walk through the records too: it
 // holds the very offsets the walk lists in those bytes, so that a start that
