@@ -256,6 +256,62 @@ void BM_AddOneBook(benchmark::State& state)
 }
 BENCHMARK(BM_AddOneBook)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Adding the first book after a start that took its kept order, which walked
+// nothing: the append first finds where the records end by a walk of their
+// length words. Each iteration starts again on the catalogue as it was.
+void BM_AddFirstBookAfterKeptStart(benchmark::State& state)
+{
+    CatalogueCopy copy(".add-first");
+    if (!copy.Made()) {
+        state.SkipWithError("the catalogue cannot be copied");
+        return;
+    }
+    const std::filesystem::path folder = copy.Path() + ".order-cache";
+    std::error_code unused;
+    std::filesystem::remove_all(folder, unused);
+    const std::uintmax_t size = std::filesystem::file_size(copy.Path());
+    const auto written = std::filesystem::last_write_time(copy.Path());
+    {
+        BookShelf first;
+        first.KeepStartOrderIn(folder);
+        if (first.Load(copy.Path()) != OpenStatus::Ok) {
+            state.SkipWithError("the catalogue cannot be loaded");
+            return;
+        }
+    }
+    knihy::bench::CatalogueGenerator generator(0xB00C);
+    knihy::catalogue::Kniha book;
+    double sorted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::resize_file(copy.Path(), size);
+        std::filesystem::last_write_time(copy.Path(), written);
+        auto catalogue = std::make_unique<BookShelf>();
+        catalogue->KeepStartOrderIn(folder);
+        if (catalogue->Load(copy.Path()) != OpenStatus::Ok) {
+            state.SkipWithError("the catalogue cannot be loaded");
+            break;
+        }
+        // Reads at the start mean that it sorted: not the start measured.
+        sorted = static_cast<double>(catalogue->File().ReadCount());
+        generator.Next(book);
+        state.ResumeTiming();
+        if (!catalogue->Add(book).Ok()) {
+            state.SkipWithError("the book could not be added");
+            break;
+        }
+        state.PauseTiming();
+        catalogue.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(folder, unused);
+    state.counters["start_reads"] = sorted;
+}
+BENCHMARK(BM_AddFirstBookAfterKeptStart)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 // Deleting one book: the check of its record, the synced status byte and
 // the node taken out without a sort, at positions spread over the list.
 void BM_DeleteOneBook(benchmark::State& state)
