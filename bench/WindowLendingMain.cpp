@@ -3,7 +3,8 @@
 // catalogue, on Qt's offscreen platform: the command's whole handler (the
 // dialog made, answered at once and closed, the loan stored and synced, the
 // row and the details shown again) timed in wall and CPU time, and the list
-// checked not to be rebuilt or re-sorted by it.
+// checked not to be rebuilt or re-sorted by it; then every row's loan mark
+// shown again, as after the start.
 //
 //     knihy-bench-window-lending --catalogue Knihy.dtb [--rounds 20]
 //
@@ -84,6 +85,11 @@ int main(int argc, char* argv[])
         MessageBox::SetNextAnswer(QMessageBox::Yes);
         Timed(round == 0 ? firstRound : give, [&form] { form.Lending().ReturnSelected(); });
     }
+    // Every row's mark shown again, as when the loans are first shown after
+    // the start and whenever another window changed them.
+    CommandFigures refresh;
+    for (int round = 0; round < rounds; ++round)
+        refresh.Time([&form] { form.Lending().RefreshLoans(); });
     const std::size_t loans = form.Lending().Desk().Loans().size();
     std::printf("%d books listed, %d rounds: lend median %.1f ms (CPU %.1f ms), return median "
                 "%.1f ms (CPU %.1f ms); loans made %zu, all returned %s; list rebuilt or "
@@ -91,5 +97,7 @@ int main(int argc, char* argv[])
                 count, rounds, lend.MedianWall(), lend.MedianCpu(), give.MedianWall(),
                 give.MedianCpu(), loans, form.Lending().Desk().OpenLoans().empty() ? "yes" : "no",
                 rebuilt, form.Books().SortedBy() == sortedBy ? "unchanged" : "CHANGED");
+    std::printf("every row's loan mark shown again: median %.1f ms (CPU %.1f ms)\n",
+                refresh.MedianWall(), refresh.MedianCpu());
     return 0;
 }

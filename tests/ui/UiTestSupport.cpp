@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QScreen>
 
 #include <string>
 
@@ -165,6 +166,16 @@ QList<int> SelectedRows(const TMainForm& form)
          Named<BookListView>(form, "ListViewZoznam")->selectionModel()->selectedRows())
         rows << index.row();
     return rows;
+}
+
+QImage ShownList(const TMainForm& form)
+{
+    const auto* list = Named<BookListView>(form, "ListViewZoznam");
+    QTest::qWait(50);
+    const QPoint place = list->mapTo(&form, QPoint(0, 0));
+    return form.screen()
+        ->grabWindow(form.winId(), place.x(), place.y(), list->width(), list->height())
+        .toImage();
 }
 
 QPoint RowPoint(const TMainForm& form, int row)

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -113,6 +114,10 @@ extern const QStringList ByRok;
 QStringList Column(const TMainForm& form, int column);
 // The rows of the book list that are selected.
 QList<int> SelectedRows(const TMainForm& form);
+// The book list's pixels as the window last painted them: what the user
+// sees, not a fresh rendering of the list. Whatever a change asked to
+// repaint is painted before the pixels are taken.
+QImage ShownList(const TMainForm& form);
 // A point inside `row` of the book list, in its viewport.
 QPoint RowPoint(const TMainForm& form, int row);
 // Clicks the middle of a column's header, as a person does to sort by it.

@@ -296,6 +296,32 @@ void BookListView::setSelection(const QRect& rect, QItemSelectionModel::Selectio
                              command);
 }
 
+void BookListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& /*roles*/)
+{
+    // Qt's item views unite the rectangle of each changed cell, one model
+    // index apiece: five million of them when the loans mark every row of a
+    // million books. The rows here are of one height and as wide as the
+    // viewport, so the changed rows on screen are one band.
+    if (!topLeft.isValid() || !bottomRight.isValid())
+        return;
+    if (isVisible()) {
+        const int top = std::max(topLeft.row(), FirstRow());
+        const int bottom = std::min(bottomRight.row(), FirstRow() + VisibleRows());
+        if (top <= bottom)
+            viewport()->update(RowRect(top).united(RowRect(bottom)));
+    }
+    // What the item views tell screen readers of it.
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setFirstColumn(topLeft.column());
+        event.setLastRow(bottomRight.row());
+        event.setLastColumn(bottomRight.column());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 QRegion BookListView::visualRegionForSelection(const QItemSelection& selection) const
 {
     const int first = FirstRow();

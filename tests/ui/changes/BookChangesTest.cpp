@@ -101,19 +101,6 @@ std::vector<Book> ManyBooks()
     return books;
 }
 
-// The list's pixels as the window last painted them: what the user sees,
-// not a fresh rendering of the list.
-QImage ShownList(const TMainForm& form)
-{
-    const auto* list = Named<BookListView>(form, "ListViewZoznam");
-    // Whatever the change asked to repaint is painted before the pixels are taken.
-    QTest::qWait(50);
-    const QPoint place = list->mapTo(&form, QPoint(0, 0));
-    return form.screen()
-        ->grabWindow(form.winId(), place.x(), place.y(), list->width(), list->height())
-        .toImage();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Way)

@@ -131,6 +131,7 @@ private slots:
     void loanLineSaysTheDaysOverdueInSlovak();
     void menuCommandsAskForTheLoanWindows();
     void aReturnLeavesTheWindowAsAFreshStartShowsIt();
+    void aLoanFromAnotherWindowIsPaintedOnItsRow();
 
 private:
     // The window on the sample books, with the given loans made first.
@@ -720,6 +721,43 @@ void LendingActionsTest::aReturnLeavesTheWindowAsAFreshStartShowsIt()
     }
     QVERIFY2(returned == fresh, "the window after the return differs from a fresh start's; see "
                                 "screenshots/returned.png and fresh-start.png");
+}
+
+// A loan made in another window (Výpožičky) reaches the list as a change of
+// every row's mark: the lent book's row, not the selected one, is painted
+// again with its mark, as a fresh start paints it.
+void LendingActionsTest::aLoanFromAnotherWindowIsPaintedOnItsRow()
+{
+    std::uint32_t eva = 0;
+    Open([&](index::BookShelf&, lending::LoanDesk& desk) { eva = Register(desk, "Eva", "4.A"); });
+    Select(QStringLiteral("Čapek, Karel"));
+    QVERIFY(ShowActive(*form_));
+    Named<BookListView>(*form_, "ListViewZoznam")->setFocus();
+    const QImage before = ShownList(*form_);
+    const QStringList authors = Column(*form_, 0);
+    const auto lent = static_cast<std::int32_t>(
+        (authors.indexOf(QStringLiteral("Čapek, Karel")) + 2) % authors.size());
+    QVERIFY(form_->Lending()
+                .Desk()
+                .Lend(form_->Books().File(), form_->Books().OffsetAt(lent), eva, Today)
+                .Ok());
+    form_->Lending().RefreshLoans();
+    const QImage shown = ShownList(*form_);
+    QVERIFY(shown != before);
+
+    form_.reset();
+    Open();
+    Select(QStringLiteral("Čapek, Karel"));
+    QVERIFY(ShowActive(*form_));
+    Named<BookListView>(*form_, "ListViewZoznam")->setFocus();
+    const QImage fresh = ShownList(*form_);
+    if (shown != fresh) {
+        QDir().mkpath(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots"));
+        shown.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/lent-elsewhere.png"));
+        fresh.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/lent-fresh-start.png"));
+    }
+    QVERIFY2(shown == fresh, "the list after a loan made elsewhere differs from a fresh start's; "
+                             "see screenshots/lent-elsewhere.png and lent-fresh-start.png");
 }
 
 KNIHY_UI_TEST_MAIN(LendingActionsTest)
