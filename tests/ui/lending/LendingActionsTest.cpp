@@ -105,6 +105,20 @@ QLabel* LoanText(const TMainForm& form)
     return Named<QLabel>(form, "StaticTextPozicana");
 }
 
+// Whether `changed` is `fresh`, pixel for pixel; when it is not, both are
+// saved in the test's screenshots folder under the given names.
+bool SamePicture(const QImage& changed, const QImage& fresh, const char* changedName,
+                 const char* freshName)
+{
+    if (changed == fresh)
+        return true;
+    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/");
+    QDir().mkpath(folder);
+    changed.save(folder + QString::fromUtf8(changedName));
+    fresh.save(folder + QString::fromUtf8(freshName));
+    return false;
+}
+
 } // namespace
 
 class LendingActionsTest final : public QObject
@@ -714,13 +728,9 @@ void LendingActionsTest::aReturnLeavesTheWindowAsAFreshStartShowsIt()
     Open();
     Select(QStringLiteral("Čapek, Karel"));
     const QImage fresh = picture();
-    if (returned != fresh) {
-        QDir().mkpath(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots"));
-        returned.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/returned.png"));
-        fresh.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/fresh-start.png"));
-    }
-    QVERIFY2(returned == fresh, "the window after the return differs from a fresh start's; see "
-                                "screenshots/returned.png and fresh-start.png");
+    QVERIFY2(SamePicture(returned, fresh, "returned.png", "fresh-start.png"),
+             "the window after the return differs from a fresh start's; see "
+             "screenshots/returned.png and fresh-start.png");
 }
 
 // A loan made in another window (Výpožičky) reaches the list as a change of
@@ -751,13 +761,9 @@ void LendingActionsTest::aLoanFromAnotherWindowIsPaintedOnItsRow()
     QVERIFY(ShowActive(*form_));
     Named<BookListView>(*form_, "ListViewZoznam")->setFocus();
     const QImage fresh = ShownList(*form_);
-    if (shown != fresh) {
-        QDir().mkpath(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots"));
-        shown.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/lent-elsewhere.png"));
-        fresh.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/lent-fresh-start.png"));
-    }
-    QVERIFY2(shown == fresh, "the list after a loan made elsewhere differs from a fresh start's; "
-                             "see screenshots/lent-elsewhere.png and lent-fresh-start.png");
+    QVERIFY2(SamePicture(shown, fresh, "lent-elsewhere.png", "lent-fresh-start.png"),
+             "the list after a loan made elsewhere differs from a fresh start's; see "
+             "screenshots/lent-elsewhere.png and lent-fresh-start.png");
 }
 
 KNIHY_UI_TEST_MAIN(LendingActionsTest)
