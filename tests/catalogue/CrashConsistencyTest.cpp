@@ -90,9 +90,14 @@ TEST(CrashConsistency, EveryAcknowledgedBookSurvivesAKillAtAnyMoment)
         ASSERT_TRUE(run.started);
         ASSERT_EQ(run.first, Ready);
         ASSERT_TRUE(run.reaped);
+        // A file the adding process refused to add to is kept for reading.
+        const std::string kept = "crash-cycle-" + std::to_string(cycle) + ".dtb";
+        if (!run.Killed())
+            knihy::test::WriteBytes(kept, knihy::test::ReadBytes(path));
         ASSERT_TRUE(run.Killed()) << "the adding process ended by itself with " << run.status
                                   << " in cycle " << cycle
-                                  << " (10 and more: an append failed with that status + 10)";
+                                  << " (10 and more: an append failed with that status + 10); "
+                                  << "the file it found is kept as " << kept;
         const std::vector<std::uint32_t>& reported = run.reports;
         acknowledged += reported.size();
 
