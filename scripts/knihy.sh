@@ -88,12 +88,12 @@ windows_prefix() {
 
 # Builds the prefix from Debian's source packages, once, into the cache.
 build_windows_prefix() {
-    echo "No Windows toolchain prefix found: building Qt, ICU and GoogleTest for mingw-w64"
-    echo "from Debian's sources into $toolchain_cache/built. This takes about 25 minutes on"
+    echo "No Windows toolchain prefix found: building Qt, ICU, GoogleTest, YAZ and zint for mingw-w64"
+    echo "from Debian's sources into $toolchain_cache/built. This takes about 30 minutes on"
     echo "2 cores, once; later runs use the result."
     mkdir -p "$toolchain_cache/built"
     as_root env WORK="$toolchain_cache/work" JOBS="$jobs" \
-        STEPS="packages sources icu qt gtest helpers strip" \
+        STEPS="packages sources icu qt gtest yaz zint helpers strip" \
         "$repo/scripts/windows-toolchain/build-toolchain.sh" "$toolchain_cache/built/knihy-mingw"
     if [ "$(id -u)" -ne 0 ]; then
         as_root chown -R "$(id -u):$(id -g)" "$toolchain_cache"
