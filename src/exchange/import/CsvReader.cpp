@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CsvReader.h"
 
+#include "FormulaGuard.h"
+
 #include <array>
 
 namespace knihy::exchange {
@@ -46,6 +48,18 @@ bool CsvReader::Read(CsvRow& row)
 }
 
 bool CsvReader::ReadRow(CsvRow& row)
+{
+    if (!ReadFields(row))
+        return false;
+    // The apostrophe a writer put before a text a spreadsheet would compute.
+    for (std::size_t i = 0; i < row.kept; ++i) {
+        std::string& field = row.fields[i];
+        field.erase(0, FormulaGuard::Added(field));
+    }
+    return true;
+}
+
+bool CsvReader::ReadFields(CsvRow& row)
 {
     row.kept = 0;
     row.overlong.clear();

@@ -37,6 +37,9 @@ struct CsvRow
 // a comma, a semicolon or a tab, whichever the header row holds most of
 // outside quotes; rows ended by CR LF, LF or CR; fields in double quotes may
 // hold separators, line breaks and doubled quotes. Blank lines are skipped.
+// The apostrophe that CsvWriter puts before a text a spreadsheet would take
+// for a formula is removed (FormulaGuard), so that the program reads back
+// exactly the texts it wrote.
 class CsvReader final
 {
 public:
@@ -67,6 +70,8 @@ private:
     }
     // Reads one row with the chosen separator; false at the end of the file.
     bool ReadRow(CsvRow& row);
+    // The same with every field as it stands in the file.
+    bool ReadFields(CsvRow& row);
 
     static constexpr int NoLookahead = -2;
 
