@@ -47,6 +47,27 @@ bool CsvReader::Read(CsvRow& row)
     return false;
 }
 
+std::optional<SkippedRow> CsvReader::Check(const CsvRow& row, std::size_t columns) const
+{
+    SkippedRow problem;
+    problem.line = row.line;
+    if (row.unterminated) {
+        problem.reason = SkippedRow::Reason::UnterminatedQuote;
+    } else if (row.fieldCount != columns) {
+        problem.reason = SkippedRow::Reason::FieldCount;
+        problem.count = row.fieldCount;
+        problem.expected = columns;
+    } else if (row.strayQuote) {
+        problem.reason = SkippedRow::Reason::StrayQuote;
+    } else if (input_.GetEncoding() == InputText::Encoding::Cp1250 &&
+               InputText::Utf8Row(row.fields, row.kept)) {
+        problem.reason = SkippedRow::Reason::Utf8InCp1250;
+    } else {
+        return std::nullopt;
+    }
+    return problem;
+}
+
 bool CsvReader::ReadRow(CsvRow& row)
 {
     if (!ReadFields(row))

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "InputText.h"
+#include "SkippedRow.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,13 @@ public:
     // The next row; false at the end of the file.
     bool Read(CsvRow& row);
     char Delimiter() const noexcept { return delimiter_; }
+
+    // Why a row after the header is left out as a whole, the first reason
+    // found, or nothing: a quoted field open to the end of the file, another
+    // count of fields than the header's `columns`, a stray quote, or a row
+    // of a Windows-1250 file written in UTF-8 (InputText::Utf8Row). The
+    // import and the class list take their rows through this one check.
+    std::optional<SkippedRow> Check(const CsvRow& row, std::size_t columns) const;
 
 private:
     int Get()
