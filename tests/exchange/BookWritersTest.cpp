@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CategoryNames.h"
 #include "Cp1250Utf8.h"
+#include "CsvReader.h"
 #include "CsvWriter.h"
 #include "HtmlWriter.h"
 #include "JsonWriter.h"
@@ -17,11 +18,16 @@
 using knihy::catalogue::CategoryNames;
 using knihy::catalogue::Kniha;
 using knihy::exchange::Cp1250Utf8;
+using knihy::exchange::CsvReader;
+using knihy::exchange::CsvRow;
 using knihy::exchange::CsvWriter;
 using knihy::exchange::HtmlWriter;
+using knihy::exchange::InputText;
 using knihy::exchange::JsonWriter;
 using knihy::exchange::TextBuffer;
 using knihy::test::BookFields;
+using knihy::test::TemporaryDirectory;
+using knihy::test::WriteBytes;
 
 namespace {
 
@@ -94,6 +100,50 @@ TEST(CsvWriter, QuotesAFieldOnlyWhenItHoldsACommaAQuoteOrALineBreak)
     }
     EXPECT_EQ(Written([](TextBuffer& b) { CsvWriter(b).Cp1250Field("\"" + SlovakCp1250 + ","); }),
               "\"\"\"" + SlovakUtf8 + ",\"");
+}
+
+// A text a spreadsheet would compute gets an apostrophe in front, inside the
+// quotes when there are any; one that starts with apostrophes before such a
+// character gets one more; any other text, "'Tis" included, stays as it is.
+// The import's CSV reader takes every cell back to the very text.
+TEST(CsvWriter, GuardsTextsASpreadsheetWouldRunAsFormulasAndTheReaderUndoesIt)
+{
+    const std::vector<Escape> cases = {
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        {"=HYPERLINK(\"http://x\";\"klik\")", "\"'=HYPERLINK(\"\"http://x\"\";\"\"klik\"\")\""},
+        {"+421 905 123", "'+421 905 123"},
+        {"-ism", "'-ism"},
+        {"-2+3+cmd|' /C calc'!A0", "'-2+3+cmd|' /C calc'!A0"},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"\t=1", "'\t=1"},
+        {"\r\n=1", "\"'\r\n=1\""},
+        {"=1,2", "\"'=1,2\""},
+        {"'=1", "''=1"},
+        {"'''-x", "''''-x"},
+        {"'Tis", "'Tis"},
+        {"'", "'"},
+        {"''", "''"},
+        {"a=b", "a=b"},
+        {" =1", " =1"},
+        {"\n=1", "\"\n=1\""},
+    };
+    TemporaryDirectory dir;
+    for (const Escape& c : cases) {
+        SCOPED_TRACE(c.in);
+        const std::string cell = Written([&](TextBuffer& b) { CsvWriter(b).Cp1250Field(c.in); });
+        EXPECT_EQ(cell, c.out);
+        EXPECT_EQ(Written([&](TextBuffer& b) { CsvWriter(b).Utf8Field(c.in); }), c.out);
+
+        WriteBytes(dir.File("a.csv"), "x\r\n" + cell + "\r\n");
+        InputText input;
+        ASSERT_FALSE(input.Open(dir.File("a.csv")));
+        CsvReader reader(input);
+        CsvRow row;
+        ASSERT_TRUE(reader.ReadHeader(row));
+        ASSERT_TRUE(reader.Read(row));
+        ASSERT_EQ(row.kept, 1U);
+        EXPECT_EQ(row.fields[0], c.in);
+    }
 }
 
 TEST(JsonWriter, EscapesWhatAStringCannotHold)

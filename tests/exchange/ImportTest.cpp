@@ -385,6 +385,42 @@ TEST_F(ImportTest, DecidesTheEncodingByWhatMostOfTheFileIs)
               "line 3: Autor holds the byte 0xE1, which is not UTF-8");
 }
 
+// The rows of a file in the other encoding go through the class list's rule
+// (CsvReader::Check): a UTF-8 row in a Windows-1250 file is left out whole
+// instead of stored as "JĂˇn"; Windows-1250 that happens to make UTF-8
+// stays; a Windows-1250 row in a UTF-8 file is a stray byte.
+TEST_F(ImportTest, LeavesOutARowInTheOtherEncoding)
+{
+    const ImportPreview cp1250 = Preview("Autor;N\xE1zov\r\n"
+                                         "\xC8\xE1\xE8\xEDk \xDA\xF2\xE9\xE8;Kniha\r\n"
+                                         "J\xC3\xA1n Nov\xC3\xA1k;Kniha\r\n"
+                                         "P\xED\x9A\x9D"
+                                         "ala;Kniha\r\n"
+                                         "\xEF\xBB\xBF"
+                                         "Eva;Kniha\r\n");
+    ASSERT_FALSE(cp1250.failed) << cp1250.message;
+    EXPECT_EQ(cp1250.encoding, knihy::exchange::InputText::Encoding::Cp1250);
+    ASSERT_EQ(cp1250.books.size(), 2U);
+    EXPECT_EQ(cp1250.books[0].autor, "\xC8\xE1\xE8\xEDk \xDA\xF2\xE9\xE8");
+    EXPECT_EQ(cp1250.books[1].autor, "P\xED\x9A\x9D"
+                                     "ala");
+    ASSERT_EQ(cp1250.skipped.size(), 2U);
+    for (const SkippedRow& row : cp1250.skipped)
+        EXPECT_EQ(row.reason, Reason::Utf8InCp1250) << Importer::Describe(row);
+    EXPECT_EQ(cp1250.skipped[0].line, 3U);
+    EXPECT_EQ(cp1250.skipped[1].line, 5U);
+    EXPECT_EQ(Importer::Describe(cp1250.skipped[0]),
+              "line 3: the row is UTF-8 in a Windows-1250 file");
+
+    const ImportPreview utf8 =
+        Preview("Autor,Názov\r\nĎuro Kráľ,Šťastie\r\n\xC8\xE1\xE8\xEDk,Kniha\r\n");
+    ASSERT_FALSE(utf8.failed) << utf8.message;
+    EXPECT_EQ(utf8.encoding, knihy::exchange::InputText::Encoding::Utf8);
+    ASSERT_EQ(utf8.books.size(), 1U);
+    ASSERT_EQ(utf8.skipped.size(), 1U);
+    EXPECT_EQ(utf8.skipped[0].reason, Reason::InvalidUtf8);
+}
+
 // Windows-1250 keeps letters in the bytes 0x80 to 0x9F, where Unicode has
 // its C1 control characters: they are letters, and only the bytes the code
 // page leaves undefined are refused.

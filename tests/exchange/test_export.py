@@ -76,6 +76,12 @@ AWKWARD = [
              "prvé\r\ndruhé\r\ntretie", "Odsek jeden.\r\n\r\nOdsek dva,\r\n\"citát\"."),
         book("2 Lone", "CR\rhere", "LF\nhere", 2011, 11, 11, 2, 6, "\r\n", "\r\n\r\n"),
     ], {}, False),
+    ("spreadsheet formulas", [
+        book("1 Vzorce", "=HYPERLINK(\"http://x\";\"y\")", "+421", -1, -2, -3, 1, 4, "@SUM(A1)",
+             "\tx"),
+        book("2 Vzorce", "-ism", "=cmd|' /C calc'!A0", 2, 2, 2, 1, 4, "\r\nriadok", "-"),
+        book("3 Apostrofy", "'=1", "''-x", 3, 3, 3, 2, 5, "'Tis", "'"),
+    ], {}, False),
     ("every Slovak letter", [
         book("1 " + SLOVAK_LETTERS, SLOVAK_LETTERS.lower(), SLOVAK_LETTERS.upper(), 1930, 200, 99,
              3, 8, "„úvodzovky“ – pomlčka € §", "Ďaleko, ďaleko za horami…"),
@@ -169,6 +175,13 @@ def one_line_feed(text):
     return text.replace("\r\n", "\n").replace("\r", "\n")
 
 
+def guarded(text):
+    """A text as a CSV cell holds it: a spreadsheet would compute a cell that
+    starts with one of these, so the export puts an apostrophe in front (one
+    more when the text starts with apostrophes before it)."""
+    return "'" + text if text.lstrip("'").startswith(("=", "+", "-", "@", "\t", "\r")) else text
+
+
 class ExportTest(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.TemporaryDirectory(prefix="knihy-export-")
@@ -255,7 +268,8 @@ class ExportTest(unittest.TestCase):
         for stored in books:
             entry = shown(stored)
             if output_format == "csv":
-                entry = {key: str(value) for key, value in entry.items()}
+                entry = {key: str(value) if key in ("rok", "strany", "cena") else guarded(value)
+                         for key, value in entry.items()}
             elif output_format == "html":
                 entry = {key: one_line_feed(str(value)) for key, value in entry.items()}
                 entry["cena"] += " Sk"

@@ -9,6 +9,8 @@ Usage: test_import.py --binary knihy-import --export knihy-export --holder knihy
                       --version V
 """
 import argparse
+import csv
+import io
 import os
 import re
 import subprocess
@@ -42,6 +44,11 @@ BOOKS = [
          99, 3, 8, "„úvodzovky“ – pomlčka € §", "Ďaleko, ďaleko za horami…"),
     book("5 Ľudovít Štúr", "Nárečja slovenskuo", "Tatrín", -1846, 97, -15, 0, 12, "", ""),
     book("6 Prázdna", "x"),
+    # Texts a spreadsheet would compute, which the CSV guards with an
+    # apostrophe, and texts that start with apostrophes of their own.
+    book('=HYPERLINK("http://x","7")', "-ism", "+421", 1, 2, 3, 1, 4, "\t@tab",
+         "\r\n=1+1"),
+    book("'=8 apostrof", "''-dva", "'Tis", 0, 0, 0, 0, 0, "@", "'"),
 ]
 
 
@@ -84,6 +91,13 @@ class ImportProgram(unittest.TestCase):
             with self.subTest(format=output_format):
                 exported = self.export(source, output_format)
                 self.write("export." + output_format, exported)
+                if output_format == "csv":
+                    # No text cell starts as a spreadsheet's formula does.
+                    table = csv.reader(io.StringIO(exported.decode("utf-8-sig"), newline=""))
+                    for row in table:
+                        for cell in row[:3] + row[6:]:
+                            self.assertFalse(cell.startswith(("=", "+", "-", "@", "\t", "\r")),
+                                             cell)
                 target = self.path(f"Ciel-{output_format}.dtb")
                 result = self.run_import("export." + output_format, target)
                 self.assertEqual(result.returncode, 0, result.stderr)

@@ -131,6 +131,93 @@ const Case Cases[] = {
      ClassList::Problem::None,
      {},
      {{2, Reason::TooLong, ClassList::Name}}},
+    // Texts a spreadsheet would compute are names like any other: every CSV
+    // the program writes guards them, and its own guard is read back off.
+    {"FormulasOfEachKind",
+     "Meno,Trieda\r\n"
+     "=cmd|' /C calc'!A0,1.A\r\n"
+     "\"=HYPERLINK(\"\"http://x\"\",\"\"klik\"\")\",1.A\r\n"
+     "+421 905,1.A\r\n"
+     "-ism,1.A\r\n"
+     "@SUM(A1),1.A\r\n"
+     "\t=1+1,1.A\r\n"
+     "''=2,=3\r\n"
+     "'Tis,1.A\r\n",
+     ClassList::Problem::None,
+     {"=cmd|' /C calc'!A0|1.A|", "=HYPERLINK(\"http://x\",\"klik\")|1.A|", "+421 905|1.A|",
+      "-ism|1.A|", "@SUM(A1)|1.A|", "=1+1|1.A|", "'=2|=3|", "'Tis|1.A|"},
+     {}},
+    // A row pasted from a UTF-8 file into a Windows-1250 one would read
+    // "JĂˇn NovĂˇk"; Windows-1250 whose bytes happen to make UTF-8
+    // ("Píšťala", "VÝŠKA") makes no letter of the code page and stays.
+    {"AUtf8RowInAWindows1250File",
+     "Meno;Trieda\n"
+     "\x8Eiga \xC8\xED\x9E"
+     "a \xC8\xE1\xE8\xEDkov\xE1 \xDA\xF2\xE9\xE8;1.A\n"
+     "J\xC3\xA1n Nov\xC3\xA1k;1.B\n"
+     "P\xED\x9A\x9D"
+     "ala;1.C\n"
+     "V\xDD\x8AKA;1.D\n"
+     "\xEF\xBB\xBF"
+     "Eva;1.E\n"
+     "Mar\xC3\xAD"
+     "a;\xC3\xA1\n",
+     ClassList::Problem::None,
+     {"Žiga Číža Čáčíková Úňéč|1.A|", "Píšťala|1.C|", "VÝŠKA|1.D|"},
+     {{3, Reason::Utf8InCp1250, -1}, {6, Reason::Utf8InCp1250, -1}, {7, Reason::Utf8InCp1250, -1}}},
+    {"AWindows1250RowInAUtf8File",
+     "Meno;Trieda\n"
+     "Ďuro Kráľ;1.A\n"
+     "\xC8\xED\x9E"
+     "a;1.B\n"
+     "Šimon Čáp;1.C\n",
+     ClassList::Problem::None,
+     {"Ďuro Kráľ|1.A|", "Šimon Čáp|1.C|"},
+     {{3, Reason::InvalidUtf8, ClassList::Name}}},
+    // Sequences strict UTF-8 has not are stray bytes, in a file that the
+    // Slovak letters of its other rows make UTF-8.
+    {"EachKindOfInvalidUtf8",
+     "Meno,Trieda\n"
+     "áäčďéíĺľňóôŕšťúýžÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ,1.A\n"
+     "Lomka \xC0\xAF,1.A\n"        // an overlong "/"
+     "Nula \xE0\x80\x80,1.A\n"     // an overlong 0 in three bytes
+     "Nula \xF0\x80\x80\x80,1.A\n" // and in four
+     "Polovica \xED\xA0\x80,1.A\n" // a surrogate
+     "Za \xF4\x90\x80\x80,1.A\n"   // past U+10FFFF
+     "Za \xF5\x80\x80\x80,1.A\n"   // a lead byte no sequence has
+     "Cut \xE1\xA1 off,1.A\n"      // a sequence cut short
+     "Orphan \xA1,1.A\n"           // a continuation byte alone
+     "Ďatelina Čučoriedková,1.A\n"
+     "Koniec,1.\xC3", // a sequence cut by the end of the file
+     ClassList::Problem::None,
+     {"áäčďéíĺľňóôŕšťúýžÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ|1.A|", "Ďatelina Čučoriedková|1.A|"},
+     {{3, Reason::InvalidUtf8, ClassList::Name},
+      {4, Reason::InvalidUtf8, ClassList::Name},
+      {5, Reason::InvalidUtf8, ClassList::Name},
+      {6, Reason::InvalidUtf8, ClassList::Name},
+      {7, Reason::InvalidUtf8, ClassList::Name},
+      {8, Reason::InvalidUtf8, ClassList::Name},
+      {9, Reason::InvalidUtf8, ClassList::Name},
+      {10, Reason::InvalidUtf8, ClassList::Name},
+      {12, Reason::InvalidUtf8, ClassList::SchoolClass}}},
+    // A UTF-8 mark before Windows-1250 rows, one inside a file (files joined
+    // together), and UTF-16, which is no class list.
+    {"AByteOrderMarkBeforeWindows1250",
+     "\xEF\xBB\xBFMeno;Trieda\n\xC8\xED\x9E"
+     "a;1.A\nEva;1.B\n",
+     ClassList::Problem::None,
+     {"Eva|1.B|"},
+     {{2, Reason::InvalidUtf8, ClassList::Name}}},
+    {"AByteOrderMarkInsideAUtf8File",
+     "\xEF\xBB\xBFMeno;Trieda\nJán;1.A\n\xEF\xBB\xBFMeno;Trieda\nEva;1.B\n",
+     ClassList::Problem::None,
+     {"Ján|1.A|", "Eva|1.B|"},
+     {{3, Reason::ControlCharacter, ClassList::Name}}},
+    {"Utf16",
+     std::string("\xFF\xFEM\0e\0n\0o\0;\0T\0r\0i\0e\0d\0a\0\n\0", 28),
+     ClassList::Problem::NotAHeader,
+     {},
+     {}},
     {"EmptyFile", "", ClassList::Problem::Empty, {}, {}},
     {"OnlyBlankLines", "\n\r\n\n", ClassList::Problem::NotAHeader, {}, {}},
     {"ABookListIsNoClassList",
@@ -230,6 +317,10 @@ TEST(ClassListFile, DescribesEachReasonInSlovak)
     row.expected = 100;
     EXPECT_EQ(ClassListReader::Describe(row),
               "riadok 7: Meno je príliš dlhé (101 bajtov, zmestí sa najviac 100)");
+    row.reason = Reason::Utf8InCp1250;
+    row.field = -1;
+    EXPECT_EQ(ClassListReader::Describe(row),
+              "riadok 7: je v kódovaní UTF-8, ale súbor je vo Windows-1250");
 }
 
 } // namespace

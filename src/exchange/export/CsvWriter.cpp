@@ -3,6 +3,7 @@
 
 #include "Cp1250Utf8.h"
 #include "ExportFields.h"
+#include "FormulaGuard.h"
 
 namespace knihy::exchange {
 namespace {
@@ -32,9 +33,11 @@ void CsvWriter::Cp1250Field(std::string_view bytes)
     const auto& table = Cp1250Utf8::Table();
     const bool quoted = NeedsQuotes(bytes);
     // A byte grows to at most three (UTF-8) or two (a doubled quote).
-    char* out = out_.Reserve(bytes.size() * 3 + 2);
+    char* out = out_.Reserve(bytes.size() * 3 + 3);
     if (quoted)
         *out++ = '"';
+    if (FormulaGuard::Needed(bytes))
+        *out++ = FormulaGuard::Mark;
     for (const char byte : bytes) {
         if (byte == '"') {
             *out++ = '"';
@@ -51,9 +54,11 @@ void CsvWriter::Cp1250Field(std::string_view bytes)
 void CsvWriter::Utf8Field(std::string_view text)
 {
     const bool quoted = NeedsQuotes(text);
-    char* out = out_.Reserve(text.size() * 2 + 2);
+    char* out = out_.Reserve(text.size() * 2 + 3);
     if (quoted)
         *out++ = '"';
+    if (FormulaGuard::Needed(text))
+        *out++ = FormulaGuard::Mark;
     for (const char byte : text) {
         if (byte == '"')
             *out++ = '"';

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CsvReader.h"
 
+#include "FormulaGuard.h"
+
 #include <array>
 
 namespace knihy::exchange {
@@ -45,7 +47,40 @@ bool CsvReader::Read(CsvRow& row)
     return false;
 }
 
+std::optional<SkippedRow> CsvReader::Check(const CsvRow& row, std::size_t columns) const
+{
+    SkippedRow problem;
+    problem.line = row.line;
+    if (row.unterminated) {
+        problem.reason = SkippedRow::Reason::UnterminatedQuote;
+    } else if (row.fieldCount != columns) {
+        problem.reason = SkippedRow::Reason::FieldCount;
+        problem.count = row.fieldCount;
+        problem.expected = columns;
+    } else if (row.strayQuote) {
+        problem.reason = SkippedRow::Reason::StrayQuote;
+    } else if (input_.GetEncoding() == InputText::Encoding::Cp1250 &&
+               InputText::Utf8Row(row.fields, row.kept)) {
+        problem.reason = SkippedRow::Reason::Utf8InCp1250;
+    } else {
+        return std::nullopt;
+    }
+    return problem;
+}
+
 bool CsvReader::ReadRow(CsvRow& row)
+{
+    if (!ReadFields(row))
+        return false;
+    // The apostrophe a writer put before a text a spreadsheet would compute.
+    for (std::size_t i = 0; i < row.kept; ++i) {
+        std::string& field = row.fields[i];
+        field.erase(0, FormulaGuard::Added(field));
+    }
+    return true;
+}
+
+bool CsvReader::ReadFields(CsvRow& row)
 {
     row.kept = 0;
     row.overlong.clear();

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "InputText.h"
+#include "SkippedRow.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,9 @@ struct CsvRow
 // a comma, a semicolon or a tab, whichever the header row holds most of
 // outside quotes; rows ended by CR LF, LF or CR; fields in double quotes may
 // hold separators, line breaks and doubled quotes. Blank lines are skipped.
+// The apostrophe that CsvWriter puts before a text a spreadsheet would take
+// for a formula is removed (FormulaGuard), so that the program reads back
+// exactly the texts it wrote.
 class CsvReader final
 {
 public:
@@ -47,6 +52,13 @@ public:
     // The next row; false at the end of the file.
     bool Read(CsvRow& row);
     char Delimiter() const noexcept { return delimiter_; }
+
+    // Why a row after the header is left out as a whole, the first reason
+    // found, or nothing: a quoted field open to the end of the file, another
+    // count of fields than the header's `columns`, a stray quote, or a row
+    // of a Windows-1250 file written in UTF-8 (InputText::Utf8Row). The
+    // import and the class list take their rows through this one check.
+    std::optional<SkippedRow> Check(const CsvRow& row, std::size_t columns) const;
 
 private:
     int Get()
@@ -67,6 +79,8 @@ private:
     }
     // Reads one row with the chosen separator; false at the end of the file.
     bool ReadRow(CsvRow& row);
+    // The same with every field as it stands in the file.
+    bool ReadFields(CsvRow& row);
 
     static constexpr int NoLookahead = -2;
 

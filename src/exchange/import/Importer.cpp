@@ -177,23 +177,8 @@ void ReadCsv(InputText& input, RowSink& sink, ImportPreview& preview)
 
     std::array<std::string, catalogue::BookFieldCount> converted;
     while (reader.Read(row)) {
-        SkippedRow problem;
-        problem.line = row.line;
-        if (row.unterminated) {
-            problem.reason = SkippedRow::Reason::UnterminatedQuote;
-            sink.Skip(problem);
-            continue;
-        }
-        if (row.fieldCount != columns) {
-            problem.reason = SkippedRow::Reason::FieldCount;
-            problem.count = row.fieldCount;
-            problem.expected = columns;
-            sink.Skip(problem);
-            continue;
-        }
-        if (row.strayQuote) {
-            problem.reason = SkippedRow::Reason::StrayQuote;
-            sink.Skip(problem);
+        if (std::optional<SkippedRow> problem = reader.Check(row, columns)) {
+            sink.Skip(std::move(*problem));
             continue;
         }
         RowChecker::Values values;
@@ -400,6 +385,8 @@ std::string Importer::Describe(const SkippedRow& row)
         return text + field + " has a value of the wrong kind";
     case Reason::InvalidUtf8:
         return text + field + " holds the byte " + row.detail + ", which is not UTF-8";
+    case Reason::Utf8InCp1250:
+        return text + "the row is UTF-8 in a Windows-1250 file";
     }
     return text;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "InputText.h"
 
+#include "Cp1250.h"
 #include "Utf8Text.h"
 
 #include <cerrno>
@@ -28,6 +29,31 @@ bool InputText::Fill()
     filled_ = static_cast<std::size_t>(read);
     offset_ += filled_;
     return filled_ > 0;
+}
+
+bool InputText::Utf8Row(const std::vector<std::string>& texts, std::size_t count)
+{
+    bool utf8 = false;
+    for (std::size_t k = 0; k < count && k < texts.size(); ++k) {
+        const std::string_view text = texts[k];
+        std::size_t i = 0;
+        while (i < text.size()) {
+            if (static_cast<unsigned char>(text[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            const int length = Utf8Text::SequenceLength(text.substr(i));
+            if (length <= 0)
+                return false;
+            const char32_t c = Utf8Text::Decode(text.data() + i, length);
+            unsigned char byte = 0;
+            if (c == 0xFEFF || (c >= 0xA0 && c < 0x10000 &&
+                                platform::Cp1250::FromUnicode(static_cast<char16_t>(c), byte)))
+                utf8 = true;
+            i += static_cast<std::size_t>(length);
+        }
+    }
+    return utf8;
 }
 
 std::error_code InputText::Open(const std::string& path)

@@ -19,7 +19,10 @@ namespace knihy::exchange {
 // ASCII alone too), its stray bytes left for the import to refuse row by
 // row; one with fewer, a file of Windows-1250 letters in particular, is
 // Windows-1250. So a UTF-8 file with a stray byte is never read whole as
-// Windows-1250 and stored garbled.
+// Windows-1250 and stored garbled, and a row pasted in UTF-8 into a
+// Windows-1250 file is left out (Utf8Row) rather than read as "JĂˇn".
+// Valid UTF-8 is meant strictly (Utf8Text): an overlong form, a surrogate,
+// a code point past U+10FFFF or a cut sequence is stray bytes.
 class InputText final
 {
 public:
@@ -38,6 +41,15 @@ public:
     // How many bytes of a UTF-8 file are in no valid sequence; 0 for
     // Windows-1250.
     std::uint64_t StrayBytes() const noexcept { return stray_; }
+
+    // Whether the first `count` texts of a row of a Windows-1250 file are
+    // UTF-8 all the same: every byte above ASCII is in a valid UTF-8
+    // sequence, and at least one sequence is a character Windows-1250 has
+    // (a Slovak letter, a dash, a quotation mark) or the byte order mark.
+    // Windows-1250 text whose bytes happen to form valid UTF-8 ("Píšťala",
+    // "VÝŠKA") makes characters far from the code page and is not taken for
+    // UTF-8.
+    static bool Utf8Row(const std::vector<std::string>& texts, std::size_t count);
 
     // The next byte, or -1 at the end of the file or after a read error
     // (which Error then gives).

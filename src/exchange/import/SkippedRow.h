@@ -28,7 +28,8 @@ struct SkippedRow
         OutOfRange,        // a number beyond what the catalogue can store exactly
         UnknownName,       // an area or sub-area the program does not know
         WrongType,         // a JSON value of the wrong kind
-        InvalidUtf8        // a byte of a UTF-8 file in no valid sequence (`detail`: "0xE1")
+        InvalidUtf8,       // a byte of a UTF-8 file in no valid sequence (`detail`: "0xE1")
+        Utf8InCp1250       // a row of a Windows-1250 file written in UTF-8
     };
 
     std::uint64_t line = 0;

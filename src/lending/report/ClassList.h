@@ -49,8 +49,9 @@ struct ClassList
     exchange::InputText::Encoding encoding = exchange::InputText::Encoding::Utf8;
     std::vector<Row> rows;
     // The reasons of SkippedRow that a class list gives: FieldCount,
-    // UnterminatedQuote, StrayQuote, Missing, TooLong (count and expected in
-    // bytes of UTF-8), LineBreak, ControlCharacter and InvalidUtf8.
+    // UnterminatedQuote, StrayQuote, Utf8InCp1250, Missing, TooLong (count
+    // and expected in bytes of UTF-8), LineBreak, ControlCharacter and
+    // InvalidUtf8.
     std::vector<exchange::SkippedRow> rejected;
     std::uint64_t rejectedCount = 0;
     std::uint64_t duplicates = 0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -109,7 +110,10 @@ bool Problem(std::string_view text, bool overlong, std::size_t limit, bool requi
             problem.reason = Reason::LineBreak;
             return true;
         }
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+        // A byte order mark inside the file, from files joined together, is
+        // as invisible as a control character and would make a name that
+        // looks like another and is not.
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFEFF) {
             char detail[8];
             std::snprintf(detail, sizeof detail, "U+%04X", static_cast<unsigned>(c));
             problem.reason = Reason::ControlCharacter;
@@ -213,25 +217,12 @@ ClassList ClassListReader::Read(const std::string& path, const LoanDesk& desk)
         overlong = row.overlong[at];
     };
     while (reader.Read(row)) {
+        if (std::optional<SkippedRow> problem = reader.Check(row, columns)) {
+            reject(std::move(*problem));
+            continue;
+        }
         SkippedRow problem;
         problem.line = row.line;
-        if (row.unterminated) {
-            problem.reason = Reason::UnterminatedQuote;
-            reject(std::move(problem));
-            continue;
-        }
-        if (row.fieldCount != columns) {
-            problem.reason = Reason::FieldCount;
-            problem.count = row.fieldCount;
-            problem.expected = columns;
-            reject(std::move(problem));
-            continue;
-        }
-        if (row.strayQuote) {
-            problem.reason = Reason::StrayQuote;
-            reject(std::move(problem));
-            continue;
-        }
 
         ClassList::Row entry;
         entry.line = row.line;
@@ -323,6 +314,9 @@ std::string ClassListReader::Describe(const SkippedRow& row)
         break;
     case Reason::InvalidUtf8:
         reason = field + " obsahuje neplatný znak UTF-8 (bajt " + row.detail + ")";
+        break;
+    case Reason::Utf8InCp1250:
+        reason = "je v kódovaní UTF-8, ale súbor je vo Windows-1250";
         break;
     default:
         reason = field + " nemožno prečítať";

@@ -18,10 +18,13 @@ class LoanDesk;
 // surname apart ("Meno" and "Priezvisko"), which then make "Meno Priezvisko";
 // the class ("Trieda", "Class"); a note ("Poznámka", "Note"), which may be
 // left out. Other columns are passed over. Blanks at either end of a text are
-// dropped. A row is left out with its reason when its name or class is empty
-// or too long or holds a line break, a control character or invalid UTF-8;
-// a row naming a borrower already registered (LoanDesk::Duplicates) or one
-// met earlier in the file is skipped as a duplicate.
+// dropped. A row is left out with its reason when it is not in the file's
+// encoding (CsvReader::Check: a UTF-8 row in a Windows-1250 file) or its
+// name or class is empty or too long or holds a line break, a control
+// character, a byte order mark or invalid UTF-8; a row naming a borrower
+// already registered (LoanDesk::Duplicates) or one met earlier in the file is
+// skipped as a duplicate. A text that starts like a formula ("=", "+", "-",
+// "@") is taken as it is: every CSV the program writes guards it.
 class ClassListReader final
 {
 public:

@@ -136,6 +136,9 @@ QString ImportReport::Skipped(const SkippedRow& row)
         reason = field + QStringLiteral(" obsahuje neplatný znak UTF-8 (bajt ") +
                  QString::fromUtf8(row.detail) + QStringLiteral(")");
         break;
+    case Reason::Utf8InCp1250:
+        reason = QStringLiteral("je v kódovaní UTF-8, ale súbor je vo Windows-1250");
+        break;
     }
     return QStringLiteral("riadok %1: ").arg(row.line) + reason;
 }

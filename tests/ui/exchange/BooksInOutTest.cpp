@@ -284,15 +284,18 @@ void BooksInOutTest::importKeepsUtf8DespiteAStrayByte()
     QCOMPARE(form.Books().Count(), 6);
     QVERIFY(Column(form, 0).contains("Čačík Ľuboš"));
 
-    // A Windows-1250 file is named as one.
+    // A Windows-1250 file is named as one, and a row pasted into it in
+    // UTF-8 is left out rather than stored as "JĂˇn".
     WriteFile(Path("cp1250.csv"), "Autor;N\xE1zov\r\nHviezdoslav;H\xE1jnikova \x9E"
-                                  "ena\r\n");
+                                  "ena\r\nJ\xC3\xA1n;Kniha\r\n");
     FileDialog::SetNextAnswer(Path("cp1250.csv"));
     PreviewAnswer again("ButtonZrusit");
     Named<QAction>(form, "Importovat")->trigger();
     QVERIFY2(again.shown.notes.startsWith("Kódovanie: Windows-1250."),
              qPrintable(again.shown.notes));
     QCOMPARE(again.shown.firstRow.value(1), QString("Hájnikova žena"));
+    QCOMPARE(again.shown.skipped,
+             QStringList{"riadok 3: je v kódovaní UTF-8, ale súbor je vo Windows-1250"});
 }
 
 void BooksInOutTest::importAddsNothingUnlessConfirmed_data()
