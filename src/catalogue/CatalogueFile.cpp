@@ -41,6 +41,7 @@ void CatalogueFile::Forget() noexcept
     size_ = 0;
     end_.reset();
     reads_ = 0;
+    refusal_ = platform::WriteRefusal::None;
 }
 
 OpenStatus CatalogueFile::TakeExisting(std::int64_t size, std::error_code& error)
@@ -72,8 +73,19 @@ OpenStatus CatalogueFile::Open(const std::string& path)
     Forget();
     path_ = path;
 
-    if (file_.OpenOrCreateLocked(path) != std::error_code{})
-        return OpenStatus::OpenFailed;
+    if (const std::error_code error = file_.OpenOrCreateLocked(path)) {
+        // A file on a CD or one the user may only read is still shown.
+        const platform::WriteRefusal refusal = platform::File::RefusalOf(error);
+        if (refusal == platform::WriteRefusal::None)
+            return OpenStatus::OpenFailed;
+        std::error_code unused;
+        const OpenStatus status = OpenReadOnly(path, unused);
+        path_ = path;
+        if (status != OpenStatus::Ok)
+            return status;
+        refusal_ = refusal;
+        return OpenStatus::ReadOnly;
+    }
 
     std::error_code unused;
     const std::int64_t size = file_.Size();

@@ -61,7 +61,10 @@ public:
     CatalogueFile& operator=(const CatalogueFile&) = delete;
 
     // Opens the file at `path`, or creates it with its header, and checks the
-    // header of an existing one.
+    // header of an existing one. A file that exists but may not be written
+    // (platform::File::RefusalOf: a read-only file, a CD) is opened as
+    // OpenReadOnly opens it, and is ReadOnly when its header is right; a lock
+    // held by another copy of the program is OpenFailed.
     OpenStatus Open(const std::string& path = DefaultName);
     // Opens an existing file for reading only and takes no lock, so the file
     // can be read while the program holds it; it is never created or written
@@ -72,6 +75,8 @@ public:
     std::uint64_t Size() const noexcept { return size_; }
     // The path the file was opened by.
     const std::string& Path() const noexcept { return path_; }
+    // Why an Open gave ReadOnly; None after any other open.
+    platform::WriteRefusal Refusal() const noexcept { return refusal_; }
 
     // Follows the records in file order, from the first one after the header,
     // each length word leading to the next record, until the end of the file,
@@ -220,6 +225,7 @@ private:
     std::uint64_t size_ = 0;
     mutable std::optional<PathEnd> end_;
     std::uint64_t reads_ = 0;
+    platform::WriteRefusal refusal_ = platform::WriteRefusal::None;
 };
 
 } // namespace knihy::catalogue

@@ -8,7 +8,9 @@ enum class OpenStatus
 {
     Ok,
     OpenFailed, // the file could not be opened, created or locked
-    BadHeader   // the file does not start with the header, or cannot be read
+    BadHeader,  // the file does not start with the header, or cannot be read
+    ReadOnly    // the file may be read but not written (CatalogueFile::Refusal says
+                // why): it is open for reading only, as OpenReadOnly opens it
 };
 
 } // namespace knihy::catalogue

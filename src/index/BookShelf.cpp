@@ -59,7 +59,8 @@ BookShelf::BookShelf(platform::LocaleCollator& collator)
 catalogue::OpenStatus BookShelf::Load(const std::string& path, const LoadProgress& progress)
 {
     const catalogue::OpenStatus status = file_.Open(path);
-    IndexFile(status == catalogue::OpenStatus::Ok, progress, true);
+    IndexFile(status == catalogue::OpenStatus::Ok || status == catalogue::OpenStatus::ReadOnly,
+              progress, true);
     return status;
 }
 

@@ -50,7 +50,9 @@ public:
 
     // The start-up load: opens or creates the data file, indexes every record
     // in file order without sorting, then sorts once by the sort column. On a
-    // failure the shelf stays empty (and is still marked loaded).
+    // failure the shelf stays empty (and is still marked loaded). A file that
+    // may be read but not written is loaded all the same, and ReadOnly
+    // (File().Refusal() says why); adding and changing books then fail.
     // `progress`, when given, hears how far the load has come, now and then,
     // on the thread that loads.
     catalogue::OpenStatus Load(const std::string& path = catalogue::CatalogueFile::DefaultName,

@@ -91,13 +91,22 @@ LoanOpenStatus LoanFile::Open(const std::string& path, const Visit& visit)
     next_ = 1;
     writable_ = false;
     damage_ = {};
+    refusal_ = platform::WriteRefusal::None;
     if (!platform::FileIdentity::OfPath(path)) {
         // Nothing lent yet: the file is made with the first event.
         writable_ = true;
         return LoanOpenStatus::Ok;
     }
-    if (file_.OpenOrCreateLocked(path) != std::error_code{})
-        return LoanOpenStatus::OpenFailed;
+    if (const std::error_code error = file_.OpenOrCreateLocked(path)) {
+        // A file the user may only read, or one on a read-only medium, is
+        // read as OpenReadOnly reads it: the loans are there, not Writable().
+        refusal_ = platform::File::RefusalOf(error);
+        if (refusal_ == platform::WriteRefusal::None || file_.OpenReadOnly(path)) {
+            refusal_ = platform::WriteRefusal::None;
+            return LoanOpenStatus::OpenFailed;
+        }
+        return Take(visit, false);
+    }
     return Take(visit, true);
 }
 
@@ -109,6 +118,7 @@ LoanOpenStatus LoanFile::OpenReadOnly(const std::string& path, const Visit& visi
     next_ = 1;
     writable_ = false;
     damage_ = {};
+    refusal_ = platform::WriteRefusal::None;
     if (!platform::FileIdentity::OfPath(path))
         return LoanOpenStatus::Ok;
     if (file_.OpenReadOnly(path) != std::error_code{})

@@ -57,7 +57,9 @@ public:
     // block in the record (0 when none). A missing file is Ok with no
     // events; it is made by the first Append. A torn tail is cut off (and
     // synced). A file this version cannot read is refused and not changed;
-    // the events visited before the refusal are to be dropped.
+    // the events visited before the refusal are to be dropped. A file that
+    // may be read but not written (Refusal()) is read as OpenReadOnly reads
+    // it; a lock held by another copy of the program is OpenFailed.
     LoanOpenStatus Open(const std::string& path, const Visit& visit);
     // Reads the file as Open does, but without the lock, and never writes it.
     LoanOpenStatus OpenReadOnly(const std::string& path, const Visit& visit);
@@ -65,6 +67,9 @@ public:
     bool Exists() const noexcept { return file_.IsOpen(); }
     // True after an Open that was Ok: events may be appended.
     bool Writable() const noexcept { return writable_; }
+    // Why an Open that was Ok left the file not Writable(): it or its medium
+    // takes no writes. None after any other open.
+    platform::WriteRefusal Refusal() const noexcept { return refusal_; }
     const std::string& Path() const noexcept { return path_; }
     std::uint64_t Size() const noexcept { return size_; }
     const Damage& Found() const noexcept { return damage_; }
@@ -109,6 +114,7 @@ private:
     std::uint64_t size_ = 0;
     std::uint32_t next_ = 1;
     bool writable_ = false;
+    platform::WriteRefusal refusal_ = platform::WriteRefusal::None;
     Damage damage_;
 };
 

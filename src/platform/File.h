@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "WriteRefusal.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,8 +33,10 @@ public:
 
     // Opens `path` for reading and writing, creating it empty when missing,
     // and takes an exclusive lock on it without waiting. While the lock is
-    // held a second opener through this class fails (errc::resource_unavailable_try_again
-    // or errc::permission_denied), while other programs can still read the file.
+    // held a second opener through this class fails with
+    // errc::resource_unavailable_try_again, while other programs can still
+    // read the file; a file that may not be written fails with an error
+    // RefusalOf tells apart.
     // On POSIX the lock is advisory, and from then on the process ignores
     // SIGXFSZ, so that a write past its file-size limit fails (EFBIG) like any
     // other instead of ending it. On Windows the file is shared for reading
@@ -41,6 +45,19 @@ public:
     // Opens an existing `path` for reading only, taking no lock: works while
     // another opener holds the lock, and never creates the file.
     std::error_code OpenReadOnly(const std::string& path);
+    // Why OpenOrCreateLocked failed with `error`, when the reason is that the
+    // file or its medium takes no writes (EACCES, EPERM, EROFS; on Windows
+    // ERROR_ACCESS_DENIED and ERROR_WRITE_PROTECT): such a file may still be
+    // read. A lock held by another opener, a missing file and every other
+    // failure are WriteRefusal::None.
+    static WriteRefusal RefusalOf(std::error_code error) noexcept
+    {
+        if (error == std::errc::read_only_file_system)
+            return WriteRefusal::ReadOnlyMedium;
+        if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+            return WriteRefusal::ReadOnlyFile;
+        return WriteRefusal::None;
+    }
     void Close() noexcept;
     bool IsOpen() const noexcept { return handle_ != Closed; }
     // The system's own handle of the open file, for a FileMapping: the

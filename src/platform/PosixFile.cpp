@@ -81,7 +81,11 @@ std::error_code File::OpenOrCreateLocked(const std::string& path)
     if (fd < 0)
         return LastError();
     if (!LockExclusive(fd)) {
-        const std::error_code error = LastError();
+        // A held lock may be told by EACCES as well as EAGAIN; it is never
+        // a file that may not be written (File::RefusalOf).
+        const std::error_code error =
+            errno == EACCES ? std::make_error_code(std::errc::resource_unavailable_try_again)
+                            : LastError();
         ::close(fd);
         return error;
     }

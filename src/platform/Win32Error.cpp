@@ -17,8 +17,10 @@ std::error_code Win32Error(unsigned long code) noexcept
         portable = std::errc::no_such_file_or_directory;
         break;
     case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
         portable = std::errc::permission_denied;
+        break;
+    case ERROR_WRITE_PROTECT:
+        portable = std::errc::read_only_file_system;
         break;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:

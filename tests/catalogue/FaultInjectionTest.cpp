@@ -3,8 +3,9 @@
 // injected into the file system calls (InjectedFaults): a failed or short
 // append leaves the file exactly as it was and the next one lands where it
 // would have, a failed status write leaves the byte as it was (or says
-// which one the file holds), and a new file whose header cannot be made
-// durable is refused.
+// which one the file holds), a new file whose header cannot be made
+// durable is refused, and a file that may be read but not written is opened
+// for reading only.
 
 #include "CatalogueFile.h"
 #include "InjectedFaults.h"
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ using knihy::catalogue::Kniha;
 using knihy::catalogue::OpenStatus;
 using knihy::catalogue::RecordStatus;
 using knihy::catalogue::StatusWriteStatus;
+using knihy::platform::WriteRefusal;
 using knihy::test::BookFields;
 using knihy::test::InjectedFaults;
 using knihy::test::Offsets;
@@ -504,5 +507,69 @@ INSTANTIATE_TEST_SUITE_P(
                               OpenStatus::OpenFailed},
                     OpenFault{"DirectoryCannotBeSynced",
                               [] { InjectedFaults::Fail(Call::Fsync, EINVAL); }, OpenStatus::Ok}));
+
+TEST(UnwritableFile, IsReadForReadingOnlyAndSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        int error; // of every open for writing
+        bool exists;
+        OpenStatus status;
+        WriteRefusal refusal;
+    };
+    const Case cases[] = {
+        {"a file the user may only read", EACCES, true, OpenStatus::ReadOnly,
+         WriteRefusal::ReadOnlyFile},
+        {"a file no one may change", EPERM, true, OpenStatus::ReadOnly, WriteRefusal::ReadOnlyFile},
+        {"a file on a CD", EROFS, true, OpenStatus::ReadOnly, WriteRefusal::ReadOnlyMedium},
+        {"no catalogue in a folder the user may not write", EACCES, false, OpenStatus::OpenFailed,
+         WriteRefusal::None},
+        {"no catalogue on a CD", EROFS, false, OpenStatus::OpenFailed, WriteRefusal::None},
+        {"another failure", EIO, true, OpenStatus::OpenFailed, WriteRefusal::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        const std::string path = dir.File("Knihy.dtb");
+        std::vector<std::uint32_t> offsets;
+        if (c.exists)
+            offsets = knihy::test::WriteCatalogue(path, {First});
+        const std::string before = c.exists ? ReadBytes(path) : "";
+        InjectedFaults::RefuseWrites(path, c.error);
+
+        CatalogueFile file;
+        EXPECT_EQ(file.Open(path), c.status);
+        EXPECT_EQ(file.Refusal(), c.refusal);
+        if (c.status == OpenStatus::ReadOnly) {
+            EXPECT_EQ(Offsets(file), offsets);
+            Kniha book;
+            EXPECT_EQ(file.ReadRecord(book, offsets[0]), offsets[0]);
+            EXPECT_EQ(book.GetAutor(), "Prva");
+            EXPECT_EQ(file.Path(), path);
+            Kniha added;
+            knihy::test::Fill(added, Added);
+            EXPECT_FALSE(file.AppendRecord(added).Ok());
+        }
+        InjectedFaults::Clear();
+        if (c.exists)
+            EXPECT_EQ(ReadBytes(path), before);
+        else
+            EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
+TEST(UnwritableFile, IsNotTakenForOneAnotherCopyHolds)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File("Knihy.dtb");
+    knihy::test::WriteCatalogue(path, {First});
+    CatalogueFile program;
+    ASSERT_EQ(program.Open(path), OpenStatus::Ok);
+    EXPECT_EQ(program.Refusal(), WriteRefusal::None);
+    CatalogueFile secondCopy;
+    EXPECT_EQ(secondCopy.Open(path), OpenStatus::OpenFailed);
+    EXPECT_EQ(secondCopy.Refusal(), WriteRefusal::None);
+}
 
 } // namespace

@@ -3,8 +3,13 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdarg>
 #include <deque>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -19,6 +24,18 @@ struct Outcome
 };
 
 std::array<std::deque<Outcome>, static_cast<std::size_t>(InjectedFaults::Call::Count)> Queues;
+
+// The files whose opens for writing fail, by absolute path; the loans file
+// is opened on a thread of its own.
+std::mutex RefusedLock;
+std::map<std::filesystem::path, int> Refused;
+
+std::filesystem::path Absolute(const char* path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? std::filesystem::path(path) : absolute.lexically_normal();
+}
 
 std::deque<Outcome>& QueueOf(InjectedFaults::Call call)
 {
@@ -59,10 +76,30 @@ void InjectedFaults::ShortWrite(std::size_t bytes)
     QueueOf(Call::Pwrite).push_back({0, bytes});
 }
 
+void InjectedFaults::RefuseWrites(const std::string& path, int error)
+{
+    const std::lock_guard<std::mutex> hold(RefusedLock);
+    Refused[Absolute(path.c_str())] = error;
+}
+
+// The error an open of `path` with `flags` is refused with; 0 to let it through.
+int RefusalOf(const char* path, int flags)
+{
+    if ((flags & O_ACCMODE) == O_RDONLY && (flags & O_CREAT) == 0)
+        return 0;
+    const std::lock_guard<std::mutex> hold(RefusedLock);
+    if (Refused.empty())
+        return 0;
+    const auto refused = Refused.find(Absolute(path));
+    return refused == Refused.end() ? 0 : refused->second;
+}
+
 void InjectedFaults::Clear()
 {
     for (auto& queue : Queues)
         queue.clear();
+    const std::lock_guard<std::mutex> hold(RefusedLock);
+    Refused.clear();
 }
 
 std::size_t InjectedFaults::Pending()
@@ -79,6 +116,7 @@ using knihy::test::InjectedFaults;
 using knihy::test::Next;
 using knihy::test::Outcome;
 using knihy::test::Real;
+using knihy::test::RefusalOf;
 
 extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset)
 {
@@ -128,4 +166,40 @@ extern "C" int ftruncate(int fd, off_t length) noexcept
         return -1;
     }
     return real(fd, length);
+}
+
+// Both names: the C library's headers call open64 where files are opened
+// with 64-bit offsets.
+extern "C" int open(const char* path, int flags, ...)
+{
+    static const auto real = Real<int (*)(const char*, int, ...)>("open");
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, unsigned int));
+        va_end(arguments);
+    }
+    if (const int error = RefusalOf(path, flags)) {
+        errno = error;
+        return -1;
+    }
+    return real(path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...)
+{
+    static const auto real = Real<int (*)(const char*, int, ...)>("open64");
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, unsigned int));
+        va_end(arguments);
+    }
+    if (const int error = RefusalOf(path, flags)) {
+        errno = error;
+        return -1;
+    }
+    return real(path, flags, mode);
 }

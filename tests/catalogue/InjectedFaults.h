@@ -2,13 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace knihy::test {
 
 // Faults injected into the file system calls the store makes, for the tests
-// of this executable only: it defines pwrite, fdatasync, fsync and ftruncate
-// itself, ahead of the C library, and hands every call on to the real one
-// unless a fault is queued for it. The product has no switch for this.
+// of this executable only: it defines pwrite, fdatasync, fsync, ftruncate and
+// open itself, ahead of the C library, and hands every call on to the real
+// one unless a fault is queued for it. The product has no switch for this.
 class InjectedFaults final
 {
 public:
@@ -31,7 +32,12 @@ public:
     // The next call of `call` not yet given an outcome goes through as it
     // would without faults: a way to reach a later call.
     static void Pass(Call call);
-    // Forgets every queued fault.
+    // Every open of the file at `path` for writing fails with `error` (EACCES,
+    // EPERM, EROFS: a file or a medium that takes no writes) until Clear, as
+    // it would for a user who may not write it, also when the tests run as
+    // root; opens for reading go through.
+    static void RefuseWrites(const std::string& path, int error);
+    // Forgets every queued fault and refused file.
     static void Clear();
     // How many queued faults have not been used up.
     static std::size_t Pending();

@@ -306,21 +306,57 @@ TEST(ClassListFile, DescribesEachReasonInSlovak)
     row.line = 7;
     row.reason = Reason::Missing;
     row.field = ClassList::SchoolClass;
-    EXPECT_EQ(ClassListReader::Describe(row), "riadok 7: Trieda je prázdne");
+    EXPECT_EQ(ClassListReader::Describe(row), "riadok 7: Trieda je prázdna");
+    row.field = ClassList::Name;
+    EXPECT_EQ(ClassListReader::Describe(row), "riadok 7: Meno je prázdne");
     row.reason = Reason::FieldCount;
     row.count = 2;
     row.expected = 3;
     EXPECT_EQ(ClassListReader::Describe(row), "riadok 7: má 2 polia, hlavička 3");
+
+    // The adjective agrees with the column's noun.
+    struct TooLong
+    {
+        int field;
+        std::size_t count;
+        std::size_t expected;
+        const char* text;
+    };
+    const TooLong tooLong[] = {
+        {ClassList::Name, 101, 100,
+         "riadok 7: Meno je príliš dlhé (101 bajtov, zmestí sa najviac 100)"},
+        {ClassList::SchoolClass, 21, 20,
+         "riadok 7: Trieda je príliš dlhá (21 bajtov, zmestí sa najviac 20)"},
+        {ClassList::Note, 201, 200,
+         "riadok 7: Poznámka je príliš dlhá (201 bajtov, zmestí sa najviac 200)"},
+    };
     row.reason = Reason::TooLong;
-    row.field = ClassList::Name;
-    row.count = 101;
-    row.expected = 100;
-    EXPECT_EQ(ClassListReader::Describe(row),
-              "riadok 7: Meno je príliš dlhé (101 bajtov, zmestí sa najviac 100)");
+    for (const TooLong& c : tooLong) {
+        row.field = c.field;
+        row.count = c.count;
+        row.expected = c.expected;
+        EXPECT_EQ(ClassListReader::Describe(row), c.text);
+    }
     row.reason = Reason::Utf8InCp1250;
     row.field = -1;
     EXPECT_EQ(ClassListReader::Describe(row),
               "riadok 7: je v kódovaní UTF-8, ale súbor je vo Windows-1250");
+}
+
+TEST(ClassListFile, ATextLongerThanTheReaderKeepsIsNotGivenTheCapAsItsSize)
+{
+    TemporaryDirectory dir;
+    LoanDesk desk;
+    ASSERT_EQ(desk.Open(dir.File(LoanFile::DefaultName)), LoanOpenStatus::Ok);
+    // Ten megabytes of a name and a class in one row each.
+    WriteBytes(dir.File("dlhe.csv"), "Meno,Trieda\n" + std::string(10 << 20, 'a') + ",1.A\nEva,\"" +
+                                         std::string(6000, 'b') + "\"\n");
+    const ClassList list = ClassListReader::Read(dir.File("dlhe.csv"), desk);
+    ASSERT_EQ(list.rejected.size(), 2U);
+    EXPECT_EQ(ClassListReader::Describe(list.rejected[0]),
+              "riadok 2: Meno je príliš dlhé (viac ako 4096 bajtov, zmestí sa najviac 100)");
+    EXPECT_EQ(ClassListReader::Describe(list.rejected[1]),
+              "riadok 3: Trieda je príliš dlhá (viac ako 4096 bajtov, zmestí sa najviac 20)");
 }
 
 } // namespace

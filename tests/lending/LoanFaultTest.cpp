@@ -3,7 +3,8 @@
 // calls (InjectedFaults): a failed or short append leaves the file as it was
 // and the next event lands where it would have; the file's first event
 // leaves no half-made file; an erase that fails says so and is done again at
-// the next start; a torn tail that cannot be cut refuses the file.
+// the next start; a torn tail that cannot be cut refuses the file; a file
+// that may be read but not written is read, and nothing is written to it.
 
 #include "InjectedFaults.h"
 #include "LoanBytes.h"
@@ -25,6 +26,7 @@ using knihy::lending::LoanEvent;
 using knihy::lending::LoanFile;
 using knihy::lending::LoanOpenStatus;
 using knihy::lending::LoanStatus;
+using knihy::platform::WriteRefusal;
 using knihy::test::InjectedFaults;
 using knihy::test::LoanBytes;
 using knihy::test::ReadBytes;
@@ -242,6 +244,59 @@ TEST(TornTail, ThatCannotBeCutRefusesTheFileUntouched)
         InjectedFaults::Clear();
     }
     EXPECT_EQ(ReadBytes(path).substr(0, bytes.size() - 1), bytes.substr(0, bytes.size() - 1));
+}
+
+TEST(UnwritableFile, ShowsItsLoansAndTakesNoChange)
+{
+    struct Case
+    {
+        const char* name;
+        int error; // of every open for writing
+        WriteRefusal refusal;
+    };
+    const Case cases[] = {
+        {"a file the user may only read", EACCES, WriteRefusal::ReadOnlyFile},
+        {"a file no one may change", EPERM, WriteRefusal::ReadOnlyFile},
+        {"a file on a CD", EROFS, WriteRefusal::ReadOnlyMedium},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        const std::string path = dir.File(LoanFile::DefaultName);
+        // A forgotten borrower whose texts are still there: the start would
+        // erase them in a file it may write.
+        const std::string bytes = LoanBytes::Header() + LoanBytes::Registered(1, 1, "Alžbeta") +
+                                  LoanBytes::Lent(2, 1, 5, 100, 130) +
+                                  LoanBytes::Registered(3, 2, "Ján Zabudnutý") +
+                                  LoanBytes::Event(8, 4, {2}) + "\x20";
+        WriteBytes(path, bytes);
+        InjectedFaults::RefuseWrites(path, c.error);
+
+        LoanDesk desk;
+        ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
+        EXPECT_FALSE(desk.File().Writable());
+        EXPECT_EQ(desk.File().Refusal(), c.refusal);
+        EXPECT_EQ(desk.OpenLoans().size(), 1U);
+        EXPECT_EQ(desk.FindBorrower(1)->personal.name, "Alžbeta");
+        EXPECT_EQ(desk.Register({"Boris", "", ""}).status, LoanStatus::NotOpen);
+        EXPECT_EQ(desk.Return(desk.OpenLoans()[0].id, 110).status, LoanStatus::NotOpen);
+        InjectedFaults::Clear();
+        // Not the erase, not the torn tail's cut.
+        EXPECT_EQ(ReadBytes(path), bytes);
+    }
+}
+
+TEST(UnwritableFile, IsNotTakenForOneAnotherCopyHolds)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    LoanDesk program;
+    ASSERT_EQ(program.Open(path), LoanOpenStatus::Ok);
+    ASSERT_TRUE(program.Register({"Alžbeta", "1.A", ""}).Ok());
+    LoanDesk secondCopy;
+    EXPECT_EQ(secondCopy.Open(path), LoanOpenStatus::OpenFailed);
+    EXPECT_EQ(secondCopy.File().Refusal(), WriteRefusal::None);
+    EXPECT_TRUE(secondCopy.Borrowers().empty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "CalendarDay.h"
 #include "Kniha.h"
 #include "LendingLimits.h"
+#include "LoanBytes.h"
 #include "LoanDesk.h"
 #include "LoanFile.h"
 #include "LoanFilter.h"
@@ -36,6 +37,7 @@ using knihy::lending::OpenLoanRow;
 using knihy::lending::OpenLoanRows;
 using knihy::lending::ReportDate;
 using knihy::test::BookFields;
+using knihy::test::LoanBytes;
 using knihy::test::TemporaryDirectory;
 
 namespace {
@@ -275,6 +277,49 @@ TEST_F(Report, TheCommandPrintsEitherReportOfAFolderAndRefusesWhatItCannotDo)
     knihy::test::WriteCatalogue(other.File("Knihy.dtb"), Books);
     knihy::test::WriteBytes(other.File(LoanFile::DefaultName), "not a loans file at all");
     EXPECT_EQ(LoansCommand::Run({"--open", other.File("")}, Today).status, 1);
+}
+
+TEST(LoansCommandOnADamagedFile, ReportsWhatItReadAndSaysWhatItSkipped)
+{
+    TemporaryDirectory dir;
+    const std::vector<std::uint32_t> offsets =
+        knihy::test::WriteCatalogue(dir.File("Knihy.dtb"), Books);
+    const std::string eva = LoanBytes::Registered(1, 1, "Eva Čierna", "5.B");
+    const std::string lent = LoanBytes::Lent(2, 1, offsets[0], Today - 40, Today - 10);
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int status;
+        const char* damage; // in the message; nullptr for none
+    };
+    const Case cases[] = {
+        {"intact", LoanBytes::Header() + eva + lent, 0, nullptr},
+        {"bytes between two events", LoanBytes::Header() + eva + "\x01poskodene" + lent, 1,
+         "(1 damaged place)"},
+        {"two such places", LoanBytes::Header() + "\x02x" + eva + "\x03y" + lent, 1,
+         "(2 damaged places)"},
+        {"a header of zeros", std::string(LoanFile::HeaderSize, '\0') + eva + lent, 1,
+         "(a damaged header)"},
+        // An append cut short, or one the running program is making.
+        {"a torn last event", LoanBytes::Header() + eva + lent + lent.substr(0, 9), 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        knihy::test::WriteBytes(dir.File(LoanFile::DefaultName), c.bytes);
+        const LoansCommand::Outcome outcome = LoansCommand::Run({"--open", dir.File("")}, Today);
+        EXPECT_EQ(outcome.status, c.status);
+        // The loans that could be read are reported all the same.
+        EXPECT_NE(outcome.output.find("Eva Čierna"), std::string::npos);
+        if (c.damage == nullptr) {
+            EXPECT_EQ(outcome.message, "");
+        } else {
+            EXPECT_NE(outcome.message.find(c.damage), std::string::npos) << outcome.message;
+            EXPECT_NE(outcome.message.find("could be read"), std::string::npos);
+        }
+        // Read only: the file is as it was.
+        EXPECT_EQ(knihy::test::ReadBytes(dir.File(LoanFile::DefaultName)), c.bytes);
+    }
 }
 
 } // namespace

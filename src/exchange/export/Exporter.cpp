@@ -54,6 +54,7 @@ Exporter::Run(const ExportOptions& options, const std::string& date, const std::
     std::error_code error;
     switch (catalogue.LoadReadOnly(options.catalogue, error)) {
     case catalogue::OpenStatus::Ok:
+    case catalogue::OpenStatus::ReadOnly:
         break;
     case catalogue::OpenStatus::OpenFailed:
         return Failure("cannot open " + Quoted(options.catalogue) + ": " + error.message());

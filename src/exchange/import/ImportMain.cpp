@@ -97,6 +97,7 @@ std::string OpenCatalogue(const ImportOptions& options, knihy::index::BookShelf&
         std::error_code error;
         switch (catalogue.LoadReadOnly(options.catalogue, error)) {
         case OpenStatus::Ok:
+        case OpenStatus::ReadOnly:
             return {};
         case OpenStatus::OpenFailed:
             return "cannot open " + name + ": " + error.message();
@@ -111,6 +112,7 @@ std::string OpenCatalogue(const ImportOptions& options, knihy::index::BookShelf&
     case OpenStatus::BadHeader:
         return name + " is not a catalogue of books: it does not start with KNIHY";
     case OpenStatus::OpenFailed:
+    case OpenStatus::ReadOnly: // readable, but the import cannot write it
         break;
     }
     // Why it did not open: the lock that the window or another import holds,

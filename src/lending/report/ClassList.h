@@ -50,7 +50,9 @@ struct ClassList
     std::vector<Row> rows;
     // The reasons of SkippedRow that a class list gives: FieldCount,
     // UnterminatedQuote, StrayQuote, Utf8InCp1250, Missing, TooLong (count
-    // and expected in bytes of UTF-8), LineBreak, ControlCharacter and
+    // and expected in bytes of UTF-8; count 0 for a field longer than
+    // CsvRow::FieldCap, whose size the reader does not know), LineBreak,
+    // ControlCharacter and
     // InvalidUtf8.
     std::vector<exchange::SkippedRow> rejected;
     std::uint64_t rejectedCount = 0;

@@ -91,8 +91,9 @@ bool Problem(std::string_view text, bool overlong, std::size_t limit, bool requi
 {
     problem.field = column;
     if (overlong) {
+        // Its size is not known, only that it is more than the reader keeps.
         problem.reason = Reason::TooLong;
-        problem.count = CsvRow::FieldCap;
+        problem.count = 0;
         problem.expected = limit;
         return true;
     }
@@ -284,6 +285,8 @@ const char* ClassListReader::Caption(int column) noexcept
 std::string ClassListReader::Describe(const SkippedRow& row)
 {
     const std::string field = Caption(row.field);
+    // "Trieda" and "Poznámka" are feminine, "Meno" neuter.
+    const bool feminine = row.field == ClassList::SchoolClass || row.field == ClassList::Note;
     std::string reason;
     switch (row.reason) {
     case Reason::FieldCount:
@@ -300,10 +303,12 @@ std::string ClassListReader::Describe(const SkippedRow& row)
         reason = "úvodzovka vnútri poľa, ktoré sa úvodzovkou nezačína";
         break;
     case Reason::Missing:
-        reason = field + " je prázdne";
+        reason = field + (feminine ? " je prázdna" : " je prázdne");
         break;
     case Reason::TooLong:
-        reason = field + " je príliš dlhé (" + std::to_string(row.count) +
+        reason = field + (feminine ? " je príliš dlhá (" : " je príliš dlhé (") +
+                 (row.count == 0 ? "viac ako " + std::to_string(CsvRow::FieldCap)
+                                 : std::to_string(row.count)) +
                  " bajtov, zmestí sa najviac " + std::to_string(row.expected) + ")";
         break;
     case Reason::LineBreak:

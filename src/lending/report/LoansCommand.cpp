@@ -60,6 +60,20 @@ std::string FolderName(std::string folder)
     return slash == std::string::npos ? folder : folder.substr(slash + 1);
 }
 
+// What the reading of the loans file skipped, as a short list; empty when
+// nothing. Bytes at the end that hold no whole event are not damage: an
+// append interrupted, or one the running program is making.
+std::string DamageOf(const LoanFile::Damage& damage)
+{
+    std::string found;
+    if (damage.header)
+        found = "a damaged header";
+    if (damage.runs > 0)
+        found += (found.empty() ? "" : ", ") + std::to_string(damage.runs) +
+                 (damage.runs == 1 ? " damaged place" : " damaged places");
+    return found;
+}
+
 LoansCommand::Outcome UsageError(std::string message)
 {
     return {2, {}, std::move(message) + "\nTry 'knihy-loans --help' for more information."};
@@ -80,7 +94,9 @@ std::string LoansCommand::HelpText()
            "  --help           display this help and exit\n"
            "  --version        output version information and exit\n"
            "\n"
-           "Exit status: 0 done, 1 the files could not be read, 2 a usage error.\n";
+           "Exit status: 0 done, 1 the files could not be read or the loans file is\n"
+           "damaged in places (the report of what could be read is still written),\n"
+           "2 a usage error.\n";
 }
 
 LoansCommand::Outcome LoansCommand::Run(const std::vector<std::string>& arguments,
@@ -146,6 +162,14 @@ LoansCommand::Outcome LoansCommand::Run(const std::vector<std::string>& argument
         OverduePage::Write(out, OpenLoanRows::Overdue(desk, catalogue, today),
                            {FolderName(folder), today});
     }
+    // As the window does: what could be read is used, and the damage is
+    // said, so that a report is not taken for the whole of the loans.
+    const std::string damage = DamageOf(desk.File().Found());
+    if (!damage.empty())
+        return {1, std::string(out.View()),
+                "the loans file " + loansPath + " is damaged in places (" + damage +
+                    "): the report holds the loans that could be read, the damaged places "
+                    "were skipped; compare it with a backup of the loans if there is one"};
     return {0, std::string(out.View()), {}};
 }
 

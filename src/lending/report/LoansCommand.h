@@ -20,9 +20,12 @@ public:
 
     struct Outcome
     {
-        // 0 done, 1 the files could not be read, 2 a usage error.
+        // 0 done, 1 the files could not be read or the loans file is damaged
+        // in places, 2 a usage error.
         int status = 0;
-        // What goes to standard output.
+        // What goes to standard output: a report also when the loans file is
+        // damaged in places (of the loans that could be read), else only
+        // with status 0.
         std::string output;
         // What goes to standard error, without the program's name.
         std::string message;

@@ -25,10 +25,11 @@ int main(int argc, char* argv[])
     }
     const knihy::lending::LoansCommand::Outcome outcome =
         knihy::lending::LoansCommand::Run(arguments, knihy::lending::CalendarDay::Today());
-    if (outcome.status != 0) {
+    if (!outcome.message.empty())
         std::fprintf(stderr, "knihy-loans: %s\n", outcome.message.c_str());
+    // A report of a damaged loans file is written as well, and its status kept.
+    if (outcome.status != 0 && outcome.output.empty())
         return outcome.status;
-    }
     // Written whole and closed, so that a full disk or a closed pipe is a
     // failure rather than a silent success.
     knihy::platform::OutputFile output;
@@ -40,5 +41,5 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "knihy-loans: write error: %s\n", error.message().c_str());
         return 1;
     }
-    return 0;
+    return outcome.status;
 }

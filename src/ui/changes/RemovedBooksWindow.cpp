@@ -118,7 +118,9 @@ void RemovedBooksWindow::Fill(int row)
     const bool none = records_.empty();
     ListZmazane->setVisible(!none);
     LabelZiadne->setVisible(none);
-    ButtonObnovit->setEnabled(!none);
+    // A catalogue open for reading only shows its removed books, but brings
+    // none back.
+    ButtonObnovit->setEnabled(!none && books_.File().Refusal() == platform::WriteRefusal::None);
     // Heard when the window opens, as its description.
     setAccessibleDescription(none ? QString::fromUtf8(EmptyText) : QString());
     if (none) {

@@ -16,6 +16,7 @@
 #include "support/FormBuilder.h"
 #include "support/LongWork.h"
 #include "support/MessageBox.h"
+#include "support/ReadOnlyText.h"
 #include "support/StoredText.h"
 
 #include <QAction>
@@ -115,7 +116,14 @@ void LendingActions::FinishOpening()
         QDir::toNativeSeparators(QDir::current().absoluteFilePath(QString::fromStdString(path_)));
     if (openStatus_ != LoanOpenStatus::Ok) {
         MessageBox::Error(&window_, CaptionText(), LoanFailureText::Open(openStatus_, shownPath));
-    } else if (desk_.File().Found().runs > 0 || desk_.File().Found().header) {
+    } else if (desk_.File().Refusal() != platform::WriteRefusal::None &&
+               books_.File().Refusal() == platform::WriteRefusal::None) {
+        // A catalogue open for reading only has said so for both files.
+        MessageBox::Information(&window_, CaptionText(),
+                                ReadOnlyText::Loans(desk_.File().Refusal(), shownPath));
+    }
+    if (openStatus_ == LoanOpenStatus::Ok &&
+        (desk_.File().Found().runs > 0 || desk_.File().Found().header)) {
         MessageBox::Information(
             &window_, CaptionText(),
             QStringLiteral("Súbor výpožičiek „") + shownPath +
@@ -173,11 +181,18 @@ void LendingActions::UpdateCommands(bool browsing)
     // Until the loans are read, a book's loan is not known.
     const bool known = announced_ && openStatus_ == LoanOpenStatus::Ok;
     const bool lent = known && row >= 0 && LoanAt(row) != nullptr;
-    PozicatKnihu->setEnabled(known && row >= 0 && !lent);
-    VratitKnihu->setEnabled(lent);
-    Predlzit->setEnabled(lent);
+    const bool changeable = Changeable();
+    PozicatKnihu->setEnabled(changeable && row >= 0 && !lent);
+    VratitKnihu->setEnabled(changeable && lent);
+    Predlzit->setEnabled(changeable && lent);
     Vypozicky->setEnabled(browsing);
     Citatelia->setEnabled(browsing);
+}
+
+bool LendingActions::Changeable() const
+{
+    return announced_ && openStatus_ == LoanOpenStatus::Ok && desk_.File().Writable() &&
+           books_.File().Refusal() == platform::WriteRefusal::None;
 }
 
 lending::LoanDesk& LendingActions::Desk()
@@ -258,6 +273,7 @@ void LendingActions::OpenLoansWindow(bool overdueOnly)
         loansWindow_->SetToday(CalendarDay::Today());
         loansWindow_->Refill();
     }
+    loansWindow_->SetChangeable(Changeable());
     if (overdueOnly)
         loansWindow_->ShowOverdueOnly();
     loansWindow_->show();
@@ -282,6 +298,7 @@ void LendingActions::OpenReadersWindow()
     } else {
         readersWindow_->Refill();
     }
+    readersWindow_->SetChangeable(Changeable());
     readersWindow_->show();
     readersWindow_->raise();
     readersWindow_->activateWindow();

@@ -36,7 +36,10 @@ class ReadersWindow;
 // ask of it (a lent book is not deleted, a corrected one keeps its loan,
 // the backup takes the loans along). The frame creates it, wires its menu
 // and tells it when the commands may change. The windows "Výpožičky" and
-// "Čitatelia" are asked for through signals, which open them here.
+// "Čitatelia" are asked for through signals, which open them here. A loans
+// file that may be read but not written is shown and said to be so, and
+// nothing that writes a loan is offered, nor while the catalogue is open for
+// reading only.
 class LendingActions final : public QObject
 {
     Q_OBJECT
@@ -122,6 +125,9 @@ private:
     void Join();
     // True once read and usable for changes; tells the user otherwise.
     bool Usable();
+    // Whether loans and borrowers may be changed: the loans are read and
+    // neither their file nor the catalogue is open for reading only.
+    bool Changeable() const;
     const lending::Loan* LoanAt(int row) const;
     // The open loan of the book selected in the list, and its `row`; null
     // when none is selected, it is not lent, or the loans are not usable

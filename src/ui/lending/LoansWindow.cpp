@@ -266,8 +266,8 @@ void LoansWindow::Choose(std::uint32_t loan, int row)
 void LoansWindow::ChosenChanged()
 {
     const bool chosen = loans_->At(ChosenRow()) != nullptr;
-    ButtonVratit->setEnabled(chosen);
-    ButtonPredlzit->setEnabled(chosen);
+    ButtonVratit->setEnabled(chosen && changeable_);
+    ButtonPredlzit->setEnabled(chosen && changeable_);
     FillHistory();
     UpdateCount();
 }
@@ -330,11 +330,20 @@ QString LoansWindow::About(int row) const
     return QStringLiteral("„%1“, požičaná: %2, vrátiť do %3").arg(book, who, Date(loan->due));
 }
 
+void LoansWindow::SetChangeable(bool changeable)
+{
+    changeable_ = changeable;
+    SpinBoxLehota->setEnabled(changeable);
+    ButtonLehota->setEnabled(changeable);
+    ChosenChanged();
+}
+
 void LoansWindow::ButtonVratitClick()
 {
     const int row = ChosenRow();
     const lending::OpenLoanRow* loan = loans_->At(row);
-    if (loan == nullptr)
+    // Also the list's Enter and double click, which return the chosen loan.
+    if (loan == nullptr || !changeable_)
         return;
     const std::uint32_t id = loan->loan;
     if (!LendingQuestion::Ask(this, QStringLiteral("Vrátiť knihu"),

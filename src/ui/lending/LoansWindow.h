@@ -51,6 +51,10 @@ public:
     // The start-up notice's "Zobraziť": only the overdue loans, not narrowed.
     void ShowOverdueOnly();
     void SetToday(std::int32_t today);
+    // Whether loans may be returned and extended and the period set here:
+    // not while the loans file or the catalogue is open for reading only.
+    // Listing, the history, printing and the CSV stay.
+    void SetChangeable(bool changeable);
 
     // How many loans the list shows.
     int ShownCount() const;
@@ -83,6 +87,7 @@ private:
     const catalogue::CatalogueFile& catalogue_;
     std::int32_t today_;
     PageOpener openPage_;
+    bool changeable_ = true;
     OpenLoansModel* loans_ = nullptr;
 
     QLabel* LabelFiltr = nullptr;

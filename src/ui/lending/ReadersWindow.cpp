@@ -172,6 +172,16 @@ void ReadersWindow::Refill()
     Fill(ChosenId());
 }
 
+void ReadersWindow::SetChangeable(bool changeable)
+{
+    changeable_ = changeable;
+    for (QPushButton* button : {ButtonPridat, ButtonImport, ButtonPostup})
+        button->setEnabled(changeable);
+    for (QLineEdit* edit : {EditMeno, EditTrieda, EditPoznamka})
+        edit->setReadOnly(!changeable);
+    ChosenChanged();
+}
+
 void ReadersWindow::Fill(std::uint32_t chosen)
 {
     // The register in Slovak order of name, then class; the forgotten are
@@ -222,8 +232,8 @@ void ReadersWindow::Fill(std::uint32_t chosen)
 void ReadersWindow::ChosenChanged()
 {
     const lending::Borrower* borrower = desk_.FindBorrower(ChosenId());
-    ButtonZmenit->setEnabled(borrower != nullptr);
-    ButtonZabudnut->setEnabled(borrower != nullptr && borrower->openLoans == 0);
+    ButtonZmenit->setEnabled(changeable_ && borrower != nullptr);
+    ButtonZabudnut->setEnabled(changeable_ && borrower != nullptr && borrower->openLoans == 0);
     if (borrower == nullptr)
         return;
     EditMeno->setText(Text(borrower->personal.name));

@@ -35,6 +35,11 @@ public:
     void Refill();
     // How many borrowers the list shows.
     int Count() const;
+    // Whether borrowers may be added, changed, forgotten, read from a class
+    // list and moved up a year here: not while the loans file or the
+    // catalogue is open for reading only. The list and the fields showing
+    // the chosen borrower stay.
+    void SetChangeable(bool changeable);
 
 signals:
     // A borrower was added, changed or forgotten, a class list read, or the
@@ -55,6 +60,7 @@ private:
     void ButtonPostupClick();
 
     lending::LoanDesk& desk_;
+    bool changeable_ = true;
 
     QTreeWidget* ListCitatelia = nullptr;
     QLabel* LabelMeno = nullptr;

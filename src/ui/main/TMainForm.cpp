@@ -15,6 +15,7 @@
 #include "support/LoadWindow.h"
 #include "support/MessageBox.h"
 #include "support/NewBookInput.h"
+#include "support/ReadOnlyText.h"
 #include "support/StoredText.h"
 #include "support/SystemBeep.h"
 #include "widgets/PageControlWidget.h"
@@ -35,6 +36,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace knihy::ui {
 
@@ -68,26 +70,28 @@ constexpr FrameLayout Layout = {
 constexpr QKeyCombination NoShortcut{Qt::Key_unknown};
 
 const TMainForm::MenuRow TMainForm::Menu[] = {
-    {false, "NovaKniha", "Nová kniha", Qt::CTRL | Qt::Key_N, Availability::Browsing,
+    {false, "NovaKniha", "Nová kniha", Qt::CTRL | Qt::Key_N, Availability::Browsing, true,
      &TMainForm::NovaKnihaClick},
-    {false, "ZmazZaznam", "Zmaž záznam", NoShortcut, Availability::BrowsingWithBook,
+    {false, "ZmazZaznam", "Zmaž záznam", NoShortcut, Availability::BrowsingWithBook, true,
      &TMainForm::ZmazZaznamClick},
     {false, "OpravKnihu", "Opraviť knihu...", Qt::CTRL | Qt::Key_E, Availability::BrowsingWithBook,
-     &TMainForm::OpravKnihuClick},
-    {false, "ZmazaneKnihy", "Zmazané knihy...", NoShortcut, Availability::Browsing,
+     true, &TMainForm::OpravKnihuClick},
+    // The window lists the removed books also when none can be brought back.
+    {false, "ZmazaneKnihy", "Zmazané knihy...", NoShortcut, Availability::Browsing, false,
      &TMainForm::ZmazaneKnihyClick},
-    {false, "Vyhladaj", "Vyhľadať...", Qt::CTRL | Qt::Key_F, Availability::Browsing,
+    {false, "Vyhladaj", "Vyhľadať...", Qt::CTRL | Qt::Key_F, Availability::Browsing, false,
      &TMainForm::VyhladajClick},
-    {false, "Importovat", "Importovať...", NoShortcut, Availability::Browsing,
+    {false, "Importovat", "Importovať...", NoShortcut, Availability::Browsing, true,
      &TMainForm::ImportovatClick},
-    {false, "Exportovat", "Exportovať...", NoShortcut, Availability::Browsing,
+    {false, "Exportovat", "Exportovať...", NoShortcut, Availability::Browsing, false,
      &TMainForm::ExportovatClick},
-    {false, "Zalohovat", "Zálohovať...", NoShortcut, Availability::Browsing,
+    {false, "Zalohovat", "Zálohovať...", NoShortcut, Availability::Browsing, false,
      &TMainForm::ZalohovatClick},
-    {false, "N2", nullptr, NoShortcut, Availability::Always, nullptr},
-    {false, "Koniec", "Koniec", Qt::ALT | Qt::Key_F4, Availability::Always,
+    {false, "N2", nullptr, NoShortcut, Availability::Always, false, nullptr},
+    {false, "Koniec", "Koniec", Qt::ALT | Qt::Key_F4, Availability::Always, false,
      &TMainForm::KoniecClick},
-    {true, "Oprograme", "O programe", NoShortcut, Availability::Always, &TMainForm::OprogrameClick},
+    {true, "Oprograme", "O programe", NoShortcut, Availability::Always, false,
+     &TMainForm::OprogrameClick},
 };
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
@@ -150,11 +154,11 @@ void TMainForm::CreateFrame()
     // The list's keys and double click are its commands' other ways in,
     // under the same rule.
     connect(TabSheetZoznam, &BookListPage::DeleteRequested, this, [this] {
-        if (IsAvailable(Availability::BrowsingWithBook))
+        if (IsOffered("ZmazZaznam"))
             changes_->DeleteSelected();
     });
     connect(TabSheetZoznam, &BookListPage::CorrectRequested, this, [this] {
-        if (IsAvailable(Availability::BrowsingWithBook))
+        if (IsOffered("OpravKnihu"))
             OpenSelectedForCorrecting();
     });
     connect(TabSheetZoznam, &BookListPage::SelectionChanged, this, [this] {
@@ -225,10 +229,25 @@ bool TMainForm::IsAvailable(Availability availability) const
     return false;
 }
 
+bool TMainForm::IsOffered(const MenuRow& row) const
+{
+    return IsAvailable(row.availability) &&
+           !(row.changesBooks && loadStatus_ == OpenStatus::ReadOnly);
+}
+
+bool TMainForm::IsOffered(std::string_view name) const
+{
+    for (const MenuRow& row : Menu) {
+        if (name == row.name)
+            return IsOffered(row);
+    }
+    return false;
+}
+
 void TMainForm::UpdateCommands()
 {
     for (std::size_t i = 0; i < commands_.size(); ++i)
-        commands_[i]->setEnabled(IsAvailable(Menu[i].availability));
+        commands_[i]->setEnabled(IsOffered(Menu[i]));
     if (lending_ != nullptr)
         lending_->UpdateCommands(mode_ == Mode::Browsing);
 }
@@ -265,6 +284,19 @@ void TMainForm::LoadCatalogue()
     });
     if (loadStatus_ == OpenStatus::Ok)
         return;
+    if (loadStatus_ == OpenStatus::ReadOnly) {
+        // The books are shown; nothing that would change them is offered.
+        setWindowTitle(windowTitle() + QStringLiteral(" (iba na čítanie)"));
+        UpdateCommands();
+        // Said over the window once it is up.
+        QTimer::singleShot(0, this, [this] {
+            MessageBox::Information(
+                this, windowTitle(),
+                ReadOnlyText::Catalogue(books_.File().Refusal(),
+                                        QDir::toNativeSeparators(dataFilePath_)));
+        });
+        return;
+    }
     MessageBox::Error(nullptr, QString::fromUtf8(MessageBox::ErrorCaption),
                       loadStatus_ == OpenStatus::OpenFailed
                           ? QStringLiteral("Nepodarilo sa otvoriť databázu programu!")

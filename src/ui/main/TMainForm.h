@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -39,7 +40,9 @@ class TabSheet;
 // "Databáza" enabled), adding (the new-book page, those commands disabled) or
 // finding (the list page with the find dialog open, the same commands
 // disabled); each row of Menu says when its command is offered, and those
-// that act on a book are offered only while one is selected. Exactly one page tab is visible: the
+// that act on a book are offered only while one is selected. A catalogue
+// that may be read but not written is shown, said to be so, and the commands
+// that would write it are never offered. Exactly one page tab is visible: the
 // user changes pages through the commands, never through the tabs.
 class TMainForm final : public QMainWindow
 {
@@ -111,6 +114,9 @@ private:
         const char* caption;
         QKeyCombination shortcut; // none: Qt::Key_unknown
         Availability availability;
+        // The command writes the catalogue: never offered while it is open
+        // for reading only (a CD, a file the user may only read).
+        bool changesBooks;
         void (TMainForm::*handler)(); // none: nullptr
     };
     // The menu, top to bottom: the rows of "Databáza", then the menu bar's
@@ -122,6 +128,9 @@ private:
     // Enables each command as its row says for the current mode.
     void UpdateCommands();
     bool IsAvailable(Availability availability) const;
+    // Whether the command of `row`, or of the row named `name`, is offered now.
+    bool IsOffered(const MenuRow& row) const;
+    bool IsOffered(std::string_view name) const;
     // The menu's commands.
     // Opens the new-book page, emptied.
     void NovaKnihaClick();

@@ -3,8 +3,9 @@
 // dialog "Požičať knihu" with its completion from the register, returning
 // and extending, the lent book in the list and its line under the details,
 // a lent book that is not deleted, the loan that follows a correction, the
-// overdue notice and a refused loans file at start, and the backup of both
-// files. Each change is checked in the loans file itself.
+// overdue notice and a refused loans file at start, a loans file or a
+// catalogue that may only be read, and the backup of both files. Each change is checked in the
+// loans file itself.
 
 #include "lending/LendingActions.h"
 
@@ -14,6 +15,9 @@
 #include "LoanDesk.h"
 #include "LoansBackup.h"
 #include "UiTestSupport.h"
+#ifdef KNIHY_INJECTED_FAULTS
+#include "InjectedFaults.h"
+#endif
 #include "lending/LoanFailureText.h"
 #include "lending/LoanLine.h"
 #include "main/TMainForm.h"
@@ -35,10 +39,14 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -146,6 +154,10 @@ private slots:
     void menuCommandsAskForTheLoanWindows();
     void aReturnLeavesTheWindowAsAFreshStartShowsIt();
     void aLoanFromAnotherWindowIsPaintedOnItsRow();
+#ifdef KNIHY_INJECTED_FAULTS
+    void loansThatCannotBeWrittenAreShownForReadingOnly_data();
+    void loansThatCannotBeWrittenAreShownForReadingOnly();
+#endif
 
 private:
     // The window on the sample books, with the given loans made first.
@@ -765,6 +777,110 @@ void LendingActionsTest::aLoanFromAnotherWindowIsPaintedOnItsRow()
              "the list after a loan made elsewhere differs from a fresh start's; see "
              "screenshots/lent-elsewhere.png and lent-fresh-start.png");
 }
+
+#ifdef KNIHY_INJECTED_FAULTS
+void LendingActionsTest::loansThatCannotBeWrittenAreShownForReadingOnly_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("catalogueToo");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a loans file the user may only read")
+        << EACCES << false
+        << QString("možno iba čítať: súbor je len na čítanie alebo doň nemáte právo zapisovať");
+    QTest::newRow("a loans file on a CD")
+        << EROFS << false << QString("možno iba čítať: je na médiu, na ktoré sa nedá zapisovať");
+    // One message says it of both files.
+    QTest::newRow("both files on a CD") << EROFS << true << QString("Databázu „");
+}
+
+void LendingActionsTest::loansThatCannotBeWrittenAreShownForReadingOnly()
+{
+    QFETCH(int, error);
+    QFETCH(bool, catalogueToo);
+    QFETCH(QString, said);
+    Open([&](index::BookShelf& shelf, lending::LoanDesk& desk) {
+        const auto eva = Register(desk, "Eva Malá", "4.A");
+        Register(desk, "Ján Novák", "3.B");
+        QVERIFY(desk.Lend(shelf.File(), shelf.OffsetAt(0), eva, Today).Ok());
+    });
+    const QString lentAutor = Column(*form_, 0).at(0);
+    form_.reset();
+    QFile loans(QString::fromUtf8(lending::LoanFile::DefaultName));
+    QVERIFY(loans.open(QIODevice::ReadOnly));
+    const QByteArray bytes = loans.readAll();
+    loans.close();
+    // As root in CI, whom permission bits do not stop.
+    knihy::test::InjectedFaults::RefuseWrites(lending::LoanFile::DefaultName, error);
+    if (catalogueToo)
+        knihy::test::InjectedFaults::RefuseWrites(catalogue::CatalogueFile::DefaultName, error);
+
+    const int boxes = MessageBox::Count();
+    // Recorded, not shown: nobody is at the screen to close them. A second
+    // answer is left for a box that should not come.
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    form_ = OpenMainForm();
+    TMainForm& form = *form_;
+    QTRY_VERIFY(form.Lending().LoansShown());
+    QTRY_COMPARE(MessageBox::Count(), boxes + 1);
+    QTest::qWait(50);
+    QCOMPARE(MessageBox::Count(), boxes + 1);
+    const MessageBox::Message message = *MessageBox::LastMessage();
+    QCOMPARE(message.kind, MessageBox::Kind::Information);
+    QVERIFY2(message.text.contains(said), qPrintable(message.text));
+    QVERIFY(message.text.contains(catalogueToo ? "Knihy.dtb" : "Vypozicky.dtb"));
+
+    // The lent book is marked and its loan said; nothing that writes a loan
+    // is offered, the books' own commands only with a catalogue to write.
+    const int row = Select(lentAutor);
+    QVERIFY(!Named<BookListView>(form, "ListViewZoznam")
+                 ->model()
+                 ->index(row, 0)
+                 .data(Qt::DecorationRole)
+                 .isNull());
+    QVERIFY(LoanText(form)->text().contains("Eva Malá"));
+    for (const char* name : {"PozicatKnihu", "VratitKnihu", "Predlzit"})
+        QVERIFY2(!Named<QAction>(form, name)->isEnabled(), name);
+    QCOMPARE(Named<QAction>(form, "NovaKniha")->isEnabled(), !catalogueToo);
+    // Nor the shortcut, which would ask first.
+    QTest::keyClick(Named<BookListView>(form, "ListViewZoznam"), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(MessageBox::Count(), boxes + 1);
+
+    // The windows list the loans and the borrowers and only read them.
+    Named<QAction>(form, "VypozickyOkno")->trigger();
+    Named<QAction>(form, "Citatelia")->trigger();
+    QTRY_VERIFY(form.findChild<QDialog*>("FormVypozicky") != nullptr);
+    QTRY_VERIFY(form.findChild<QDialog*>("FormCitatelia") != nullptr);
+    QDialog& loansWindow = *form.findChild<QDialog*>("FormVypozicky");
+    auto* loanList = Named<QAbstractItemView>(loansWindow, "ListVypozicky");
+    QCOMPARE(loanList->model()->rowCount(), 1);
+    loanList->setCurrentIndex(loanList->model()->index(0, 0));
+    for (const char* name : {"ButtonVratit", "ButtonPredlzit", "ButtonLehota"})
+        QVERIFY2(!Named<QPushButton>(loansWindow, name)->isEnabled(), name);
+    QVERIFY(!Named<QSpinBox>(loansWindow, "SpinBoxLehota")->isEnabled());
+    for (const char* name : {"ButtonVytlacit", "ButtonCsv"})
+        QVERIFY2(Named<QPushButton>(loansWindow, name)->isEnabled(), name);
+    // Enter in the list, which returns the chosen loan, asks nothing.
+    QTest::keyClick(loanList, Qt::Key_Return);
+    QCOMPARE(MessageBox::Count(), boxes + 1);
+
+    QDialog& readersWindow = *form.findChild<QDialog*>("FormCitatelia");
+    auto* readers = Named<QTreeWidget>(readersWindow, "ListCitatelia");
+    QCOMPARE(readers->topLevelItemCount(), 2);
+    readers->setCurrentItem(readers->topLevelItem(1));
+    QCOMPARE(Named<QLineEdit>(readersWindow, "EditMeno")->text(),
+             readers->topLevelItem(1)->text(0));
+    QVERIFY(Named<QLineEdit>(readersWindow, "EditMeno")->isReadOnly());
+    for (const char* name :
+         {"ButtonPridat", "ButtonZmenit", "ButtonZabudnut", "ButtonImport", "ButtonPostup"})
+        QVERIFY2(!Named<QPushButton>(readersWindow, name)->isEnabled(), name);
+
+    form_.reset();
+    knihy::test::InjectedFaults::Clear();
+    QVERIFY(loans.open(QIODevice::ReadOnly));
+    QCOMPARE(loans.readAll(), bytes);
+}
+#endif
 
 KNIHY_UI_TEST_MAIN(LendingActionsTest)
 

@@ -6,6 +6,9 @@
 #include "main/TMainForm.h"
 
 #include "UiTestSupport.h"
+#ifdef KNIHY_INJECTED_FAULTS
+#include "InjectedFaults.h"
+#endif
 #include "support/MessageBox.h"
 #include "widgets/BookListView.h"
 #include "widgets/MemoEdit.h"
@@ -15,6 +18,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontInfo>
 #include <QFrame>
 #include <QHeaderView>
@@ -26,10 +30,12 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 using namespace knihy::ui;
@@ -134,6 +140,10 @@ private slots:
     void aboutBoxLeavesStateAsItWas();
     void programEnds_data();
     void programEnds();
+#ifdef KNIHY_INJECTED_FAULTS
+    void aCatalogueThatCannotBeWrittenIsShownForReadingOnly_data();
+    void aCatalogueThatCannotBeWrittenIsShownForReadingOnly();
+#endif
 
 private:
     std::unique_ptr<CatalogueDirectory> directory_;
@@ -563,6 +573,78 @@ void TMainFormTest::programEnds()
     // Nothing was asked and nothing was written.
     QCOMPARE(directory_->Files(), QStringList{QStringLiteral("Knihy.dtb")});
 }
+
+#ifdef KNIHY_INJECTED_FAULTS
+void TMainFormTest::aCatalogueThatCannotBeWrittenIsShownForReadingOnly_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a file the user may only read")
+        << EACCES << QString("súbor je len na čítanie alebo doň nemáte právo zapisovať");
+    QTest::newRow("a CD") << EROFS << QString("na médiu, na ktoré sa nedá zapisovať");
+}
+
+void TMainFormTest::aCatalogueThatCannotBeWrittenIsShownForReadingOnly()
+{
+    QFETCH(int, error);
+    QFETCH(QString, why);
+    // A deleted book, for the window of the removed books.
+    knihy::catalogue::Kniha deleted;
+    QVERIFY(form_->Books().ReadAt(deleted, 0));
+    QVERIFY(form_->Books().DeleteAt(0, deleted).Ok());
+    findWindow_.reset();
+    form_.reset();
+    const QByteArray bytes = directory_->Bytes();
+    // As root in CI, whom permission bits do not stop.
+    knihy::test::InjectedFaults::RefuseWrites(directory_->DataFile().toStdString(), error);
+    const int boxes = MessageBox::Count();
+    // Recorded, not shown: nobody is at the screen to close it.
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    form_ = OpenMainForm();
+    TMainForm& form = *form_;
+    QTRY_COMPARE(MessageBox::Count(), boxes + 1);
+    const MessageBox::Message said = *MessageBox::LastMessage();
+    QCOMPARE(said.kind, MessageBox::Kind::Information);
+    QVERIFY2(said.text.startsWith(QStringLiteral("Databázu „") + directory_->DataFile()) &&
+                 said.text.contains("možno iba čítať") && said.text.contains(why),
+             qPrintable(said.text));
+    QCOMPARE(form.windowTitle(), QString("Databáza kníh (iba na čítanie)"));
+    QCOMPARE(form.LoadStatus(), knihy::catalogue::OpenStatus::ReadOnly);
+
+    // The books are listed, and a book can be chosen.
+    QCOMPARE(Column(form, 0).size(), qsizetype(SampleBooks().size() - 1));
+    auto* list = Named<BookListView>(form, "ListViewZoznam");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QVERIFY(!SelectedRows(form).isEmpty());
+    for (const char* name : {"NovaKniha", "ZmazZaznam", "OpravKnihu", "Importovat"})
+        QVERIFY2(!Named<QAction>(form, name)->isEnabled(), name);
+    for (const char* name : {"Vyhladaj", "Exportovat", "Zalohovat", "ZmazaneKnihy"})
+        QVERIFY2(Named<QAction>(form, name)->isEnabled(), name);
+
+    // Nor do the shortcut and the list's keys, which would ask first.
+    MessageBox::SetNextAnswer(QMessageBox::No);
+    QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(MessageBox::HasNextAnswer());
+    (void)MessageBox::Question(nullptr, {}, {});
+    QCOMPARE(form.CurrentMode(), TMainForm::Mode::Browsing);
+    QVERIFY(Named<TabSheet>(form, "TabSheetZoznam")->isVisible());
+
+    // The removed books are listed, and none is brought back.
+    Named<QAction>(form, "ZmazaneKnihy")->trigger();
+    QTRY_VERIFY(form.findChild<QDialog*>("FormZmazane") != nullptr);
+    QDialog& removed = *form.findChild<QDialog*>("FormZmazane");
+    QCOMPARE(Named<QTreeWidget>(removed, "ListZmazane")->topLevelItemCount(), 1);
+    QVERIFY(!Named<QPushButton>(removed, "ButtonObnovit")->isEnabled());
+    removed.close();
+
+    knihy::test::InjectedFaults::Clear();
+    QCOMPARE(directory_->Bytes(), bytes);
+    QCOMPARE(directory_->Files(), QStringList{QStringLiteral("Knihy.dtb")});
+}
+#endif
 
 KNIHY_UI_TEST_MAIN(TMainFormTest)
 #include "TMainFormTest.moc"
