@@ -52,8 +52,7 @@ struct ClassList
     // UnterminatedQuote, StrayQuote, Utf8InCp1250, Missing, TooLong (count
     // and expected in bytes of UTF-8; count 0 for a field longer than
     // CsvRow::FieldCap, whose size the reader does not know), LineBreak,
-    // ControlCharacter and
-    // InvalidUtf8.
+    // ControlCharacter and InvalidUtf8.
     std::vector<exchange::SkippedRow> rejected;
     std::uint64_t rejectedCount = 0;
     std::uint64_t duplicates = 0;
