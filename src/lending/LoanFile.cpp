@@ -94,12 +94,34 @@ EventCodec::Outcome DecodeAt(Source& source, std::uint64_t at, LoanEvent& event,
     return EventCodec::Decode(bytes, available, event, length, personal, strict);
 }
 
+// The offset of the first byte at or after `at` that is not 0, or the
+// file's size. Read here rather than by BlockReader::NextNonZero, which
+// takes a failed read for the end of the file: zeros found by mistake would
+// be cut off as a torn tail.
+std::uint64_t NonZeroFrom(Source& source, std::uint64_t at)
+{
+    constexpr std::uint64_t Step = 4096;
+    while (at < source.size) {
+        const auto count = static_cast<std::size_t>(std::min(Step, source.size - at));
+        const unsigned char* bytes = source.reader.At(at, count);
+        if (bytes == nullptr) {
+            source.failed = true;
+            return source.size;
+        }
+        const unsigned char* nonZero =
+            std::find_if(bytes, bytes + count, [](unsigned char byte) { return byte != 0; });
+        if (nonZero != bytes + count)
+            return at + static_cast<std::uint64_t>(nonZero - bytes);
+        at += count;
+    }
+    return source.size;
+}
+
 // The next offset after `at` (which holds no event) where one can start:
-// four zero bytes are a length word of 0, so a run of zeros is passed
-// whole, a sparse file's holes without reading them.
+// four zero bytes are a length word of 0, so a run of zeros is passed whole.
 std::uint64_t NextStart(Source& source, std::uint64_t at)
 {
-    const std::uint64_t nonZero = source.reader.NextNonZero(at);
+    const std::uint64_t nonZero = NonZeroFrom(source, at);
     return nonZero >= at + 4 ? nonZero - 3 : at + 1;
 }
 
@@ -270,9 +292,8 @@ LoanOpenStatus LoanFile::Walk(const Visit& visit, bool writable)
             file_.Close();
             return LoanOpenStatus::LaterVersion;
         }
-        Batch batch = Batch::Whole;
         if (outcome == EventCodec::Outcome::Ok && event.kind == EventKind::BatchBegun) {
-            batch = CheckBatch(source, position, length, event);
+            const Batch batch = CheckBatch(source, position, length, event);
             if (batch == Batch::Torn) {
                 // A batch an interruption cut short: none of its events is
                 // taken, and they are the torn tail.
@@ -302,21 +323,18 @@ LoanOpenStatus LoanFile::Walk(const Visit& visit, bool writable)
         position += length;
         end = position;
     }
-    if (source.failed) {
+    // A damaged header before no event at all: a file whose first write
+    // never reached the disk holds zeros, or a batch cut short, and is made
+    // anew with the next event. Bytes that are neither are another
+    // program's data, never cut.
+    const bool foreign = header == HeaderKind::Damaged && end == HeaderSize && !found &&
+                         (!zeroHeader || NonZeroFrom(source, 0) != source.size);
+    if (source.failed || foreign) {
         file_.Close();
-        return LoanOpenStatus::OpenFailed;
+        return source.failed ? LoanOpenStatus::OpenFailed : LoanOpenStatus::NotLoans;
     }
-    if (header == HeaderKind::Damaged && end == HeaderSize) {
-        // A damaged header before no event at all: a file whose first write
-        // never reached the disk holds zeros, or a batch cut short. Bytes
-        // that are neither are another program's data, never cut.
-        if (!found && (!zeroHeader || source.reader.NextNonZero(0) != source.size)) {
-            file_.Close();
-            return LoanOpenStatus::NotLoans;
-        }
-        // It is made anew with the next event.
+    if (header == HeaderKind::Damaged && end == HeaderSize)
         end = 0;
-    }
     damage_.tail = source.size - end;
 
     size_ = end;

@@ -6,8 +6,8 @@
 namespace knihy::test {
 
 // Faults injected into the file system calls the store makes, for the tests
-// of this executable only: it defines pwrite, fdatasync, fsync and ftruncate
-// itself, ahead of the C library, and hands every call on to the real one
+// of this executable only: it defines pwrite, pread, fdatasync, fsync and
+// ftruncate itself, ahead of the C library, and hands every call on to the real one
 // unless a fault is queued for it. The product has no switch for this.
 class InjectedFaults final
 {
@@ -18,6 +18,7 @@ public:
         Fdatasync,
         Fsync,
         Ftruncate,
+        Pread,
         Count
     };
 

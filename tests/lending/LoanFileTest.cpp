@@ -316,6 +316,10 @@ TEST_P(CraftedLoanFile, IsReadPastItsDamageOrRefusedUntouched)
     const CraftedFile& crafted = GetParam();
     TemporaryDirectory dir;
     const std::string path = dir.File(LoanFile::DefaultName);
+#ifdef _WIN32
+    if (crafted.sparse > LoanFile::MaxSize + 1)
+        GTEST_SKIP() << "Windows makes no hole of a grown file: a terabyte is not to be had";
+#endif
     WriteBytes(path, crafted.bytes);
     if (crafted.sparse != 0)
         std::filesystem::resize_file(path, crafted.sparse);
