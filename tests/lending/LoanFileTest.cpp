@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,26 @@ TEST(LoanFileLimit, NoAppendGrowsTheFileBeyondIt)
     LoanDesk reopened;
     ASSERT_EQ(reopened.OpenReadOnly(path), LoanOpenStatus::Ok);
     EXPECT_EQ(Names(reopened), kept);
+}
+
+// What the visits keep may not fit in memory: an exception thrown by a visit
+// leaves the file closed, its lock let go and its torn tail not cut.
+TEST(LoanFileVisit, ThatThrowsLeavesTheFileUnlockedAndAsItWas)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    const std::string bytes = H + A + B + "\x20";
+    WriteBytes(path, bytes);
+    LoanFile file;
+    EXPECT_THROW(file.Open(path, [](const knihy::lending::LoanEvent&, std::uint64_t,
+                                    std::uint32_t) { throw std::bad_alloc(); }),
+                 std::bad_alloc);
+    EXPECT_FALSE(file.Exists());
+    EXPECT_FALSE(file.Writable());
+    EXPECT_EQ(ReadBytes(path), bytes);
+    LoanDesk desk;
+    ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok) << "the lock was let go";
+    EXPECT_EQ(Names(desk), (std::vector<std::string>{"Alžbeta", "Boris"}));
 }
 
 // Another program grows, cuts or replaces the file: nothing more is written.
