@@ -208,6 +208,7 @@ const CraftedFile CraftedFiles[] = {
     // the file ours. Other bytes after a header that is not ours (zeros, or
     // our magic with a wrong check) are another program's, and not one of
     // them is changed.
+    {"ZerosShorterThanAHeader", std::string(9, '\0'), LoanOpenStatus::Ok, {}, 0, 0},
     {"ForeignDataAfterAZeroHeader",
      std::string(16, '\0') + Foreign(),
      LoanOpenStatus::NotLoans,
