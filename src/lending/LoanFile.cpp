@@ -141,26 +141,12 @@ bool HoldsAnEvent(Source& source, std::uint64_t from, std::uint64_t to)
     return false;
 }
 
-// Whether an event (of any kind, past damage as the walk finds one) starts
-// at `from` or after it.
-bool EventFrom(Source& source, std::uint64_t from)
-{
-    LoanEvent event;
-    for (std::uint64_t at = from; at < source.size && !source.failed;) {
-        std::uint32_t length = 0;
-        std::uint32_t personal = 0;
-        if (DecodeAt(source, at, event, length, personal, true) != EventCodec::Outcome::Damaged)
-            return true;
-        at = NextStart(source, at);
-    }
-    return false;
-}
-
 enum class Batch
 {
-    Whole,   // all its events, back to back, fill its span
-    Synced,  // damaged inside, but an event follows it: read past its damage
-    Torn,    // cut short by the end of the file, or damaged with nothing after it
+    Whole,   // all its events, back to back, fill its span: taken together
+    Broken,  // it lies in the file, but its events do not fill its span
+    Torn,    // cut short by the end of the file
+    Later,   // an event in it is of a later version
     Unusable // numbers no batch has: the marker counts as damage
 };
 
@@ -181,15 +167,15 @@ Batch CheckBatch(Source& source, std::uint64_t at, std::uint32_t length, const L
     while (next < end && found < count) {
         std::uint32_t size = 0;
         std::uint32_t personal = 0;
-        if (DecodeAt(source, next, event, size, personal, false) != EventCodec::Outcome::Ok ||
-            event.kind == EventKind::BatchBegun)
-            break;
+        const EventCodec::Outcome outcome = DecodeAt(source, next, event, size, personal, false);
+        if (outcome == EventCodec::Outcome::Unknown)
+            return Batch::Later;
+        if (outcome != EventCodec::Outcome::Ok || event.kind == EventKind::BatchBegun)
+            return Batch::Broken;
         next += size;
         ++found;
     }
-    if (next == end && found == count)
-        return Batch::Whole;
-    return EventFrom(source, end) ? Batch::Synced : Batch::Torn;
+    return next == end && found == count ? Batch::Whole : Batch::Broken;
 }
 
 } // namespace
@@ -294,14 +280,46 @@ LoanOpenStatus LoanFile::Walk(const Visit& visit, bool writable)
         }
         if (outcome == EventCodec::Outcome::Ok && event.kind == EventKind::BatchBegun) {
             const Batch batch = CheckBatch(source, position, length, event);
+            if (batch == Batch::Later) {
+                file_.Close();
+                return LoanOpenStatus::LaterVersion;
+            }
             if (batch == Batch::Torn) {
                 // A batch an interruption cut short: none of its events is
                 // taken, and they are the torn tail.
                 found = true;
                 break;
             }
-            if (batch == Batch::Unusable)
-                outcome = EventCodec::Outcome::Damaged;
+            if (batch == Batch::Broken) {
+                // Not one of its events is taken: it is damage, walked past
+                // to the events after it, or a torn tail when none follows
+                // (a power loss can leave any page of an unsynced write).
+                inRun = true;
+                position += length + std::uint64_t{event.span};
+                continue;
+            }
+            if (batch == Batch::Whole) {
+                // Its events are taken together, as they were checked.
+                if (inRun)
+                    ++damage_.runs;
+                inRun = false;
+                found = true;
+                next_ = std::max(next_, event.sequence + 1);
+                const std::uint32_t count = event.count;
+                position += length;
+                for (std::uint32_t i = 0; i < count && !source.failed; ++i) {
+                    if (DecodeAt(source, position, event, length, personal, false) !=
+                        EventCodec::Outcome::Ok)
+                        break;
+                    next_ = std::max(next_, event.sequence + 1);
+                    if (visit)
+                        visit(event, position, personal);
+                    position += length;
+                }
+                end = position;
+                continue;
+            }
+            outcome = EventCodec::Outcome::Damaged;
         }
         if (outcome == EventCodec::Outcome::Damaged ||
             (event.erased && !event.blank &&
@@ -317,8 +335,7 @@ LoanOpenStatus LoanFile::Walk(const Visit& visit, bool writable)
         inRun = false;
         found = true;
         next_ = std::max(next_, event.sequence + 1);
-        // A batch's marker is the file's own: its events follow as events.
-        if (visit && event.kind != EventKind::BatchBegun)
+        if (visit)
             visit(event, position, personal);
         position += length;
         end = position;

@@ -28,9 +28,9 @@ namespace knihy::lending {
 // how many there are and how many bytes they take: they are taken only when
 // all of them are there, so a crash in the middle of a large write leaves
 // none of them. A batch cut short by the end of the file is a torn tail.
-// A batch that lies whole in the file but has damage inside is read past its
-// damage like any other events when an event follows it (the later append
-// proves that the batch was synced whole), and is a torn tail when none does.
+// A batch that lies in the file but whose events do not fill it (damage, or
+// pages a power loss never wrote) is not taken either: it counts as damage,
+// walked past to the events after it, and is a torn tail when none follows.
 class LoanFile final
 {
 public:

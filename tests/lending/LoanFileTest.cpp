@@ -277,13 +277,21 @@ const CraftedFile CraftedFiles[] = {
      {"Alžbeta"},
      0,
      H.size() + A.size()},
-    // An event after the batch was appended after the batch was synced:
-    // the damage came later, and is walked past as anywhere else.
+    // A batch with damage inside is not taken, not even in part; the
+    // events after it are.
     {"DamagedBatchBeforeALaterEvent",
      H + A + LoanBytes::Batch(2, {B3, Flipped(C4, 14), D5}) + E6,
      LoanOpenStatus::Ok,
-     {"Alžbeta", "Boris", "Dana", "Emil"},
+     {"Alžbeta", "Emil"},
      1},
+    // Nothing taken after it: with the batch cut short after it, a torn tail.
+    {"DamagedBatchBeforeABatchCutShort",
+     H + A + LoanBytes::Batch(2, {B3, Flipped(C4, 14)}) +
+         LoanBytes::Batch(5, {D5, E6}).substr(0, 40),
+     LoanOpenStatus::Ok,
+     {"Alžbeta"},
+     0,
+     H.size() + A.size()},
     // Numbers no batch can have: the marker is damage, the events are read.
     {"BatchMarkerOfImpossibleBytes",
      H + A + LoanBytes::Event(10, 2, {3, 5}) + B3 + C4 + D5,
@@ -347,6 +355,11 @@ TEST_P(CraftedLoanFile, IsReadPastItsDamageOrRefusedUntouched)
         } else {
             EXPECT_EQ(after, crafted.bytes) << "only a torn tail is cut";
         }
+        // What is left reads the same, with nothing more to cut.
+        LoanDesk again;
+        ASSERT_EQ(again.OpenReadOnly(path), LoanOpenStatus::Ok);
+        EXPECT_EQ(Names(again), crafted.names);
+        EXPECT_EQ(again.File().Found().tail, 0U);
         // The next event is found after every one read before.
         ASSERT_TRUE(desk.Register({"Nový", "", ""}).Ok());
     }
