@@ -294,6 +294,8 @@ LoanOpenStatus LoanFile::Walk(const Visit& visit, bool writable)
                 // Not one of its events is taken: it is damage, walked past
                 // to the events after it, or a torn tail when none follows
                 // (a power loss can leave any page of an unsynced write).
+                // Its marker's check still says whose the file is.
+                found = true;
                 inRun = true;
                 position += length + std::uint64_t{event.span};
                 continue;
