@@ -17,8 +17,8 @@ namespace knihy::catalogue {
 // read does not: on a virtual machine of ours the walk of a 300 MB catalogue
 // took 0.56 s through a view and 0.32-0.40 s by reads, and the pages passed
 // never count as the program's memory. Bytes that vanish under the walk (the
-// file cut by another program) read as a failed read. CatalogueFile's walk
-// is its one user; its calls are inline, as they are made once a record.
+// file cut by another program) read as a failed read. CatalogueFile's walk and
+// LoanFile's use it; its calls are inline, as they are made once a record.
 class BlockReader final
 {
 public:

@@ -57,6 +57,10 @@ void Gather(const LoanEvent& event, std::uint32_t (&numbers)[5]) noexcept
         numbers[1] = event.book;
         numbers[2] = event.fingerprint;
         break;
+    case EventKind::BatchBegun:
+        numbers[0] = event.count;
+        numbers[1] = event.span;
+        break;
     }
 }
 
@@ -91,6 +95,10 @@ void Scatter(const std::uint32_t (&numbers)[5], LoanEvent& event) noexcept
         event.from = numbers[0];
         event.book = numbers[1];
         event.fingerprint = numbers[2];
+        break;
+    case EventKind::BatchBegun:
+        event.count = numbers[0];
+        event.span = numbers[1];
         break;
     }
 }
@@ -134,6 +142,7 @@ int EventCodec::Numbers(EventKind kind) noexcept
         return 1;
     case EventKind::DueExtended:
     case EventKind::BookReturned:
+    case EventKind::BatchBegun:
         return 2;
     case EventKind::BookMoved:
         return 3;

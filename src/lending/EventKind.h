@@ -17,7 +17,11 @@ enum class EventKind : std::uint8_t
     PeriodChanged = 6,      // days
     BookMoved = 7,          // from, book, fingerprint: a lent book was corrected
     BorrowerForgotten = 8,  // borrower: its personal texts are erased everywhere
-    YearAdvanced = 9        // top year: every class moves up a year
+    YearAdvanced = 9,       // top year: every class moves up a year
+    // Count, span: the `count` events in the `span` bytes after it were
+    // appended in one step and are taken all together or not at all
+    // (LoanFile); it is never handed on as an event.
+    BatchBegun = 10
 };
 
 } // namespace knihy::lending

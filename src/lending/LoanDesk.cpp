@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
+#include <stdexcept>
 
 namespace knihy::lending {
 namespace {
@@ -50,12 +52,14 @@ std::size_t HeapOf(const std::string& text) noexcept
 
 void LoanDesk::Reset()
 {
-    borrowers_.clear();
-    loans_.clear();
-    loanOf_.clear();
-    personal_.clear();
-    openByBook_.clear();
-    moves_.clear();
+    // Freed, not only emptied: a file whose loans did not fit in memory
+    // leaves nothing held.
+    borrowers_ = {};
+    loans_ = {};
+    loanOf_ = {};
+    personal_ = {};
+    openByBook_ = {};
+    moves_ = {};
     period_ = LendingLimits::DefaultPeriod;
     lastSequence_ = 0;
 }
@@ -63,10 +67,16 @@ void LoanDesk::Reset()
 LoanOpenStatus LoanDesk::Open(const std::string& path)
 {
     Reset();
-    const LoanOpenStatus status =
-        file_.Open(path, [this](const LoanEvent& event, std::uint64_t offset, std::uint32_t) {
-            Replay(event, offset);
-        });
+    LoanOpenStatus status = LoanOpenStatus::TooLarge;
+    try {
+        status = file_.Open(path, [this](const LoanEvent& event, std::uint64_t offset,
+                                         std::uint32_t) { Replay(event, offset); });
+    } catch (const std::bad_alloc&) {
+        // The loans do not fit in memory; the file was closed unchanged.
+    } catch (const std::length_error&) {
+    } catch (const std::exception&) {
+        status = LoanOpenStatus::OpenFailed;
+    }
     if (status != LoanOpenStatus::Ok) {
         Reset();
         return status;
@@ -82,9 +92,16 @@ LoanOpenStatus LoanDesk::Open(const std::string& path)
 LoanOpenStatus LoanDesk::OpenReadOnly(const std::string& path)
 {
     Reset();
-    const LoanOpenStatus status =
-        file_.OpenReadOnly(path, [this](const LoanEvent& event, std::uint64_t offset,
-                                        std::uint32_t) { Replay(event, offset); });
+    LoanOpenStatus status = LoanOpenStatus::TooLarge;
+    try {
+        status = file_.OpenReadOnly(path, [this](const LoanEvent& event, std::uint64_t offset,
+                                                 std::uint32_t) { Replay(event, offset); });
+    } catch (const std::bad_alloc&) {
+        // As in Open.
+    } catch (const std::length_error&) {
+    } catch (const std::exception&) {
+        status = LoanOpenStatus::OpenFailed;
+    }
     if (status != LoanOpenStatus::Ok)
         Reset();
     return status;
@@ -228,6 +245,9 @@ void LoanDesk::Replay(const LoanEvent& event, std::uint64_t offset)
         }
         return;
     }
+    case EventKind::BatchBegun:
+        // LoanFile takes a batch's marker itself and never hands it on.
+        return;
     }
 }
 

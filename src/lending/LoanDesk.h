@@ -48,7 +48,8 @@ public:
 
     // Opens the loans file (LoanFile::Open) and replays its events. Texts of
     // forgotten borrowers that the file still holds (an erase cut short) are
-    // erased again. On a failure the desk is empty and refuses changes.
+    // erased again. On a failure the desk is empty and refuses changes;
+    // loans that do not fit in memory are TooLarge.
     LoanOpenStatus Open(const std::string& path = LoanFile::DefaultName);
     // The same without the lock, for a reader beside the program: changes are refused.
     LoanOpenStatus OpenReadOnly(const std::string& path);

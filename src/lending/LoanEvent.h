@@ -25,8 +25,11 @@ struct LoanEvent
     std::uint32_t from = 0;
     std::int32_t day = 0;
     std::int32_t due = 0;
-    // The days of a loan period, or the top year of a school.
+    // The days of a loan period, the top year of a school, or the events of
+    // a batch.
     std::uint32_t count = 0;
+    // The bytes of a batch's events.
+    std::uint32_t span = 0;
     PersonalTexts personal;
     // For the events with personal texts: true when the file holds them no
     // more (erased, or an erase cut short), `personal` then empty.

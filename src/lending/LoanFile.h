@@ -23,6 +23,14 @@ namespace knihy::lending {
 //
 // The header is 16 bytes: "VYPOZICK", the format version as u32, and the
 // CRC-32 of those twelve bytes.
+//
+// Events appended together (AppendAll) follow a BatchBegun marker that says
+// how many there are and how many bytes they take: they are taken only when
+// all of them are there, so a crash in the middle of a large write leaves
+// none of them. A batch cut short by the end of the file is a torn tail.
+// A batch that lies in the file but whose events do not fill it (damage, or
+// pages a power loss never wrote) is not taken either: it counts as damage,
+// walked past to the events after it, and is a torn tail when none follows.
 class LoanFile final
 {
 public:
@@ -30,6 +38,14 @@ public:
     static constexpr std::array<char, 8> Magic = {'V', 'Y', 'P', 'O', 'Z', 'I', 'C', 'K'};
     static constexpr std::uint32_t Version = 1;
     static constexpr std::uint32_t HeaderSize = 16;
+    // The largest loans file: a larger one is refused before a byte of it
+    // is read, and no append grows the file past it. A school of a thousand
+    // pupils lending ten thousand books a year writes about 1 MB a year
+    // (an event is 24-40 bytes, a borrower's registration at most 512), so
+    // this is centuries of lending, while its events still fit in the memory
+    // of an ordinary computer; a sparse file of zeros or another program's
+    // huge file is not read for minutes.
+    static constexpr std::uint64_t MaxSize = std::uint64_t{512} << 20;
 
     // What Open found besides the events.
     struct Damage
@@ -39,8 +55,8 @@ public:
         std::uint32_t runs = 0;
         // A header of zeros, or with a wrong check (the events after it are read).
         bool header = false;
-        // Bytes an interrupted append left at the end, cut off when opened
-        // for writing.
+        // Bytes an interrupted append left at the end (a batch cut short
+        // included), cut off when opened for writing.
         std::uint64_t tail = 0;
     };
 
@@ -81,9 +97,10 @@ public:
     // none. On any failure the file is cut back to its size before. `offset`,
     // when given, gets the offset of the event's record.
     LoanStatus Append(LoanEvent& event, std::uint64_t* offset = nullptr);
-    // Appends `count` events as Append does one, in one write and one sync:
-    // all of them or, on any failure, none. `offsets`, when given, gets the
-    // offset of each event's record.
+    // Appends `count` events as Append does one, in one write and one sync,
+    // after a batch marker when there is more than one: all of them or, on
+    // any failure or a crash, none. `offsets`, when given, gets the offset of
+    // each event's record.
     LoanStatus AppendAll(LoanEvent* events, std::size_t count, std::uint64_t* offsets = nullptr);
 
     // Erases the personal block of the event at `offset`: checks that the
@@ -102,6 +119,7 @@ public:
 
 private:
     LoanOpenStatus Take(const Visit& visit, bool writable);
+    LoanOpenStatus Walk(const Visit& visit, bool writable);
     std::error_code Create();
     bool Unchanged() const noexcept;
     // The personal block of the event at `offset` (of `borrower`): its

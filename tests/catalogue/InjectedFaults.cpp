@@ -135,6 +135,17 @@ extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset
     return real(fd, buffer, count, offset);
 }
 
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
+{
+    static const auto real = Real<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    Outcome outcome;
+    if (Next(InjectedFaults::Call::Pread, outcome) && !outcome.pass) {
+        errno = outcome.error;
+        return -1;
+    }
+    return real(fd, buffer, count, offset);
+}
+
 extern "C" int fdatasync(int fd)
 {
     static const auto real = Real<int (*)(int)>("fdatasync");

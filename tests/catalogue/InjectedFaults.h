@@ -7,9 +7,10 @@
 namespace knihy::test {
 
 // Faults injected into the file system calls the store makes, for the tests
-// of this executable only: it defines pwrite, fdatasync, fsync, ftruncate and
-// open itself, ahead of the C library, and hands every call on to the real
-// one unless a fault is queued for it. The product has no switch for this.
+// of this executable only: it defines pwrite, pread, fdatasync, fsync,
+// ftruncate and open itself, ahead of the C library, and hands every call on
+// to the real one unless a fault is queued for it. The product has no switch
+// for this.
 class InjectedFaults final
 {
 public:
@@ -19,6 +20,7 @@ public:
         Fdatasync,
         Fsync,
         Ftruncate,
+        Pread,
         Count
     };
 

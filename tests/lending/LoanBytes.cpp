@@ -66,4 +66,15 @@ std::string LoanBytes::Returned(std::uint32_t sequence, std::uint32_t loan, std:
     return Event(5, sequence, {loan, static_cast<std::uint32_t>(day)});
 }
 
+std::string LoanBytes::Batch(std::uint32_t sequence, const std::vector<std::string>& events)
+{
+    std::string bytes;
+    for (const std::string& event : events)
+        bytes += event;
+    return Event(10, sequence,
+                 {static_cast<std::uint32_t>(events.size()),
+                  static_cast<std::uint32_t>(bytes.size())}) +
+           bytes;
+}
+
 } // namespace knihy::test

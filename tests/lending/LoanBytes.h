@@ -35,6 +35,9 @@ public:
     static std::string Lent(std::uint32_t sequence, std::uint32_t borrower, std::uint32_t book,
                             std::int32_t day, std::int32_t due);
     static std::string Returned(std::uint32_t sequence, std::uint32_t loan, std::int32_t day);
+    // The marker of a batch (kind 10: its count of events and their bytes)
+    // with sequence `sequence`, then `events`.
+    static std::string Batch(std::uint32_t sequence, const std::vector<std::string>& events);
 };
 
 } // namespace knihy::test

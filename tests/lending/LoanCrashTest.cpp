@@ -8,6 +8,11 @@
 // one lent, in its latest version, or the version before for a correction the
 // kill cut short), and the name of every forgotten borrower is gone from
 // every byte of the loans file.
+//
+// Then a process registering large class lists is killed the moment the
+// loans file has grown by a random amount, while a list's write reaches the
+// disk page by page: after each kill every list is registered whole or not
+// at all, and every list and borrower acknowledged before is there.
 
 #include "BookShelf.h"
 #include "KilledChild.h"
@@ -17,13 +22,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -388,5 +397,191 @@ TEST(LoanCrashConsistency, EveryAcknowledgedChangeSurvivesAKillAtAnyMoment)
     EXPECT_GT(acknowledged[Op::Forget], 0U);
     EXPECT_GT(acknowledged[Op::Correct], 0U);
 }
+
+namespace class_list {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int Rounds = 8;
+#else
+constexpr int Rounds = 16;
+#endif
+// Rows of a list: about 700 KB of events, which go out page by page.
+constexpr std::uint32_t Rows = 10000;
+
+struct Report
+{
+    Kind kind = Kind::Ready;
+    std::uint32_t list = 0;   // 0 for a borrower registered alone
+    std::uint32_t single = 0; // that borrower's number
+};
+
+// Row `row` of list `list` (from 1), or the borrower `single` registered
+// alone (list 0): the name says which.
+std::string RowName(std::uint32_t list, std::uint32_t row)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "L%06u R%06u Žiak Ďurčanský", list, row);
+    return name;
+}
+
+std::uint32_t ListOf(const std::string& name)
+{
+    return static_cast<std::uint32_t>(std::stoul(name.substr(1, 6)));
+}
+
+// The child: registers a class list, then one borrower alone, and so on,
+// lists numbered from `first` on, until it is killed.
+[[noreturn]] void RegisterUntilKilled(const std::string& loans, std::uint32_t first, int report)
+{
+    LoanDesk desk;
+    if (desk.Open(loans) != LoanOpenStatus::Ok)
+        ::_exit(1);
+    SendReport<Report>(report, {});
+    std::vector<knihy::lending::PersonalTexts> rows(Rows);
+    for (std::uint32_t list = first;; ++list) {
+        for (std::uint32_t row = 0; row < Rows; ++row)
+            rows[row] = {RowName(list, row), "5.A", row % 3 == 0 ? "z triedneho zoznamu" : ""};
+        SendReport<Report>(report, {Kind::Begin, list, 0});
+        const auto all = desk.RegisterAll(rows);
+        if (!all.Ok())
+            ::_exit(10 + static_cast<int>(all.status));
+        SendReport<Report>(report, {Kind::Done, list, 0});
+        SendReport<Report>(report, {Kind::Begin, 0, list});
+        const auto one = desk.Register({RowName(0, list), "5.B", ""});
+        if (!one.Ok())
+            ::_exit(40 + static_cast<int>(one.status));
+        SendReport<Report>(report, {Kind::Done, 0, list});
+    }
+}
+
+std::int64_t SizeOf(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? -1 : static_cast<std::int64_t>(size);
+}
+
+struct Killed
+{
+    bool started = false;
+    bool killed = false;
+    int status = 0;
+    std::vector<Report> reports;
+};
+
+// Forks the child, waits for it to be ready, then kills it the moment the
+// file has grown by `growth` bytes (or after a while, should it not grow).
+Killed KillWhenGrown(const std::string& loans, std::uint32_t first, std::int64_t growth)
+{
+    Killed run;
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return run;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return run;
+    if (child == 0) {
+        ::close(pipe[0]);
+        RegisterUntilKilled(loans, first, pipe[1]);
+    }
+    ::close(pipe[1]);
+    Report ready;
+    run.started = ::read(pipe[0], &ready, sizeof ready) == static_cast<ssize_t>(sizeof ready);
+    const std::int64_t start = SizeOf(loans);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (run.started && SizeOf(loans) < std::max<std::int64_t>(start, 0) + growth &&
+           std::chrono::steady_clock::now() < until &&
+           ::waitpid(child, &run.status, WNOHANG) == 0) {
+        // Polled without a pause: the kill is to fall within a write.
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &run.status, 0);
+    run.killed = WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL;
+    Report report;
+    while (::read(pipe[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report))
+        run.reports.push_back(report);
+    ::close(pipe[0]);
+    return run;
+}
+
+TEST(ClassListCrashConsistency, EveryListIsWholeOrAbsentAfterAKillWhileTheFileGrows)
+{
+    knihy::test::TemporaryDirectory dir;
+    const std::string loans = dir.File("Vypozicky.dtb");
+    std::mt19937 random(20261218);
+    std::uint32_t nextList = 1;
+    std::set<std::uint32_t> whole;   // acknowledged, or interrupted and found whole
+    std::set<std::uint32_t> absent;  // interrupted and found absent: it stays so
+    std::set<std::uint32_t> singles; // acknowledged
+    int cutInTheMiddle = 0;
+    // About the bytes of one list: the kill falls anywhere in the first
+    // list, the borrower after it, or the next list.
+    const std::int64_t listBytes = std::int64_t{Rows} * 70;
+
+    for (int round = 0; round < Rounds; ++round) {
+        const std::int64_t growth =
+            std::uniform_int_distribution<std::int64_t>(1, listBytes * 3 / 2)(random);
+        const Killed run = KillWhenGrown(loans, nextList, growth);
+        ASSERT_TRUE(run.started) << "round " << round;
+        ASSERT_TRUE(run.killed) << "the registering process ended by itself with " << run.status
+                                << " in round " << round;
+        std::optional<Report> pending;
+        for (const Report& report : run.reports) {
+            if (report.kind == Kind::Begin) {
+                pending = report;
+                if (report.list != 0)
+                    nextList = report.list + 1;
+                continue;
+            }
+            pending.reset();
+            if (report.list != 0)
+                whole.insert(report.list);
+            else
+                singles.insert(report.single);
+        }
+
+        // The next start, as the program makes it.
+        LoanDesk desk;
+        ASSERT_EQ(desk.Open(loans), LoanOpenStatus::Ok) << "round " << round;
+        ASSERT_EQ(desk.File().Found().runs, 0U) << "a kill leaves no damage inside the file";
+        if (desk.File().Found().tail != 0)
+            ++cutInTheMiddle;
+        std::map<std::uint32_t, std::uint32_t> rows; // list -> its borrowers registered
+        std::set<std::uint32_t> alone;
+        for (const auto& borrower : desk.Borrowers()) {
+            const std::uint32_t list = ListOf(borrower.personal.name);
+            if (list == 0)
+                alone.insert(
+                    static_cast<std::uint32_t>(std::stoul(borrower.personal.name.substr(9, 6))));
+            else
+                ++rows[list];
+        }
+        for (const auto& [list, count] : rows) {
+            ASSERT_EQ(count, Rows) << "list " << list << " registered in part in round " << round;
+            EXPECT_EQ(absent.count(list), 0U) << "list " << list << " came back in round " << round;
+        }
+        for (const std::uint32_t list : whole) {
+            ASSERT_EQ(rows.count(list), 1U)
+                << "acknowledged list " << list << " lost in round " << round;
+        }
+        for (const std::uint32_t single : singles) {
+            ASSERT_EQ(alone.count(single), 1U)
+                << "acknowledged borrower " << single << " lost in round " << round;
+        }
+        if (pending && pending->list != 0) {
+            if (rows.count(pending->list) != 0)
+                whole.insert(pending->list);
+            else
+                absent.insert(pending->list);
+        } else if (pending && alone.count(pending->single) != 0) {
+            singles.insert(pending->single);
+        }
+    }
+    std::printf("%d kills: %zu lists whole, %zu lists absent, %d kills left a list cut short\n",
+                Rounds, whole.size(), absent.size(), cutInTheMiddle);
+    EXPECT_GT(cutInTheMiddle, 0) << "no kill fell while a list was being written";
+}
+
+} // namespace class_list
 
 } // namespace

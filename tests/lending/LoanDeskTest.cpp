@@ -273,12 +273,14 @@ TEST_F(Desk, RegistersAClassListWholeOrNotAtAll)
     const auto all = desk.RegisterAll({{"Boris", "1.A", ""}, {"Cyril", "1.B", "nový"}});
     ASSERT_TRUE(all.Ok());
     EXPECT_EQ(all.id, 2U);
-    EXPECT_EQ(ReadBytes(loansPath),
-              knihy::test::LoanBytes::Header() +
-                  knihy::test::LoanBytes::Registered(1, 1, "Alžbeta") +
-                  knihy::test::LoanBytes::Registered(2, 2, "Boris") +
-                  knihy::test::LoanBytes::Event(
-                      1, 3, {3}, knihy::test::LoanBytes::Personal{"Cyril", "1.B", "nový"}));
+    // After a marker that says how many events follow and in how many bytes.
+    EXPECT_EQ(
+        ReadBytes(loansPath),
+        knihy::test::LoanBytes::Header() + knihy::test::LoanBytes::Registered(1, 1, "Alžbeta") +
+            knihy::test::LoanBytes::Batch(
+                2, {knihy::test::LoanBytes::Registered(3, 2, "Boris"),
+                    knihy::test::LoanBytes::Event(
+                        1, 4, {3}, knihy::test::LoanBytes::Personal{"Cyril", "1.B", "nový"})}));
     ASSERT_TRUE(desk.Register({"Dana", "1.A", ""}).Ok());
     LoanDesk reopened;
     ASSERT_EQ(reopened.OpenReadOnly(loansPath), LoanOpenStatus::Ok);

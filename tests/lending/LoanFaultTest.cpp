@@ -299,4 +299,39 @@ TEST(UnwritableFile, IsNotTakenForOneAnotherCopyHolds)
     EXPECT_TRUE(secondCopy.Borrowers().empty());
 }
 
+// The file is read in blocks: a read that fails at any of them refuses the
+// file, and nothing is taken for a torn tail and cut off, whether the walk
+// was among events or passing a run of zeros.
+TEST(FailedRead, AtAnyBlockRefusesTheFileUntouched)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    std::string events;
+    for (std::uint32_t i = 2; i < 12000; ++i)
+        events += LoanBytes::Registered(i, i, "Čitateľ " + std::to_string(i));
+    const std::string bytes = LoanBytes::Header() + LoanBytes::Registered(1, 1, "Alžbeta") +
+                              std::string(std::size_t{1} << 20, '\0') + events;
+    WriteBytes(path, bytes);
+    int reached = 0;
+    for (int passed = 0;; ++passed) {
+        for (int i = 0; i < passed; ++i)
+            InjectedFaults::Pass(Call::Pread);
+        InjectedFaults::Fail(Call::Pread, EIO);
+        LoanDesk desk;
+        const LoanOpenStatus status = desk.Open(path);
+        const bool failed = InjectedFaults::Pending() == 0;
+        InjectedFaults::Clear();
+        if (!failed) {
+            EXPECT_EQ(status, LoanOpenStatus::Ok);
+            EXPECT_EQ(desk.Borrowers().size(), 11999U);
+            break;
+        }
+        ++reached;
+        EXPECT_EQ(status, LoanOpenStatus::OpenFailed) << "read " << passed + 1 << " failed";
+        EXPECT_TRUE(desk.Borrowers().empty());
+        ASSERT_EQ(ReadBytes(path), bytes) << "read " << passed + 1 << " failed";
+    }
+    EXPECT_GT(reached, 5) << "the file is read in blocks";
+}
+
 } // namespace

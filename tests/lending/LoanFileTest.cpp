@@ -17,6 +17,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,7 @@ struct CraftedFile
     std::vector<std::string> names;        // the borrowers read
     std::uint32_t runs = 0;                // damaged runs walked over
     std::optional<std::size_t> cutTo = {}; // the size the open leaves
+    std::uint64_t sparse = 0;              // grown to this size with a hole, when not 0
 };
 
 void PrintTo(const CraftedFile& file, std::ostream* out)
@@ -111,12 +114,43 @@ std::string Flipped(std::string bytes, std::size_t at)
     return bytes;
 }
 
+// Another program's data: text and a little binary, never an event.
+std::string Foreign()
+{
+    std::string bytes;
+    for (int line = 0; bytes.size() < 65536; ++line)
+        bytes += "Riadok " + std::to_string(line) + " iných dát;\x7F\x01\xFE\n";
+    return bytes;
+}
+
+// Events over several of the blocks the file is read in, one of them
+// damaged past the first block, and the names read from them.
+CraftedFile ManyBlocks()
+{
+    CraftedFile file{"EventsOverManyBlocks", H, LoanOpenStatus::Ok, {}, 1};
+    for (std::uint32_t i = 1; i <= 20000; ++i) {
+        const std::string name = "Čitateľ " + std::to_string(i) + std::string(i % 37, 'x');
+        const std::string event = LoanBytes::Registered(i, i, name);
+        file.bytes += i == 9001 ? Flipped(event, 3) : event;
+        if (i != 9001)
+            file.names.push_back(name);
+    }
+    return file;
+}
+
 std::string TornPersonal()
 {
     std::string event = LoanBytes::Registered(2, 2, "Boris");
     event[event.size() - 6] = '\0'; // a byte of the name: the block's check fails
     return event;
 }
+
+const std::string B3 = LoanBytes::Registered(3, 2, "Boris");
+const std::string C4 = LoanBytes::Registered(4, 3, "Cyril");
+const std::string D5 = LoanBytes::Registered(5, 4, "Dana");
+const std::string E6 = LoanBytes::Registered(6, 5, "Emil");
+// Alžbeta, then Boris, Cyril and Dana registered together.
+const std::string Batch = LoanBytes::Batch(2, {B3, C4, D5});
 
 const CraftedFile CraftedFiles[] = {
     {"Clean", H + A + B + C, LoanOpenStatus::Ok, {"Alžbeta", "Boris", "Cyril"}},
@@ -169,7 +203,126 @@ const CraftedFile CraftedFiles[] = {
      H + A + LoanBytes::Event(6, 2, {21, 5}),
      LoanOpenStatus::LaterVersion,
      {}},
+
+    // Zeros are a first write that never reached the disk; our events prove
+    // the file ours. Other bytes after a header that is not ours (zeros, or
+    // our magic with a wrong check) are another program's, and not one of
+    // them is changed.
+    {"ZerosShorterThanAHeader", std::string(9, '\0'), LoanOpenStatus::Ok, {}, 0, 0},
+    {"ForeignDataAfterAZeroHeader",
+     std::string(16, '\0') + Foreign(),
+     LoanOpenStatus::NotLoans,
+     {}},
+    {"ForeignDataAfterZeros",
+     std::string(4096, '\0') + "Meno;Trieda\nJán;3.B\n",
+     LoanOpenStatus::NotLoans,
+     {}},
+    {"ZeroHeaderEventsThenForeignData",
+     std::string(16, '\0') + A + B + Foreign(),
+     LoanOpenStatus::Ok,
+     {"Alžbeta", "Boris"},
+     0,
+     16 + A.size() + B.size()},
+    {"DamagedHeaderCheckThenForeignData", Flipped(H, 9) + Foreign(), LoanOpenStatus::NotLoans, {}},
+    {"DamagedHeaderCheckThenZeros",
+     Flipped(H, 9) + std::string(4096, '\0'),
+     LoanOpenStatus::NotLoans,
+     {}},
+
+    // Larger than a loans file can grow: refused before it is read.
+    {"HugeSparseFile", "", LoanOpenStatus::TooLarge, {}, 0, {}, std::uint64_t{1} << 40},
+    {"HugeSparseFileAfterEvents",
+     H + A,
+     LoanOpenStatus::TooLarge,
+     {},
+     0,
+     {},
+     std::uint64_t{1} << 40},
+    {"JustLargerThanTheLimit", H + A, LoanOpenStatus::TooLarge, {}, 0, {}, LoanFile::MaxSize + 1},
+    {"ZerosUpToTheLimit",
+     H + A,
+     LoanOpenStatus::Ok,
+     {"Alžbeta"},
+     0,
+     H.size() + A.size(),
+     LoanFile::MaxSize},
+
+    // Events appended together are taken all together or not at all.
+    {"WholeBatch",
+     H + A + Batch + E6,
+     LoanOpenStatus::Ok,
+     {"Alžbeta", "Boris", "Cyril", "Dana", "Emil"}},
+    {"BatchCutShort",
+     H + A + Batch.substr(0, Batch.size() - 5),
+     LoanOpenStatus::Ok,
+     {"Alžbeta"},
+     0,
+     H.size() + A.size()},
+    {"BatchCutAfterAWholeEvent",
+     H + A + Batch.substr(0, Batch.size() - D5.size()),
+     LoanOpenStatus::Ok,
+     {"Alžbeta"},
+     0,
+     H.size() + A.size()},
+    {"BatchOfMoreEventsThanTheFileCanHold",
+     H + A + LoanBytes::Event(10, 2, {1000000, 40000000}) + B3 + C4,
+     LoanOpenStatus::Ok,
+     {"Alžbeta"},
+     0,
+     H.size() + A.size()},
+    // A power loss: the page of its middle event never written.
+    {"BatchWithZerosInTheMiddle",
+     H + A + LoanBytes::Batch(2, {B3, std::string(C4.size(), '\0'), D5}),
+     LoanOpenStatus::Ok,
+     {"Alžbeta"},
+     0,
+     H.size() + A.size()},
+    // A batch with damage inside is not taken, not even in part; the
+    // events after it are.
+    {"DamagedBatchBeforeALaterEvent",
+     H + A + LoanBytes::Batch(2, {B3, Flipped(C4, 14), D5}) + E6,
+     LoanOpenStatus::Ok,
+     {"Alžbeta", "Emil"},
+     1},
+    // Nothing taken after it: with the batch cut short after it, a torn tail.
+    {"DamagedBatchBeforeABatchCutShort",
+     H + A + LoanBytes::Batch(2, {B3, Flipped(C4, 14)}) +
+         LoanBytes::Batch(5, {D5, E6}).substr(0, 40),
+     LoanOpenStatus::Ok,
+     {"Alžbeta"},
+     0,
+     H.size() + A.size()},
+    // Numbers no batch can have: the marker is damage, the events are read.
+    {"BatchMarkerOfImpossibleBytes",
+     H + A + LoanBytes::Event(10, 2, {3, 5}) + B3 + C4 + D5,
+     LoanOpenStatus::Ok,
+     {"Alžbeta", "Boris", "Cyril", "Dana"},
+     1},
+    ManyBlocks(),
+    {"ZeroHeaderBeforeADamagedBatch",
+     std::string(16, '\0') + LoanBytes::Batch(1, {B3, Flipped(C4, 14)}),
+     LoanOpenStatus::Ok,
+     {},
+     0,
+     0},
+    {"ZeroHeaderBeforeABatchCutShort",
+     std::string(16, '\0') + Batch.substr(0, Batch.size() - 5),
+     LoanOpenStatus::Ok,
+     {},
+     0,
+     0},
 };
+
+// A crafted file as a comparison sees it: its size and its first bytes (all
+// of them but for a sparse file).
+std::string Kept(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string start(1 << 20, '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    return std::to_string(std::filesystem::file_size(path)) + ":" + start;
+}
 
 class CraftedLoanFile : public testing::TestWithParam<CraftedFile>
 {};
@@ -179,16 +332,26 @@ TEST_P(CraftedLoanFile, IsReadPastItsDamageOrRefusedUntouched)
     const CraftedFile& crafted = GetParam();
     TemporaryDirectory dir;
     const std::string path = dir.File(LoanFile::DefaultName);
+#ifdef _WIN32
+    if (crafted.sparse > LoanFile::MaxSize + 1)
+        GTEST_SKIP() << "Windows makes no hole of a grown file: a terabyte is not to be had";
+#endif
     WriteBytes(path, crafted.bytes);
+    if (crafted.sparse != 0)
+        std::filesystem::resize_file(path, crafted.sparse);
+    const std::string before = Kept(path);
 
     {
+        LoanDesk reader;
+        ASSERT_EQ(reader.OpenReadOnly(path), crafted.status);
+        EXPECT_EQ(Names(reader), crafted.names);
         LoanDesk desk;
         ASSERT_EQ(desk.Open(path), crafted.status);
         EXPECT_EQ(Names(desk), crafted.names);
         if (crafted.status != LoanOpenStatus::Ok) {
-            EXPECT_EQ(ReadBytes(path), crafted.bytes) << "a refused file is left as it was";
+            EXPECT_EQ(Kept(path), before) << "a refused file is left as it was";
             EXPECT_EQ(desk.Register({"Nový", "", ""}).status, LoanStatus::NotOpen);
-            EXPECT_EQ(ReadBytes(path), crafted.bytes);
+            EXPECT_EQ(Kept(path), before);
             return;
         }
         EXPECT_EQ(desk.File().Found().runs, crafted.runs);
@@ -198,6 +361,11 @@ TEST_P(CraftedLoanFile, IsReadPastItsDamageOrRefusedUntouched)
         } else {
             EXPECT_EQ(after, crafted.bytes) << "only a torn tail is cut";
         }
+        // What is left reads the same, with nothing more to cut.
+        LoanDesk again;
+        ASSERT_EQ(again.OpenReadOnly(path), LoanOpenStatus::Ok);
+        EXPECT_EQ(Names(again), crafted.names);
+        EXPECT_EQ(again.File().Found().tail, 0U);
         // The next event is found after every one read before.
         ASSERT_TRUE(desk.Register({"Nový", "", ""}).Ok());
     }
@@ -226,6 +394,56 @@ TEST(LoanFileLock, RefusesASecondOpenerButLetsReadersIn)
     ASSERT_EQ(reader.OpenReadOnly(path), LoanOpenStatus::Ok);
     EXPECT_EQ(Names(reader), std::vector<std::string>{"Alžbeta"});
     EXPECT_EQ(reader.Register({"Boris", "", ""}).status, LoanStatus::NotOpen);
+}
+
+// No append makes a file that the next start would refuse as too large: the
+// event that would grow it past the limit is refused, nothing written. The
+// file nears the limit by a run of zeros between two events (a hole).
+TEST(LoanFileLimit, NoAppendGrowsTheFileBeyondIt)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    WriteBytes(path, H + A);
+    std::filesystem::resize_file(path, LoanFile::MaxSize - 100);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << B;
+    }
+    const std::vector<std::string> kept = {"Alžbeta", "Boris", "Cyril"};
+    {
+        LoanDesk desk;
+        ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok);
+        ASSERT_TRUE(desk.Register({"Cyril", "", ""}).Ok()) << "it still fits";
+        const std::string before = Kept(path);
+        EXPECT_EQ(desk.Register({"Dana", "", ""}).status, LoanStatus::FileFull);
+        EXPECT_EQ(desk.RegisterAll({{"Dana", "", ""}, {"Emil", "", ""}}).status,
+                  LoanStatus::FileFull);
+        EXPECT_EQ(Kept(path), before);
+        EXPECT_EQ(Names(desk), kept);
+    }
+    LoanDesk reopened;
+    ASSERT_EQ(reopened.OpenReadOnly(path), LoanOpenStatus::Ok);
+    EXPECT_EQ(Names(reopened), kept);
+}
+
+// What the visits keep may not fit in memory: an exception thrown by a visit
+// leaves the file closed, its lock let go and its torn tail not cut.
+TEST(LoanFileVisit, ThatThrowsLeavesTheFileUnlockedAndAsItWas)
+{
+    TemporaryDirectory dir;
+    const std::string path = dir.File(LoanFile::DefaultName);
+    const std::string bytes = H + A + B + "\x20";
+    WriteBytes(path, bytes);
+    LoanFile file;
+    EXPECT_THROW(file.Open(path, [](const knihy::lending::LoanEvent&, std::uint64_t,
+                                    std::uint32_t) { throw std::bad_alloc(); }),
+                 std::bad_alloc);
+    EXPECT_FALSE(file.Exists());
+    EXPECT_FALSE(file.Writable());
+    EXPECT_EQ(ReadBytes(path), bytes);
+    LoanDesk desk;
+    ASSERT_EQ(desk.Open(path), LoanOpenStatus::Ok) << "the lock was let go";
+    EXPECT_EQ(Names(desk), (std::vector<std::string>{"Alžbeta", "Boris"}));
 }
 
 // Another program grows, cuts or replaces the file: nothing more is written.

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,17 @@ TEST_F(Report, TheCommandPrintsEitherReportOfAFolderAndRefusesWhatItCannotDo)
     knihy::test::WriteCatalogue(other.File("Knihy.dtb"), Books);
     knihy::test::WriteBytes(other.File(LoanFile::DefaultName), "not a loans file at all");
     EXPECT_EQ(LoansCommand::Run({"--open", other.File("")}, Today).status, 1);
+
+    // A terabyte, sparse: refused before it is read, and said so. Windows
+    // makes no hole of a grown file.
+#ifndef _WIN32
+    std::filesystem::resize_file(other.File(LoanFile::DefaultName), std::uint64_t{1} << 40);
+    const LoansCommand::Outcome huge = LoansCommand::Run({"--open", other.File("")}, Today);
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_NE(huge.message.find("too large"), std::string::npos) << huge.message;
+    EXPECT_EQ(std::filesystem::file_size(other.File(LoanFile::DefaultName)),
+              std::uint64_t{1} << 40);
+#endif
 }
 
 TEST(LoansCommandOnADamagedFile, ReportsWhatItReadAndSaysWhatItSkipped)

@@ -153,6 +153,8 @@ LoansCommand::Outcome LoansCommand::Run(const std::vector<std::string>& argument
         return {1, {}, loansPath + " is not a loans file"};
     case LoanOpenStatus::LaterVersion:
         return {1, {}, loansPath + " was written by a later version of the program"};
+    case LoanOpenStatus::TooLarge:
+        return {1, {}, loansPath + " is too large to be read as a loans file"};
     }
 
     exchange::TextBuffer out;

@@ -87,7 +87,14 @@ void LendingActions::StartReading()
         return;
     started_ = true;
     opener_ = std::thread([this] {
-        openStatus_ = desk_.Open(path_);
+        // An exception must not leave this thread: it would end the program.
+        // The desk turns its own into a status; anything else is a failure
+        // to open, shown as one.
+        try {
+            openStatus_ = desk_.Open(path_);
+        } catch (...) {
+            openStatus_ = LoanOpenStatus::OpenFailed;
+        }
         read_ = true;
     });
 }

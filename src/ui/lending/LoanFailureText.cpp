@@ -30,6 +30,11 @@ QString LoanFailureText::Open(LoanOpenStatus status, const QString& path)
                QStringLiteral(" zapísala novšia verzia programu. Táto verzia ho nevie čítať a "
                               "nechala ho tak, ako bol.") +
                after;
+    case LoanOpenStatus::TooLarge:
+        return QStringLiteral("Súbor výpožičiek ") + file +
+               QStringLiteral(" je príliš veľký na to, aby ho program mohol načítať. "
+                              "Program ho nezmenil.") +
+               after;
     }
     return {};
 }
@@ -61,6 +66,9 @@ QString LoanFailureText::Change(LoanStatus status)
     case LoanStatus::FileChanged:
         return QStringLiteral("Súbor výpožičiek medzitým zmenil iný program. Nič sa nezapísalo; "
                               "spustite program znova.");
+    case LoanStatus::FileFull:
+        return QStringLiteral("Súbor výpožičiek by bol väčší, ako program dovoľuje. "
+                              "Nič sa nezapísalo.");
     case LoanStatus::WriteFailed:
     case LoanStatus::SyncFailed:
         return QStringLiteral("Do súboru výpožičiek sa nepodarilo zapisovať (napríklad je plný "

@@ -562,16 +562,24 @@ void LendingActionsTest::tellsPlainlyWhyTheLoansFileIsNotUsed_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("heldByAnother");
     QTest::addColumn<QString>("said");
+    // The size the file is grown to with a hole, when not 0.
+    QTest::addColumn<qint64>("sparse");
     QTest::newRow("another copy of the program holds it")
-        << QByteArray() << true << QString("nepodarilo otvoriť");
+        << QByteArray() << true << QString("nepodarilo otvoriť") << qint64{0};
     QTest::newRow("not a loans file") << QByteArray("Toto nie je súbor výpožičiek, ale text.")
-                                      << false << QString("nie je súbor výpožičiek");
+                                      << false << QString("nie je súbor výpožičiek") << qint64{0};
     // A whole header of a later version, its check right.
     QByteArray later("VYPOZICK\x02\x00\x00\x00", 12);
     const std::uint32_t check = lending::Crc32::Of(later.constData(), 12);
     for (int i = 0; i < 4; ++i)
         later.append(static_cast<char>((check >> (8 * i)) & 0xFF));
-    QTest::newRow("a later version") << later << false << QString("novšia verzia");
+    QTest::newRow("a later version") << later << false << QString("novšia verzia") << qint64{0};
+    // A terabyte, sparse: refused before it is read, nothing thrown on the
+    // reading's thread. Windows makes no hole of a grown file.
+#ifndef _WIN32
+    QTest::newRow("a huge file") << QByteArray(16, '\0') << false << QString("príliš veľký")
+                                 << (qint64{1} << 40);
+#endif
 }
 
 void LendingActionsTest::tellsPlainlyWhyTheLoansFileIsNotUsed()
@@ -579,6 +587,7 @@ void LendingActionsTest::tellsPlainlyWhyTheLoansFileIsNotUsed()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, heldByAnother);
     QFETCH(QString, said);
+    QFETCH(qint64, sparse);
     lending::LoanDesk other;
     if (heldByAnother) {
         QCOMPARE(other.Open(), lending::LoanOpenStatus::Ok);
@@ -587,6 +596,8 @@ void LendingActionsTest::tellsPlainlyWhyTheLoansFileIsNotUsed()
         QFile file(QString::fromUtf8(lending::LoanFile::DefaultName));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+        if (sparse != 0)
+            QVERIFY(file.resize(sparse));
     }
     const int boxes = MessageBox::Count();
     // The message is recorded, not shown: nobody is at the screen to close it.
@@ -604,7 +615,8 @@ void LendingActionsTest::tellsPlainlyWhyTheLoansFileIsNotUsed()
     if (!heldByAnother) {
         QFile file(QString::fromUtf8(lending::LoanFile::DefaultName));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), bytes);
+        QCOMPARE(file.size(), sparse != 0 ? sparse : bytes.size());
+        QCOMPARE(file.read(1 << 20), sparse != 0 ? QByteArray(1 << 20, '\0') : bytes);
     }
 }
 
