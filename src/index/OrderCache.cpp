@@ -308,8 +308,15 @@ std::optional<OrderCache::Kept> OrderCache::ReadKept(const Stamp& stamp) const
 {
     if (folder_.empty())
         return std::nullopt;
+    // Only a plain file: anything else at the name (a link to the catalogue,
+    // a pipe that would never answer) is not an order this program kept.
+    const std::filesystem::path path = FileFor(stamp);
+    std::error_code unknown;
+    if (std::filesystem::symlink_status(path, unknown).type() !=
+        std::filesystem::file_type::regular)
+        return std::nullopt;
     platform::File file;
-    if (file.OpenReadOnly(Utf8(FileFor(stamp))))
+    if (file.OpenReadOnly(Utf8(path)))
         return std::nullopt;
     // No file of the right stamp is longer than one with as many records as
     // the catalogue could hold.
@@ -396,10 +403,14 @@ bool OrderCache::Write(const Stamp& stamp, const std::vector<std::uint32_t>& ord
     }
     Put64(bytes, ChecksumOf(bytes));
 
+    // Anyone who can write the cache folder can put a link there: the order
+    // file replaces whatever has its name, and nothing is written or deleted
+    // through a link, outside the folder.
     const std::filesystem::path target = FileFor(stamp);
-    platform::OutputFile::RemoveLeftovers(Utf8(target));
+    constexpr auto noFollow = platform::OutputFile::Links::Replace;
+    platform::OutputFile::RemoveLeftovers(Utf8(target), noFollow);
     platform::OutputFile out;
-    if (out.Open(Utf8(target)) || out.Write(bytes) || out.Commit())
+    if (out.Open(Utf8(target), noFollow) || out.Write(bytes) || out.Commit())
         return false;
     RemoveOthers(stamp);
     return true;
@@ -424,8 +435,10 @@ void OrderCache::RemoveOthers(const Stamp& stamp) const
     }
     for (const std::string& name : others) {
         std::error_code unused;
+        // A link is removed itself, never what it points at.
         std::filesystem::remove(folder_ / name, unused);
-        platform::OutputFile::RemoveLeftovers(Utf8(folder_ / name));
+        platform::OutputFile::RemoveLeftovers(Utf8(folder_ / name),
+                                              platform::OutputFile::Links::Replace);
     }
 }
 

@@ -446,6 +446,54 @@ TEST_F(OrderCacheTest, ACacheCutShortOrChangedAnywhereIsRefused)
     EXPECT_EQ(kept->stamp, *stamp);
 }
 
+// Anyone who can write the cache folder can put links there: at the order
+// file's name and at a leftover's. A start reads and writes nothing through
+// them, deletes nothing outside the folder, and replaces the link with its
+// own order file.
+TEST_F(OrderCacheTest, ALinkInTheCacheFolderIsNeverFollowed)
+{
+    const std::string loans = dir.File("Vypozicky.dtb");
+    const std::string folderOutside = dir.File("priecinok");
+    // Beside the loans file, what a backup cut short long ago would leave.
+    const std::string bystander = loans + ".partial-a1B2c3";
+    const auto stamp = OrderCache::StampOf(path, knihy::test::Slovak(), SortColumn::Autor);
+    ASSERT_TRUE(stamp);
+    const std::filesystem::path order = OrderCache(folder).FileFor(*stamp);
+    const std::filesystem::path leftover = order.string() + ".partial-a1B2c3";
+    const std::string catalogue = ReadBytes(path);
+
+    for (const std::string& target : {path, loans, folderOutside, dir.File("chyba")}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        WriteBytes(loans, "VYPOZICKY and the loans");
+        WriteBytes(bystander, "half a backup");
+        std::filesystem::last_write_time(bystander, std::filesystem::file_time_type::clock::now() -
+                                                        std::chrono::hours(1));
+        std::filesystem::create_directories(folderOutside);
+        std::error_code error;
+        std::filesystem::create_symlink(target, order, error);
+        if (error)
+            GTEST_SKIP() << "no symbolic links here: " << error.message();
+        std::filesystem::create_symlink(target, leftover);
+
+        const Start first = StartOn(path);
+        EXPECT_EQ(first.reads, books.size());
+        EXPECT_EQ(first.order, SortedOrder(path));
+        EXPECT_EQ(ReadBytes(path), catalogue);
+        EXPECT_EQ(ReadBytes(loans), "VYPOZICKY and the loans");
+        EXPECT_EQ(ReadBytes(bystander), "half a backup");
+        EXPECT_TRUE(std::filesystem::is_empty(folderOutside));
+        // The link gave way to an order file, which the next start takes.
+        EXPECT_EQ(std::filesystem::symlink_status(order).type(),
+                  std::filesystem::file_type::regular);
+        const Start again = StartOn(path);
+        EXPECT_EQ(again.reads, 0U);
+        EXPECT_EQ(again.order, first.order);
+        EXPECT_EQ(ReadBytes(path), catalogue);
+    }
+}
+
 TEST_F(OrderCacheTest, ACacheThatCannotBeWrittenChangesNothing)
 {
     // The folder's place is taken by a file: nothing can be made there.
