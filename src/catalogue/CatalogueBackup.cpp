@@ -2,7 +2,6 @@
 #include "CatalogueBackup.h"
 
 #include "File.h"
-#include "FileIdentity.h"
 #include "OutputFile.h"
 
 #include <cstdio>
@@ -20,14 +19,12 @@ std::error_code
 CatalogueBackup::Write(const CatalogueFile& file, const std::string& target,
                        const std::function<void(std::uint64_t done, std::uint64_t total)>& progress)
 {
-    // A backup over the catalogue itself would copy the file onto itself.
-    if (file.IsOpen() && platform::FileIdentity::SamePath(target, file.Path()))
-        return std::make_error_code(std::errc::file_exists);
-
     // What backups to this name cut short left beside it, before this one
     // adds a file of its own there.
     platform::OutputFile::RemoveLeftovers(target);
     platform::OutputFile output;
+    // A backup over the catalogue itself (or any file the program holds)
+    // is refused there, with OutputFile::HeldFileError.
     if (const std::error_code error = output.Open(target))
         return error;
     const std::uint64_t total = file.Size();

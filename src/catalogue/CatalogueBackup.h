@@ -33,7 +33,9 @@ public:
     static std::string DefaultName(int year, int month, int day);
 
     // Copies `file` to `target`. `progress`, when given, hears how many of
-    // the bytes have been copied, and of how many.
+    // the bytes have been copied, and of how many. A target the program
+    // holds open (the catalogue itself) is refused with
+    // OutputFile::HeldFileError and left as it is.
     static std::error_code
     Write(const CatalogueFile& file, const std::string& target,
           const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});

@@ -127,12 +127,58 @@ std::uint32_t CatalogueFile::LengthWordAt(std::uint64_t offset) const noexcept
     return RecordCodec::LengthWord(view_.Data() + offset);
 }
 
-void CatalogueFile::Scan(const std::function<void(std::uint32_t)>& visit) const
+void CatalogueFile::Scan(const std::function<void(std::uint32_t)>& visit,
+                         const std::function<void(std::uint32_t)>& passed) const
 {
-    end_ = Walk([&visit](std::uint32_t offset, const unsigned char* payload, std::uint32_t length) {
+    const auto book = [&](std::uint32_t offset, const unsigned char* payload,
+                          std::uint32_t length) {
         if (PayloadHoldsABook(payload, length, RecordStatus::Live))
             visit(offset);
-    });
+        else if (passed)
+            passed(offset);
+    };
+    if (passed)
+        end_ = Walk(
+            book, [&passed](std::uint64_t offset) { passed(static_cast<std::uint32_t>(offset)); });
+    else
+        end_ = Walk(book);
+}
+
+CatalogueFile::PathStep CatalogueFile::StepAt(const unsigned char* bytes, std::size_t available,
+                                              std::uint64_t position, std::uint64_t size) noexcept
+{
+    using Kind = PathStep::Kind;
+    // As Walk goes: a length word cut by the end of the file leads past it.
+    if (position >= size || position > MaxOffset || size - position < 4)
+        return {Kind::End, position};
+    if (available < 4)
+        return {Kind::Unknown, position};
+    const std::uint32_t length = RecordCodec::LengthWord(bytes);
+    const std::uint64_t next = position + 4 + length;
+    if ((length & NegativeBit) != 0 || next > size)
+        return {Kind::End, position};
+    const std::uint64_t here = std::min<std::uint64_t>(available, size - position);
+    if (length == 0) {
+        std::uint64_t end = 4;
+        while (end < here && bytes[end] == 0)
+            ++end;
+        if (end == here && position + here < size)
+            return {Kind::Unknown, position};
+        return {Kind::Passed, position + 4 + (end - 4) / 4 * 4};
+    }
+    if (here - 4 < length)
+        return {Kind::Unknown, position};
+    if (length >= FixedPayload && length <= MaxPayload)
+        return {PayloadHoldsABook(bytes + 4, length, RecordStatus::Live) ? Kind::Book
+                                                                         : Kind::Passed,
+                next};
+    BatchMarker marker;
+    if (length == MarkerPayload && RecordCodec::DecodeMarker(bytes + 4, length, marker) &&
+        marker.status == RecordStatus::BatchPending)
+        return {Kind::Passed, next,
+                marker.span == 0 ? std::numeric_limits<std::uint64_t>::max()
+                                 : position + marker.span};
+    return {Kind::Passed, next};
 }
 
 bool CatalogueFile::HoldsABook(const unsigned char* record, std::size_t available) noexcept
@@ -154,8 +200,8 @@ void CatalogueFile::ScanRemoved(const std::function<void(std::uint32_t, RecordSt
     });
 }
 
-template <typename Visit>
-PathEnd CatalogueFile::Walk(const Visit& visit) const
+template <typename Visit, typename Pass>
+PathEnd CatalogueFile::Walk(const Visit& visit, const Pass& pass) const
 {
     // A clean file ends exactly where its last record does. A file whose last
     // write was interrupted ends inside a record; the next append completes
@@ -193,6 +239,8 @@ PathEnd CatalogueFile::Walk(const Visit& visit) const
             // Zero bytes (left by a crash, or preallocated): every length
             // word of the run is 0 and moves on by four bytes, so the whole
             // run is crossed in one step, to the word holding its end.
+            if constexpr (!std::is_same_v<Pass, std::nullptr_t>)
+                pass(position);
             const std::uint64_t end = bytes.NextNonZero(next);
             position = next + (end - next) / 4 * 4;
             continue;
@@ -204,9 +252,15 @@ PathEnd CatalogueFile::Walk(const Visit& visit) const
                     if (payload == nullptr)
                         return {size_, false};
                     visit(static_cast<std::uint32_t>(position), payload, length);
+                } else if constexpr (!std::is_same_v<Pass, std::nullptr_t>) {
+                    pass(position);
                 }
             }
-        } else if (length == MarkerPayload && position >= hiddenUntil) {
+        } else {
+            if constexpr (!std::is_same_v<Pass, std::nullptr_t>)
+                pass(position);
+        }
+        if (length == MarkerPayload && position >= hiddenUntil) {
             const unsigned char* payload = bytes.At(position + 4, length);
             if (payload == nullptr)
                 return {size_, false};

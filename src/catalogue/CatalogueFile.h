@@ -88,7 +88,37 @@ public:
     // of zero bytes is crossed at once, holes of a sparse file unread. Books
     // inside a pending batch are not visited; a batch marker met inside one
     // counts for nothing.
-    void Scan(const std::function<void(std::uint32_t)>& visit) const;
+    // `passed`, when given, is told every other offset the path stops at
+    // (a record not listed, a batch marker, a run of zeros), so that the
+    // path can be checked step by step later without a walk (StepAt).
+    void Scan(const std::function<void(std::uint32_t)>& visit,
+              const std::function<void(std::uint32_t)>& passed = {}) const;
+
+    // One step of Scan's path, told from the bytes at its `position` alone
+    // (`available` of them, up to BufferSize or the end of the file when
+    // there are fewer), in a file of `size` bytes: whether the path ends
+    // there, or lists a book there, or passes on; and where it goes next.
+    // Unknown when the bytes at hand cannot tell (a run of zeros longer
+    // than they are). A book is told as one even where a pending batch hides
+    // it: a pending batch's marker tells how far it hides, and which marker
+    // counts only the whole path knows.
+    struct PathStep
+    {
+        enum class Kind
+        {
+            End,
+            Book,
+            Passed,
+            Unknown
+        };
+        Kind kind = Kind::Unknown;
+        std::uint64_t next = 0;
+        // For a pending batch's marker, the end of the records it hides; 0
+        // for any other step.
+        std::uint64_t hidesUntil = 0;
+    };
+    static PathStep StepAt(const unsigned char* bytes, std::size_t available,
+                           std::uint64_t position, std::uint64_t size) noexcept;
 
     // Whether the bytes at the start of a record, `available` of them, hold
     // a whole record with a live book: a length a book is written with, the
@@ -202,8 +232,11 @@ private:
     // `visit` when one is given, and tells where the path ends.
     // `visit` is called with the offset, payload and length of every record
     // whose length may hold a book; null walks without reading payloads.
-    template <typename Visit>
-    PathEnd Walk(const Visit& visit) const;
+    // `pass`, when given, is called with every other offset the path stops
+    // at: a record hidden by a pending batch, a marker, a length that holds
+    // no book, a run of zeros.
+    template <typename Visit, typename Pass = std::nullptr_t>
+    PathEnd Walk(const Visit& visit, const Pass& pass = nullptr) const;
     // The path's end, walked once, when an append first needs it.
     const PathEnd& End() const;
     // Lets go of the file's view and what was learned of the file.

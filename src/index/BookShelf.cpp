@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -34,20 +35,95 @@ bool StoredAlike(const catalogue::Kniha& a, const catalogue::Kniha& b)
     return std::equal(bytesA.begin(), bytesA.begin() + size, bytesB.begin());
 }
 
-// Whether each of `sorted` (record offsets in increasing order) that starts
-// in the piece of the file from `from` on, `size` bytes long, holds a live
-// book; `bytes` are the file's from `from` on, `available` of them.
-bool HoldBooks(const OrderCache::Kept::Offsets& sorted, std::uint64_t from,
-               const unsigned char* bytes, std::size_t size, std::size_t available)
+// What checking the path a piece at a time leaves to the whole path: the
+// books it passes, which only a pending batch may hide, and the pending
+// batches' markers (their offsets and where their batches end). Pieces are
+// checked on several threads.
+struct Hiding
 {
-    auto offset = std::lower_bound(sorted.begin(), sorted.end(), from,
-                                   [](std::uint32_t a, std::uint64_t b) { return a < b; });
-    for (; offset != sorted.end() && *offset < from + size; ++offset) {
-        const auto at = static_cast<std::size_t>(*offset - from);
-        if (!catalogue::CatalogueFile::HoldsABook(bytes + at, available - at))
+    std::mutex mutex;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> markers;
+    std::vector<std::uint64_t> books;
+};
+
+// Whether the walk's path through the piece of a file of `fileSize` bytes
+// from `from` on, `size` bytes long, is the one kept: each kept offset that
+// starts in it (`books`, the listed ones, and `passed`, the others, each in
+// increasing order) is a step of its kind there, leading to the next kept
+// offset, or the last one to the path's end. `bytes` are the file's from
+// `from` on, `available` of them. What a batch hides is left in `hiding`.
+bool FollowsThePath(const OrderCache::Kept::Offsets& books, const OrderCache::Kept::Offsets& passed,
+                    std::uint64_t fileSize, std::uint64_t from, const unsigned char* bytes,
+                    std::size_t size, std::size_t available, Hiding& hiding)
+{
+    using catalogue::CatalogueFile;
+    using Kind = CatalogueFile::PathStep::Kind;
+    const auto inPiece = [from](const OrderCache::Kept::Offsets& offsets) {
+        return std::lower_bound(offsets.begin(), offsets.end(), from,
+                                [](std::uint32_t a, std::uint64_t b) { return a < b; });
+    };
+    auto book = inPiece(books);
+    auto other = inPiece(passed);
+    const auto nextIsBook = [&] {
+        return book != books.end() && (other == passed.end() || *book < *other);
+    };
+    const auto stepAt = [&](std::uint64_t position) {
+        const std::uint64_t at = position - from;
+        return at < available
+                   ? CatalogueFile::StepAt(bytes + at, available - static_cast<std::size_t>(at),
+                                           position, fileSize)
+                   : CatalogueFile::StepAt(bytes, 0, position, fileSize);
+    };
+    while (book != books.end() || other != passed.end()) {
+        const bool isBook = nextIsBook();
+        const std::uint64_t position = isBook ? *book++ : *other++;
+        if (position >= from + size)
+            break;
+        const CatalogueFile::PathStep step = stepAt(position);
+        if (step.kind != Kind::Book && (isBook || step.kind != Kind::Passed))
             return false;
+        if (!isBook && (step.kind == Kind::Book || step.hidesUntil != 0)) {
+            const std::lock_guard lock(hiding.mutex);
+            if (step.kind == Kind::Book)
+                hiding.books.push_back(position);
+            else
+                hiding.markers.emplace_back(position, step.hidesUntil);
+        }
+        if (book != books.end() || other != passed.end()) {
+            if (step.next != (nextIsBook() ? *book : *other))
+                return false;
+        } else if (stepAt(step.next).kind != Kind::End) {
+            return false;
+        }
     }
     return true;
+}
+
+// Whether the books the path passed are those its pending batches hide, as
+// the walk counts them (a marker inside a batch counts for nothing), and no
+// book listed is hidden.
+bool HidesAsTheWalk(Hiding& hiding, const OrderCache::Kept::Offsets& books)
+{
+    std::sort(hiding.markers.begin(), hiding.markers.end());
+    std::sort(hiding.books.begin(), hiding.books.end());
+    auto passed = hiding.books.begin();
+    std::uint64_t until = 0;
+    for (const auto& [marker, end] : hiding.markers) {
+        if (marker < until)
+            continue;
+        until = end;
+        const auto listed =
+            std::lower_bound(books.begin(), books.end(), marker,
+                             [](std::uint32_t a, std::uint64_t b) { return a < b; });
+        if (listed != books.end() && *listed < until)
+            return false;
+        // Every passed book before this batch was hidden by none.
+        if (passed != hiding.books.end() && *passed < marker)
+            return false;
+        while (passed != hiding.books.end() && *passed < until)
+            ++passed;
+    }
+    return passed == hiding.books.end();
 }
 
 } // namespace
@@ -111,17 +187,22 @@ void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsO
             take();
         }
     }
+    // The rest of the walk's path, kept with the order.
+    std::vector<std::uint32_t> passed;
     if (opened) {
         const std::uint64_t size = file_.Size();
         std::uint32_t sinceReport = 0;
-        file_.Scan([&](std::uint32_t offset) {
-            index_.AddLoadedOffset(offset);
-            // Often enough for a progress bar, seldom enough to cost nothing.
-            if (progress && ++sinceReport == 16384) {
-                sinceReport = 0;
-                progress(LoadStage::Reading, offset, size);
-            }
-        });
+        const auto pass = [&passed](std::uint32_t offset) { passed.push_back(offset); };
+        file_.Scan(
+            [&](std::uint32_t offset) {
+                index_.AddLoadedOffset(offset);
+                // Often enough for a progress bar, seldom enough to cost nothing.
+                if (progress && ++sinceReport == 16384) {
+                    sinceReport = 0;
+                    progress(LoadStage::Reading, offset, size);
+                }
+            },
+            keeping ? std::function<void(std::uint32_t)>(pass) : nullptr);
         if (progress)
             progress(LoadStage::Reading, size, size);
     }
@@ -137,7 +218,7 @@ void BookShelf::IndexFile(bool opened, const LoadProgress& progress, bool keepsO
     if (sorts)
         progress(LoadStage::Sorting, books, books);
     if (stamp) {
-        (void)startOrder_.Write(*stamp, index_.Offsets(), index_.Ties());
+        (void)startOrder_.Write(*stamp, index_.Offsets(), index_.Ties(), passed);
         // The copies written, several times what the index keeps, would
         // otherwise stay with the allocator.
         if (books >= static_cast<std::uint64_t>(RecordSorter::LargeSort))
@@ -162,16 +243,26 @@ bool BookShelf::TakeKeptOrder(const LoadProgress& progress, std::optional<OrderC
         if (!kept || kept->order.size() < 2)
             return false;
         stamped = true;
-        bool holdBooks = false;
-        const auto check = [&sorted = kept->sorted](std::uint64_t from, const unsigned char* bytes,
-                                                    std::size_t size, std::size_t available) {
-            return HoldBooks(sorted, from, bytes, size, available);
+        // The path starts after the header.
+        const std::uint32_t first = kept->passed.empty()
+                                        ? kept->sorted.front()
+                                        : std::min(kept->sorted.front(), kept->passed.front());
+        const bool followed = first == catalogue::CatalogueFile::HeaderSize;
+        const std::uint64_t fileSize = unchecked->size;
+        Hiding hiding;
+        const auto check = [&kept, &hiding, fileSize](std::uint64_t from,
+                                                      const unsigned char* bytes, std::size_t size,
+                                                      std::size_t available) {
+            return FollowsThePath(kept->sorted, kept->passed, fileSize, from, bytes, size,
+                                  available, hiding);
         };
+        bool checked = false;
         if (!OrderCache::TakeChecksum(file_.Path(), *unchecked, platform::UsableProcessors(), check,
-                                      &holdBooks))
+                                      &checked))
             return false;
         stamp = std::move(unchecked);
-        if (!holdBooks || !(kept->stamp == *stamp))
+        if (!followed || !checked || !(kept->stamp == *stamp) ||
+            !HidesAsTheWalk(hiding, kept->sorted))
             return false;
         index_.LoadInOrder(kept->order, kept->ties);
         if (progress)

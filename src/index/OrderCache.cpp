@@ -25,10 +25,11 @@ namespace {
 // The file: Magic, FormatVersion, the stamp (texts as a 32-bit length and
 // their bytes; the program's version first), the count of offsets and the
 // offsets, the count of tie marks (none or one per offset) and the marks,
-// eight to a byte from its lowest bit, then the checksum of every byte before
-// it. Numbers are little-endian.
+// eight to a byte from its lowest bit, the count of the path's other offsets
+// and those offsets, then the checksum of every byte before it. Numbers are
+// little-endian.
 constexpr std::string_view Magic = "KNIHYORD";
-constexpr std::uint32_t FormatVersion = 3;
+constexpr std::uint32_t FormatVersion = 4;
 // Longer names than these are no locale's or collation's.
 constexpr std::uint32_t LongestText = 256;
 // The catalogue is checksummed in pieces of this size, each seeding the next.
@@ -308,13 +309,22 @@ std::optional<OrderCache::Kept> OrderCache::ReadKept(const Stamp& stamp) const
 {
     if (folder_.empty())
         return std::nullopt;
+    // Only a plain file: anything else at the name (a link to the catalogue,
+    // a pipe that would never answer) is not an order this program kept.
+    const std::filesystem::path path = FileFor(stamp);
+    std::error_code unknown;
+    if (std::filesystem::symlink_status(path, unknown).type() !=
+        std::filesystem::file_type::regular)
+        return std::nullopt;
     platform::File file;
-    if (file.OpenReadOnly(Utf8(FileFor(stamp))))
+    if (file.OpenReadOnly(Utf8(path)))
         return std::nullopt;
     // No file of the right stamp is longer than one with as many records as
     // the catalogue could hold.
     const std::uint64_t most = stamp.size / ShortestRecord;
-    const std::uint64_t longest = LongestHead + 4 + 4 * most + MarkBytes(most) + 8;
+    // and as many passed: the path stops at least every four bytes of a run
+    // of zeros, but at most once in it.
+    const std::uint64_t longest = LongestHead + 4 + 4 * most + MarkBytes(most) + 4 + 4 * most + 8;
     const std::int64_t size = file.Size();
     if (size < 8 || static_cast<std::uint64_t>(size) > longest)
         return std::nullopt;
@@ -346,13 +356,25 @@ std::optional<OrderCache::Kept> OrderCache::ReadKept(const Stamp& stamp) const
     for (std::uint32_t& offset : kept.order)
         offset = reader.Get32();
     const std::uint32_t marks = reader.Get32();
-    if ((marks != 0 && marks != count) || reader.Rest().size() != MarkBytes(marks))
+    if ((marks != 0 && marks != count) || reader.Rest().size() < MarkBytes(marks))
         return std::nullopt;
+    const std::string_view bits = reader.Rest().substr(0, MarkBytes(marks));
+    Reader rest(reader.Rest().substr(bits.size()));
+    const std::uint32_t passed = rest.Get32();
+    if (!rest.Ok() || passed > most || rest.Rest().size() != 4 * std::size_t{passed})
+        return std::nullopt;
+    kept.passed.resize(passed);
+    std::uint64_t after = 0;
+    for (std::uint32_t& offset : kept.passed) {
+        offset = rest.Get32();
+        if (offset < after || offset >= stamp.size)
+            return std::nullopt;
+        after = std::uint64_t{offset} + 1;
+    }
     SortCopy(kept.order, kept.sorted, *kept.arena);
     if (!FitACatalogue(kept.sorted, stamp.size))
         return std::nullopt;
     if (marks != 0) {
-        const std::string_view bits = reader.Rest();
         kept.ties.resize(marks);
         for (std::size_t k = 0; k < marks; ++k)
             kept.ties[k] = (static_cast<unsigned char>(bits[k / 8]) >> (k % 8) & 1U) != 0;
@@ -361,7 +383,8 @@ std::optional<OrderCache::Kept> OrderCache::ReadKept(const Stamp& stamp) const
 }
 
 bool OrderCache::Write(const Stamp& stamp, const std::vector<std::uint32_t>& order,
-                       const std::vector<bool>& ties) const
+                       const std::vector<bool>& ties,
+                       const std::vector<std::uint32_t>& passed) const
 {
     if (folder_.empty())
         return false;
@@ -371,7 +394,8 @@ bool OrderCache::Write(const Stamp& stamp, const std::vector<std::uint32_t>& ord
         return false;
     std::string bytes(Magic);
     const bool marks = ties.size() == order.size();
-    bytes.reserve(Magic.size() + 128 + 4 * order.size() + MarkBytes(order.size()) + 8);
+    bytes.reserve(Magic.size() + 128 + 4 * order.size() + MarkBytes(order.size()) + 4 +
+                  4 * passed.size() + 8);
     Put32(bytes, FormatVersion);
     PutText(bytes, stamp.program);
     PutText(bytes, stamp.locale);
@@ -394,12 +418,19 @@ bool OrderCache::Write(const Stamp& stamp, const std::vector<std::uint32_t>& ord
                 bytes[start + k / 8] = static_cast<char>(bytes[start + k / 8] | (1 << (k % 8)));
         }
     }
+    Put32(bytes, static_cast<std::uint32_t>(passed.size()));
+    for (const std::uint32_t offset : passed)
+        Put32(bytes, offset);
     Put64(bytes, ChecksumOf(bytes));
 
+    // Anyone who can write the cache folder can put a link there: the order
+    // file replaces whatever has its name, and nothing is written or deleted
+    // through a link, outside the folder.
     const std::filesystem::path target = FileFor(stamp);
-    platform::OutputFile::RemoveLeftovers(Utf8(target));
+    constexpr auto noFollow = platform::OutputFile::Links::Replace;
+    platform::OutputFile::RemoveLeftovers(Utf8(target), noFollow);
     platform::OutputFile out;
-    if (out.Open(Utf8(target)) || out.Write(bytes) || out.Commit())
+    if (out.Open(Utf8(target), noFollow) || out.Write(bytes) || out.Commit())
         return false;
     RemoveOthers(stamp);
     return true;
@@ -424,8 +455,10 @@ void OrderCache::RemoveOthers(const Stamp& stamp) const
     }
     for (const std::string& name : others) {
         std::error_code unused;
+        // A link is removed itself, never what it points at.
         std::filesystem::remove(folder_ / name, unused);
-        platform::OutputFile::RemoveLeftovers(Utf8(folder_ / name));
+        platform::OutputFile::RemoveLeftovers(Utf8(folder_ / name),
+                                              platform::OutputFile::Links::Replace);
     }
 }
 

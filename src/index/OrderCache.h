@@ -23,11 +23,14 @@ namespace knihy::index {
 // and the sort column; the file holds these (and the program's version and
 // the catalogue's time of writing, see Stamp), then the record offsets in
 // order and which of them sort equal to the one before (one bit each,
-// see RecordIndex::Ties), then a checksum of its own bytes, and nothing of
-// the books. A kept order stands for the walk through the records too: it
-// holds the very offsets the walk lists in those bytes, so that a start that
-// finds its stamp walks nothing (the program's version is in the stamp, so
-// that a version that lists records otherwise never takes another's order).
+// see RecordIndex::Ties), the other offsets the walk's path stops at, then a
+// checksum of its own bytes, and nothing of the books. A kept order stands
+// for the walk through the records too: with the offsets it passes, it
+// holds the walk's whole path through those bytes, which a start checks step
+// by step as it checksums them (CatalogueFile::StepAt), so that a start that
+// finds its stamp walks nothing, and an order that leaves a book out or
+// lists one twice is refused. (The program's version is in the stamp, so
+// that a version that lists records otherwise never takes another's order.)
 //
 // The file is only ever an acceleration: a missing, damaged, foreign or
 // stale one is ignored, one that cannot be written is not written, and
@@ -91,7 +94,8 @@ public:
                              const PieceCheck& check = {}, bool* passed = nullptr);
 
     // An order as a file keeps it: the stamp it was kept for, the offsets in
-    // order and in increasing order, and the marks of ties (or none). Its
+    // order and in increasing order, the marks of ties (or none), and the
+    // other offsets of the walk's path, in increasing order. Its
     // memory is mapped for it and given back whole with it, so that none
     // of it stays with the allocator.
     struct Kept
@@ -103,6 +107,7 @@ public:
         Offsets order{KeyArena::Allocator<std::uint32_t>(arena.get())};
         Offsets sorted{KeyArena::Allocator<std::uint32_t>(arena.get())};
         std::vector<bool> ties;
+        Offsets passed{KeyArena::Allocator<std::uint32_t>(arena.get())};
     };
 
     // The order kept for a catalogue of `stamp` in all but the checksum,
@@ -110,8 +115,10 @@ public:
     // caller compares the kept stamp's checksum with the file's. The order
     // must be offsets of records that could all lie in a catalogue of the
     // stamp's size, at most once each, none closer to the next than the
-    // shortest record; whether each holds a book is the caller's to check
-    // in the file's bytes (see TakeChecksum).
+    // shortest record, and the passed offsets increasing, inside the file;
+    // whether together they are the walk's path, each order's offset a book
+    // and each passed one not, is the caller's to check in the file's bytes
+    // (see TakeChecksum, CatalogueFile::StepAt).
     std::optional<Kept> ReadKept(const Stamp& stamp) const;
 
     // Keeps `order` for `stamp`, in place of any order kept for the same
@@ -119,11 +126,14 @@ public:
     // durable and only then renamed, so that a crash leaves the old file or
     // the new one, and a torn temporary one is never read. False when it
     // could not be written; nothing is left behind then. `ties` are kept
-    // with the order when they hold one mark per offset. Once it is written,
+    // with the order when they hold one mark per offset; `passed` are the
+    // other offsets the walk stopped at (CatalogueFile::Scan), in increasing
+    // order, without which the order is never taken. Once it is written,
     // the orders kept for other files at the same path are deleted, and so
     // are the temporary files of writes cut short (OutputFile's leftovers).
     bool Write(const Stamp& stamp, const std::vector<std::uint32_t>& order,
-               const std::vector<bool>& ties = {}) const;
+               const std::vector<bool>& ties = {},
+               const std::vector<std::uint32_t>& passed = {}) const;
 
     // The file the order of a catalogue of `stamp`'s path and identity is
     // kept in.

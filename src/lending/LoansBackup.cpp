@@ -27,9 +27,9 @@ std::error_code LoansBackup::Write(const LoanFile& file, const std::string& cata
     const auto existing = platform::FileIdentity::OfPath(target);
     if (!file.Exists() && !existing)
         return {};
-    if (file.Exists() && existing && existing == platform::FileIdentity::OfPath(file.Path()))
-        return std::make_error_code(std::errc::file_exists);
 
+    // Never over the loans file itself, nor the catalogue: the output
+    // refuses every file the program holds open (OutputFile::HeldFileError).
     platform::OutputFile output;
     if (const std::error_code error = output.Open(target))
         return error;

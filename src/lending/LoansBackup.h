@@ -27,6 +27,8 @@ public:
     // (nothing lent yet) nothing is written, unless a file of the paired
     // name is there: it is replaced by an empty one, which opens as no
     // loans, so that a restore does not pair the catalogue with old loans.
+    // A target the program holds open (the loans file itself, the
+    // catalogue) is refused with OutputFile::HeldFileError.
     static std::error_code Write(const LoanFile& file, const std::string& catalogueBackup);
 };
 

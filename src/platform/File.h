@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "FileIdentity.h"
 #include "WriteRefusal.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -31,6 +33,9 @@ public:
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
 
+    // Every open file is counted among the HeldFiles until it is closed, so
+    // that no OutputFile replaces it.
+    //
     // Opens `path` for reading and writing, creating it empty when missing,
     // and takes an exclusive lock on it without waiting. While the lock is
     // held a second opener through this class fails with
@@ -106,10 +111,16 @@ public:
     static std::error_code SyncDirectoryOf(const std::string& path) noexcept;
 
 private:
+    // Counts the file just opened among the HeldFiles; closes it when that
+    // fails.
+    std::error_code Hold() noexcept;
+    void Release() noexcept;
+
     // -1 is both the closed descriptor and INVALID_HANDLE_VALUE.
     static constexpr std::intptr_t Closed = -1;
 
     std::intptr_t handle_ = Closed;
+    std::optional<FileIdentity> held_;
 };
 
 } // namespace knihy::platform

@@ -14,6 +14,10 @@ class FileIdentity final
 public:
     // Empty when the file cannot be asked (missing, a console, a pipe on Windows).
     static std::optional<FileIdentity> OfPath(const std::string& path);
+    // The name itself: a symbolic link is the link, not the file it points at.
+    static std::optional<FileIdentity> OfName(const std::string& path);
+    // An open file: the descriptor on POSIX, the HANDLE on Windows.
+    static std::optional<FileIdentity> OfOpenFile(std::intptr_t handle) noexcept;
     static std::optional<FileIdentity> OfStandardOutput();
 
     bool operator==(const FileIdentity&) const = default;

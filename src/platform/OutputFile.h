@@ -20,9 +20,24 @@ namespace knihy::platform {
 // digits ("Knihy-2026-12-17.dtb.partial-a1B2c3"), visible in any listing.
 // While it is being written the file is held so that RemoveLeftovers leaves
 // it alone: locked on POSIX, open without sharing on Windows.
+//
+// No output replaces a file the program holds open (HeldFiles: the
+// catalogue, the loans file), whatever name or link leads to it: Open and
+// OpenStandardOutput refuse it with HeldFileError(), and nothing is written.
 class OutputFile final
 {
 public:
+    // What a symbolic link at the target's name stands for. Follow: the file
+    // it points at is replaced and the link kept, as a user expects of a
+    // link of their own. Replace: the link itself is replaced by the new
+    // file and nothing it points at is touched, for a folder of the program's
+    // own (a cache) that anyone with access to it may have put a link in.
+    enum class Links
+    {
+        Follow,
+        Replace
+    };
+
     static constexpr std::string_view PartialSuffix = ".partial-";
     static constexpr std::size_t PartialRandomLength = 6;
     // A leftover modified less than this many seconds ago is left alone,
@@ -51,15 +66,24 @@ public:
     // LeftoverAge and not held by an output writing them now. Nothing else
     // is touched, the target least of all. Returns how many were deleted;
     // a file that cannot be deleted is left as it is.
-    static std::size_t RemoveLeftovers(const std::string& path);
+    // With Links::Replace a link at `path` is not followed: only the folder
+    // `path` names is looked in.
+    static std::size_t RemoveLeftovers(const std::string& path, Links links = Links::Follow);
+
+    // The error of an output to a file the program holds open. It compares
+    // equal to std::errc::file_exists, and is told apart by comparing with
+    // this value.
+    static std::error_code HeldFileError() noexcept;
 
     OutputFile() = default;
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    void OpenStandardOutput() noexcept;
-    std::error_code Open(const std::string& path);
+    // Refuses (HeldFileError) standard output that is a file the program
+    // holds open.
+    std::error_code OpenStandardOutput() noexcept;
+    std::error_code Open(const std::string& path, Links links = Links::Follow);
 
     // Writes all of `bytes`; after the first failure nothing more is written
     // and every later call reports it again.
@@ -75,6 +99,7 @@ private:
     std::intptr_t fd_ = -1;
     bool ownsDescriptor_ = false;
     std::string target_;
+    Links links_ = Links::Follow;
     std::string temporary_;
     std::error_code error_;
 };

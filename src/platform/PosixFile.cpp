@@ -60,13 +60,16 @@ File::~File()
     Close();
 }
 
-File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), held_(std::exchange(other.held_, std::nullopt))
+{}
 
 File& File::operator=(File&& other) noexcept
 {
     if (this != &other) {
         Close();
         handle_ = std::exchange(other.handle_, -1);
+        held_ = std::exchange(other.held_, std::nullopt);
     }
     return *this;
 }
@@ -90,6 +93,8 @@ std::error_code File::OpenOrCreateLocked(const std::string& path)
         return error;
     }
     handle_ = fd;
+    if (const std::error_code error = Hold())
+        return error;
     IgnoreFileSizeSignal();
     return {};
 }
@@ -104,11 +109,12 @@ std::error_code File::OpenReadOnly(const std::string& path)
     if (fd < 0)
         return LastError();
     handle_ = fd;
-    return {};
+    return Hold();
 }
 
 void File::Close() noexcept
 {
+    Release();
     if (handle_ >= 0) {
         ::close(handle_);
         handle_ = -1;

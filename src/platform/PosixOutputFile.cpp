@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "FileIdentity.h"
+#include "HeldFiles.h"
 #include "OutputFile.h"
 
 #include <cerrno>
@@ -28,12 +30,15 @@ mode_t NewFileMode() noexcept
     return 0666 & ~mask;
 }
 
-// A path as its folder (with its slash, or empty) and its name. A symbolic
-// link keeps pointing where it did: the file it names is the one replaced.
-std::pair<std::string, std::string> FolderAndName(const std::string& path)
+// A path as its folder (with its slash, or empty) and its name. Followed, a
+// symbolic link keeps pointing where it did: the file it names is the one
+// replaced. Otherwise the name is taken as it is given.
+std::pair<std::string, std::string> FolderAndName(const std::string& path, OutputFile::Links links)
 {
     std::string target = path;
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+    char* resolved =
+        links == OutputFile::Links::Follow ? ::realpath(path.c_str(), nullptr) : nullptr;
+    if (resolved != nullptr) {
         target = resolved;
         std::free(resolved);
     }
@@ -43,11 +48,18 @@ std::pair<std::string, std::string> FolderAndName(const std::string& path)
     return {target.substr(0, slash + 1), target.substr(slash + 1)};
 }
 
+// The file an output to `target` would replace.
+std::optional<FileIdentity> Replaced(const std::string& target, OutputFile::Links links)
+{
+    return links == OutputFile::Links::Follow ? FileIdentity::OfPath(target)
+                                              : FileIdentity::OfName(target);
+}
+
 } // namespace
 
-std::size_t OutputFile::RemoveLeftovers(const std::string& path)
+std::size_t OutputFile::RemoveLeftovers(const std::string& path, Links links)
 {
-    const auto [directory, name] = FolderAndName(path);
+    const auto [directory, name] = FolderAndName(path, links);
     DIR* folder = ::opendir(directory.empty() ? "." : directory.c_str());
     if (folder == nullptr)
         return 0;
@@ -90,22 +102,30 @@ void OutputFile::Discard() noexcept
     temporary_.clear();
 }
 
-void OutputFile::OpenStandardOutput() noexcept
+std::error_code OutputFile::OpenStandardOutput() noexcept
 {
     Discard();
-    fd_ = STDOUT_FILENO;
     error_.clear();
+    if (HeldFiles::Hold(FileIdentity::OfStandardOutput()))
+        return error_ = HeldFileError();
+    fd_ = STDOUT_FILENO;
+    return {};
 }
 
-std::error_code OutputFile::Open(const std::string& path)
+std::error_code OutputFile::Open(const std::string& path, Links links)
 {
     Discard();
     error_.clear();
     target_ = path;
+    links_ = links;
+    if (HeldFiles::Hold(Replaced(path, links)))
+        return error_ = HeldFileError();
 
     struct stat existing = {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) {
+    const bool exists = (links == Links::Follow ? ::stat(path.c_str(), &existing)
+                                                : ::lstat(path.c_str(), &existing)) == 0;
+    // Not followed, whatever is at the name (a link, a pipe) is replaced.
+    if (exists && !S_ISREG(existing.st_mode) && links == Links::Follow) {
         // A device, a pipe: written as it is; there is nothing to replace.
         int fd = -1;
         do {
@@ -118,7 +138,7 @@ std::error_code OutputFile::Open(const std::string& path)
         return {};
     }
 
-    const auto [directory, name] = FolderAndName(path);
+    const auto [directory, name] = FolderAndName(path, links);
     target_ = directory + name;
     std::string pattern =
         directory + name + std::string(PartialSuffix) + std::string(PartialRandomLength, 'X');
@@ -134,7 +154,8 @@ std::error_code OutputFile::Open(const std::string& path)
     // killed writer's. Where the file system has no locks, RemoveLeftovers
     // cannot lock it either and leaves every leftover there.
     (void)::flock(static_cast<int>(fd_), LOCK_EX | LOCK_NB);
-    const mode_t mode = exists ? existing.st_mode & 07777 : NewFileMode();
+    const mode_t mode =
+        exists && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : NewFileMode();
     if (::fchmod(static_cast<int>(fd_), mode) != 0) {
         error_ = LastError();
         Discard();
@@ -182,6 +203,12 @@ std::error_code OutputFile::Commit()
     fd_ = -1;
     ownsDescriptor_ = false;
     if (!temporary_.empty()) {
+        // The name may have been given another file since Open.
+        if (HeldFiles::Hold(Replaced(target_, links_))) {
+            error_ = HeldFileError();
+            Discard();
+            return error_;
+        }
         if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
             error_ = LastError();
             Discard();

@@ -71,13 +71,16 @@ File::~File()
     Close();
 }
 
-File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, Closed)) {}
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, Closed)), held_(std::exchange(other.held_, std::nullopt))
+{}
 
 File& File::operator=(File&& other) noexcept
 {
     if (this != &other) {
         Close();
         handle_ = std::exchange(other.handle_, Closed);
+        held_ = std::exchange(other.held_, std::nullopt);
     }
     return *this;
 }
@@ -94,7 +97,7 @@ std::error_code File::OpenOrCreateLocked(const std::string& path)
     if (handle == INVALID_HANDLE_VALUE)
         return Win32LastError();
     handle_ = Value(handle);
-    return {};
+    return Hold();
 }
 
 std::error_code File::OpenReadOnly(const std::string& path)
@@ -107,11 +110,12 @@ std::error_code File::OpenReadOnly(const std::string& path)
     if (handle == INVALID_HANDLE_VALUE)
         return Win32LastError();
     handle_ = Value(handle);
-    return {};
+    return Hold();
 }
 
 void File::Close() noexcept
 {
+    Release();
     if (handle_ != Closed) {
         ::CloseHandle(Handle(handle_));
         handle_ = Closed;

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "FileIdentity.h"
+#include "HeldFiles.h"
 #include "OutputFile.h"
 #include "Win32Error.h"
 #include "Win32Text.h"
@@ -30,7 +32,9 @@ bool NamesADevice(const std::wstring& path) noexcept
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
 }
 
-// A path as its folder (with its separator, or empty) and its name.
+// A path as its folder (with its separator, or empty) and its name. A link
+// at the name is never followed on Windows: MoveFileExW replaces the link
+// itself, whichever Links an output is opened with.
 std::pair<std::string, std::string> FolderAndName(const std::string& path)
 {
     const std::size_t slash = path.find_last_of("\\/");
@@ -60,9 +64,16 @@ std::uint64_t Ticks(const FILETIME& time) noexcept
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
+// The file an output to `target` would replace.
+std::optional<FileIdentity> Replaced(const std::string& target, OutputFile::Links links)
+{
+    return links == OutputFile::Links::Follow ? FileIdentity::OfPath(target)
+                                              : FileIdentity::OfName(target);
+}
+
 } // namespace
 
-std::size_t OutputFile::RemoveLeftovers(const std::string& path)
+std::size_t OutputFile::RemoveLeftovers(const std::string& path, Links)
 {
     const auto [directory, name] = FolderAndName(path);
     WIN32_FIND_DATAW found;
@@ -105,27 +116,33 @@ void OutputFile::Discard() noexcept
     temporary_.clear();
 }
 
-void OutputFile::OpenStandardOutput() noexcept
+std::error_code OutputFile::OpenStandardOutput() noexcept
 {
     Discard();
+    error_.clear();
+    if (HeldFiles::Hold(FileIdentity::OfStandardOutput()))
+        return error_ = HeldFileError();
     // Written with WriteFile, standard output gets the bytes as they are:
     // no text mode of the C library turns a line's LF into CR LF.
     fd_ = reinterpret_cast<std::intptr_t>(::GetStdHandle(STD_OUTPUT_HANDLE));
-    error_.clear();
     if (Handle(fd_) == nullptr || Handle(fd_) == INVALID_HANDLE_VALUE) {
         fd_ = -1;
         error_ = std::make_error_code(std::errc::bad_file_descriptor);
     }
+    return error_;
 }
 
-std::error_code OutputFile::Open(const std::string& path)
+std::error_code OutputFile::Open(const std::string& path, Links links)
 {
     Discard();
     error_.clear();
     target_ = path;
+    links_ = links;
+    if (HeldFiles::Hold(Replaced(path, links)))
+        return error_ = HeldFileError();
     const std::wstring wide = Win32Utf16(path);
 
-    if (NamesADevice(wide)) {
+    if (links == Links::Follow && NamesADevice(wide)) {
         const HANDLE handle =
             ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -194,6 +211,12 @@ std::error_code OutputFile::Commit()
     fd_ = -1;
     ownsDescriptor_ = false;
     if (!temporary_.empty()) {
+        // The name may have been given another file since Open.
+        if (HeldFiles::Hold(Replaced(target_, links_))) {
+            error_ = HeldFileError();
+            Discard();
+            return error_;
+        }
         // One step that either leaves the old file or puts the whole new one
         // in its place, written through to the disk before it returns.
         if (::MoveFileExW(Win32Utf16(temporary_).c_str(), Win32Utf16(target_).c_str(),

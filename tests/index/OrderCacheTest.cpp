@@ -298,9 +298,8 @@ TEST_F(OrderCacheTest, AnythingThatDoesNotMatchIsIgnored)
 // A cache whose own bytes are whole but whose order is not one the
 // catalogue could have: refused though its checksum holds. A start that
 // finds its stamp walks nothing, so it checks the kept offsets against the
-// bytes themselves: each must hold a live book, once. (Whether the order
-// leaves a book out only a walk could tell; the stamp's checksum of every
-// byte of the catalogue stands for it.)
+// bytes themselves: each must hold a live book, once. (An order that leaves a
+// book out is refused too: see AForgedOrderIsRefused.)
 TEST_F(OrderCacheTest, AnOrderThatIsNotTheListedOffsetsIsRefused)
 {
     // A deleted book at the end, which the load walks over.
@@ -357,6 +356,66 @@ TEST_F(OrderCacheTest, AnOrderThatIsNotTheListedOffsetsIsRefused)
     other([](OrderCache::Stamp& s) { s.written += 1; });
     other([](OrderCache::Stamp& s) { s.program = "0.9"; });
     other([](OrderCache::Stamp& s) { s.checksum ^= 1; });
+}
+
+// A kept order stands for the walk's whole path: the books it lists and the
+// offsets it passes. One that the order file's own writer made for the right
+// stamp, and so holds the right checksums, but that lists other books than
+// the walk would is refused; the start then sorts as a first start does.
+TEST_F(OrderCacheTest, AForgedOrderIsRefused)
+{
+    // A deleted book in the middle, which the walk passes.
+    knihy::test::WriteCatalogue(path, books);
+    const auto deleted = static_cast<std::uint32_t>(ReadBytes(path).size());
+    WriteBytes(path, ReadBytes(path) + knihy::test::EncodeRecord(Book("Zmazan\xE1"), 1) +
+                         knihy::test::EncodeRecord(Book("Posledn\xE1")));
+    const Start first = StartOn(path);
+    const std::vector<std::uint32_t> listed = Offsets(path);
+    const auto stamp = OrderCache::StampOf(path, knihy::test::Slovak(), SortColumn::Autor);
+    ASSERT_TRUE(stamp);
+    const std::vector<std::uint32_t> passed = {deleted};
+    const OrderCache cache(folder);
+    // Written whole and true, it is taken.
+    ASSERT_TRUE(cache.Write(*stamp, first.order, {}, passed));
+    EXPECT_EQ(StartOn(path).reads, 0U);
+
+    const auto without = [](std::vector<std::uint32_t> offsets, std::uint32_t offset) {
+        offsets.erase(std::find(offsets.begin(), offsets.end(), offset));
+        return offsets;
+    };
+    const auto with = [](std::vector<std::uint32_t> offsets, std::uint32_t offset) {
+        offsets.insert(std::upper_bound(offsets.begin(), offsets.end(), offset), offset);
+        return offsets;
+    };
+    std::vector<std::uint32_t> twice = first.order;
+    twice[5] = twice[6];
+    const std::uint32_t book = first.order[7];
+    const struct
+    {
+        const char* name;
+        std::vector<std::uint32_t> order;
+        std::vector<std::uint32_t> passed;
+    } cases[] = {
+        {"a book left out", without(first.order, book), passed},
+        {"a book passed over", without(first.order, book), with(passed, book)},
+        {"the last book left out", without(first.order, listed.back()), passed},
+        {"the first book left out", without(first.order, listed.front()), passed},
+        {"a book twice", twice, passed},
+        {"one book more, twice", with(first.order, first.order[0]), passed},
+        {"the deleted book listed", with(first.order, deleted), {}},
+        {"the deleted book listed and passed", with(first.order, deleted), passed},
+        {"the passed book left out", first.order, {}},
+        {"a step more inside a record", first.order, with(passed, deleted + 4)},
+        {"a step past the end", first.order,
+         with(passed, static_cast<std::uint32_t>(ReadBytes(path).size()) - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(cache.Write(*stamp, c.order, {}, c.passed));
+        const Start start = StartOn(path);
+        EXPECT_EQ(start.reads, listed.size());
+        EXPECT_EQ(start.order, first.order);
+    }
 }
 
 // A start that took a kept order has not walked the file, so the first book
@@ -444,6 +503,54 @@ TEST_F(OrderCacheTest, ACacheCutShortOrChangedAnywhereIsRefused)
     ASSERT_TRUE(kept);
     EXPECT_EQ(std::vector<std::uint32_t>(kept->order.begin(), kept->order.end()), first.order);
     EXPECT_EQ(kept->stamp, *stamp);
+}
+
+// Anyone who can write the cache folder can put links there: at the order
+// file's name and at a leftover's. A start reads and writes nothing through
+// them, deletes nothing outside the folder, and replaces the link with its
+// own order file.
+TEST_F(OrderCacheTest, ALinkInTheCacheFolderIsNeverFollowed)
+{
+    const std::string loans = dir.File("Vypozicky.dtb");
+    const std::string folderOutside = dir.File("priecinok");
+    // Beside the loans file, what a backup cut short long ago would leave.
+    const std::string bystander = loans + ".partial-a1B2c3";
+    const auto stamp = OrderCache::StampOf(path, knihy::test::Slovak(), SortColumn::Autor);
+    ASSERT_TRUE(stamp);
+    const std::filesystem::path order = OrderCache(folder).FileFor(*stamp);
+    const std::filesystem::path leftover = order.string() + ".partial-a1B2c3";
+    const std::string catalogue = ReadBytes(path);
+
+    for (const std::string& target : {path, loans, folderOutside, dir.File("chyba")}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        WriteBytes(loans, "VYPOZICKY and the loans");
+        WriteBytes(bystander, "half a backup");
+        std::filesystem::last_write_time(bystander, std::filesystem::file_time_type::clock::now() -
+                                                        std::chrono::hours(1));
+        std::filesystem::create_directories(folderOutside);
+        std::error_code error;
+        std::filesystem::create_symlink(target, order, error);
+        if (error)
+            GTEST_SKIP() << "no symbolic links here: " << error.message();
+        std::filesystem::create_symlink(target, leftover);
+
+        const Start first = StartOn(path);
+        EXPECT_EQ(first.reads, books.size());
+        EXPECT_EQ(first.order, SortedOrder(path));
+        EXPECT_EQ(ReadBytes(path), catalogue);
+        EXPECT_EQ(ReadBytes(loans), "VYPOZICKY and the loans");
+        EXPECT_EQ(ReadBytes(bystander), "half a backup");
+        EXPECT_TRUE(std::filesystem::is_empty(folderOutside));
+        // The link gave way to an order file, which the next start takes.
+        EXPECT_EQ(std::filesystem::symlink_status(order).type(),
+                  std::filesystem::file_type::regular);
+        const Start again = StartOn(path);
+        EXPECT_EQ(again.reads, 0U);
+        EXPECT_EQ(again.order, first.order);
+        EXPECT_EQ(ReadBytes(path), catalogue);
+    }
 }
 
 TEST_F(OrderCacheTest, ACacheThatCannotBeWrittenChangesNothing)

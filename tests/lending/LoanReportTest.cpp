@@ -15,6 +15,7 @@
 #include "LocaleCollator.h"
 #include "OpenLoanRows.h"
 #include "OpenLoansCsv.h"
+#include "OutputFile.h"
 #include "OverduePage.h"
 #include "ReportDate.h"
 #include "TestCatalogue.h"
@@ -278,6 +279,21 @@ TEST_F(Report, TheCommandPrintsEitherReportOfAFolderAndRefusesWhatItCannotDo)
     knihy::test::WriteCatalogue(other.File("Knihy.dtb"), Books);
     knihy::test::WriteBytes(other.File(LoanFile::DefaultName), "not a loans file at all");
     EXPECT_EQ(LoansCommand::Run({"--open", other.File("")}, Today).status, 1);
+
+    // Standard output that is the catalogue or the loans file is refused
+    // while the command reads them, and both stay as they were.
+    const std::string loans = knihy::test::ReadBytes(dir.File(LoanFile::DefaultName));
+    const std::string catalogue = knihy::test::ReadBytes(dir.File("Knihy.dtb"));
+    for (const std::string& name : {std::string(LoanFile::DefaultName), std::string("Knihy.dtb")}) {
+        knihy::platform::OutputFile output;
+        const LoansCommand::Outcome outcome = LoansCommand::Run(
+            {"--open", folder}, Today, [&] { return output.Open(dir.File(name)); });
+        EXPECT_EQ(outcome.status, 1) << name;
+        EXPECT_TRUE(outcome.output.empty()) << name;
+        EXPECT_NE(outcome.message.find("left as it is"), std::string::npos) << outcome.message;
+    }
+    EXPECT_EQ(knihy::test::ReadBytes(dir.File(LoanFile::DefaultName)), loans);
+    EXPECT_EQ(knihy::test::ReadBytes(dir.File("Knihy.dtb")), catalogue);
 
     // A terabyte, sparse: refused before it is read, and said so. Windows
     // makes no hole of a grown file.

@@ -4,7 +4,6 @@
 #include "BookShelf.h"
 #include "BookWriter.h"
 #include "CsvWriter.h"
-#include "FileIdentity.h"
 #include "HtmlWriter.h"
 #include "JsonWriter.h"
 #include "OutputFile.h"
@@ -65,23 +64,21 @@ Exporter::Run(const ExportOptions& options, const std::string& date, const std::
                        " is not a catalogue of books: it does not start with KNIHY");
     }
 
-    // Writing the export over the catalogue would lose every book.
-    using platform::FileIdentity;
-    if (FileIdentity::Same(FileIdentity::OfPath(options.catalogue),
-                           options.output ? FileIdentity::OfPath(*options.output)
-                                          : FileIdentity::OfStandardOutput()))
-        return Failure("the output " +
-                       (options.output ? Quoted(*options.output) : "(standard output)") +
-                       " is the catalogue itself; it is left as it is");
-
+    // Writing the export over the catalogue would lose every book: the
+    // output refuses every file the program holds open, the catalogue too.
     platform::OutputFile output;
-    if (options.output) {
-        error = output.Open(*options.output);
-        if (error)
-            return Failure("cannot write " + Quoted(*options.output) + ": " + error.message());
-    } else {
-        output.OpenStandardOutput();
+    error = options.output ? output.Open(*options.output) : output.OpenStandardOutput();
+    if (error == platform::OutputFile::HeldFileError()) {
+        Outcome refused = Failure("the output " +
+                                  (options.output ? Quoted(*options.output) : "(standard output)") +
+                                  " is the catalogue itself; it is left as it is");
+        refused.heldOutput = true;
+        return refused;
     }
+    if (error)
+        return Failure("cannot write " +
+                       (options.output ? Quoted(*options.output) : "standard output") + ": " +
+                       error.message());
     const std::string outputName = options.output ? Quoted(*options.output) : "standard output";
 
     TextBuffer buffer;

@@ -22,6 +22,9 @@ public:
     {
         int status = 0;
         std::string message;
+        // The output is a file the program holds open (the catalogue):
+        // refused, nothing written.
+        bool heldOutput = false;
     };
 
     Exporter() = delete;

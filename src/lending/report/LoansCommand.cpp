@@ -7,6 +7,7 @@
 #include "LoanFile.h"
 #include "OpenLoanRows.h"
 #include "OpenLoansCsv.h"
+#include "OutputFile.h"
 #include "OverduePage.h"
 #include "TextBuffer.h"
 
@@ -100,7 +101,8 @@ std::string LoansCommand::HelpText()
 }
 
 LoansCommand::Outcome LoansCommand::Run(const std::vector<std::string>& arguments,
-                                        std::int32_t today)
+                                        std::int32_t today,
+                                        const std::function<std::error_code()>& openOutput)
 {
     Report report = Report::None;
     std::string folder;
@@ -155,6 +157,12 @@ LoansCommand::Outcome LoansCommand::Run(const std::vector<std::string>& argument
         return {1, {}, loansPath + " was written by a later version of the program"};
     case LoanOpenStatus::TooLarge:
         return {1, {}, loansPath + " is too large to be read as a loans file"};
+    }
+    if (const std::error_code opened = openOutput ? openOutput() : std::error_code()) {
+        if (opened == platform::OutputFile::HeldFileError())
+            return {
+                1, {}, "standard output is the catalogue or the loans file; it is left as it is"};
+        return {1, {}, "cannot write standard output: " + opened.message()};
     }
 
     exchange::TextBuffer out;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace knihy::lending {
@@ -32,7 +34,11 @@ public:
     };
 
     // `arguments` without the program's name; `today` unless --today says another day.
-    static Outcome Run(const std::vector<std::string>& arguments, std::int32_t today);
+    // `openOutput`, when given, opens where the report goes while the two
+    // files are open, so that an output that is one of them is refused
+    // (OutputFile::HeldFileError, status 1) rather than written over.
+    static Outcome Run(const std::vector<std::string>& arguments, std::int32_t today,
+                       const std::function<std::error_code()>& openOutput = {});
 
     static std::string HelpText();
 };

@@ -23,17 +23,23 @@ int main(int argc, char* argv[])
             return 0;
         }
     }
-    const knihy::lending::LoansCommand::Outcome outcome =
-        knihy::lending::LoansCommand::Run(arguments, knihy::lending::CalendarDay::Today());
+    // Written whole and closed, so that a full disk or a closed pipe is a
+    // failure rather than a silent success; opened while the files are, so
+    // that it is never one of them.
+    knihy::platform::OutputFile output;
+    bool opened = false;
+    const knihy::lending::LoansCommand::Outcome outcome = knihy::lending::LoansCommand::Run(
+        arguments, knihy::lending::CalendarDay::Today(), [&output, &opened] {
+            opened = true;
+            return output.OpenStandardOutput();
+        });
     if (!outcome.message.empty())
         std::fprintf(stderr, "knihy-loans: %s\n", outcome.message.c_str());
     // A report of a damaged loans file is written as well, and its status kept.
     if (outcome.status != 0 && outcome.output.empty())
         return outcome.status;
-    // Written whole and closed, so that a full disk or a closed pipe is a
-    // failure rather than a silent success.
-    knihy::platform::OutputFile output;
-    output.OpenStandardOutput();
+    if (!opened)
+        output.OpenStandardOutput();
     std::error_code error = output.Write(outcome.output);
     if (!error)
         error = output.Commit();

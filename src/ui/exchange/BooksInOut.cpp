@@ -10,6 +10,7 @@
 #include "exchange/ImportPreviewDialog.h"
 #include "exchange/ImportReport.h"
 #include "support/FileDialog.h"
+#include "support/HeldFileText.h"
 #include "support/LoadWindow.h"
 #include "support/MessageBox.h"
 #include "support/SlovakCount.h"
@@ -173,14 +174,6 @@ void BooksInOut::Export()
     options.output = PathBytes(path);
     options.catalogue = books_.File().Path();
 
-    if (IsCatalogue(books_, path)) {
-        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
-                          QStringLiteral("Súbor ") + Shown(path) +
-                              QStringLiteral(" je samotná databáza programu; export by ju "
-                                             "prepísal. Zvoľte iný súbor."));
-        return;
-    }
-
     const QDate today = QDate::currentDate();
     const std::string date = QStringLiteral("%1. %2. %3")
                                  .arg(today.day())
@@ -198,6 +191,11 @@ void BooksInOut::Export()
                                                   progress(done, total);
                                               });
         });
+    if (outcome.heldOutput) {
+        MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
+                          HeldFileText::Of(path, books_.File().Path()));
+        return;
+    }
     if (outcome.status != 0) {
         MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
                           QStringLiteral("Knihy sa nepodarilo exportovať do súboru ") +
@@ -230,11 +228,9 @@ void BooksInOut::Backup()
         QStringLiteral("Zálohujem databázu…"), [&](const LoadWindow::Progress& progress) {
             error = catalogue::CatalogueBackup::Write(books_.File(), PathBytes(path), progress);
         });
-    if (error == std::errc::file_exists) {
+    if (HeldFileText::Refused(error)) {
         MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
-                          QStringLiteral("Súbor ") + Shown(path) +
-                              QStringLiteral(" je samotná databáza programu; záloha musí byť "
-                                             "iný súbor. Zvoľte iný názov."));
+                          HeldFileText::Of(path, books_.File().Path()));
         return;
     }
     if (error) {
@@ -259,6 +255,13 @@ void BooksInOut::Backup()
         const QString paired =
             QString::fromStdString(lending::LoansBackup::PairedName(PathBytes(path)));
         if (const std::error_code loansError = frame_.backupLoans(PathBytes(path))) {
+            if (HeldFileText::Refused(loansError)) {
+                MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
+                                  QStringLiteral("Záloha kníh je uložená v súbore ") + Shown(path) +
+                                      QStringLiteral(", ale výpožičky nie. ") +
+                                      HeldFileText::Of(paired, books_.File().Path()));
+                return;
+            }
             MessageBox::Error(
                 &window_, QString::fromUtf8(MessageBox::ErrorCaption),
                 QStringLiteral("Záloha kníh je uložená v súbore ") + Shown(path) +

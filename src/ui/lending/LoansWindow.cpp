@@ -16,6 +16,7 @@
 #include "lending/OpenLoansModel.h"
 #include "support/FileDialog.h"
 #include "support/FormBuilder.h"
+#include "support/HeldFileText.h"
 #include "support/MessageBox.h"
 #include "support/SlovakCount.h"
 
@@ -393,6 +394,10 @@ void LoansWindow::ButtonVytlacitClick()
         {QFileInfo(Text(catalogue_.Path())).absoluteDir().dirName().toStdString(), today_});
     const std::error_code error = lending::ReportFile::Write(
         QDir::toNativeSeparators(answer->path).toStdString(), page.View());
+    if (HeldFileText::Refused(error)) {
+        MessageBox::Error(this, caption, HeldFileText::Of(answer->path, catalogue_.Path()));
+        return;
+    }
     if (error) {
         MessageBox::Error(this, caption,
                           QStringLiteral("Stránku sa nepodarilo uložiť do %1: %2")
@@ -419,7 +424,9 @@ void LoansWindow::ButtonCsvClick()
     lending::OpenLoansCsv::Write(csv, shown);
     const std::error_code error = lending::ReportFile::Write(
         QDir::toNativeSeparators(answer->path).toStdString(), csv.View());
-    if (error)
+    if (HeldFileText::Refused(error))
+        MessageBox::Error(this, caption, HeldFileText::Of(answer->path, catalogue_.Path()));
+    else if (error)
         MessageBox::Error(this, caption,
                           QStringLiteral("Súbor sa nepodarilo uložiť do %1: %2")
                               .arg(answer->path, Text(error.message())));

@@ -150,6 +150,8 @@ private slots:
     void tellsPlainlyWhyTheLoansFileIsNotUsed_data();
     void tellsPlainlyWhyTheLoansFileIsNotUsed();
     void backupCopiesBothFiles();
+    void noSaveReplacesAFileTheProgramHolds_data();
+    void noSaveReplacesAFileTheProgramHolds();
     void loanLineSaysTheDaysOverdueInSlovak();
     void menuCommandsAskForTheLoanWindows();
     void aReturnLeavesTheWindowAsAFreshStartShowsIt();
@@ -644,6 +646,64 @@ void LendingActionsTest::backupCopiesBothFiles()
     QVERIFY2(MessageBox::LastMessage()->text.contains(QDir::toNativeSeparators(paired)) &&
                  MessageBox::LastMessage()->text.contains("osobné"),
              qPrintable(MessageBox::LastMessage()->text));
+}
+
+void LendingActionsTest::noSaveReplacesAFileTheProgramHolds_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("why");
+    const QString catalogue = QStringLiteral("je samotná databáza programu");
+    const QString loans = QStringLiteral("program práve používa");
+    // The menu's actions, and the buttons of the window "Výpožičky".
+    for (const char* command : {"Exportovat", "Zalohovat", "ButtonCsv", "ButtonVytlacit"}) {
+        QTest::addRow("%s over the catalogue", command) << command << "Knihy.dtb" << catalogue;
+        QTest::addRow("%s over the loans", command)
+            << command << QString::fromUtf8(lending::LoanFile::DefaultName) << loans;
+    }
+}
+
+// Typed into a save dialog, the name of the catalogue or of the loans file
+// (and the user's "yes" to replacing it) writes nothing: both files stay as
+// they are and the window says why.
+void LendingActionsTest::noSaveReplacesAFileTheProgramHolds()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    QFETCH(QString, why);
+    Open([&](index::BookShelf& shelf, lending::LoanDesk& desk) {
+        const auto eva = Register(desk, "Eva Malá", "4.A");
+        QVERIFY(desk.Lend(shelf.File(), shelf.OffsetAt(0), eva, Today - 40).Ok());
+    });
+    const auto bytes = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    const QString loansFile = QString::fromUtf8(lending::LoanFile::DefaultName);
+    const QByteArray catalogue = bytes(QStringLiteral("Knihy.dtb"));
+    const QByteArray loans = bytes(loansFile);
+    const QStringList files = QDir::current().entryList(QDir::Files);
+
+    const QString path = QDir::current().absoluteFilePath(target);
+    FileDialog::SetNextAnswer(path, 0);
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    if (command.startsWith(QStringLiteral("Button"))) {
+        Named<QAction>(*form_, "VypozickyOkno")->trigger();
+        QDialog* window = nullptr;
+        QTRY_VERIFY((window = form_->findChild<QDialog*>("FormVypozicky")) != nullptr);
+        Named<QPushButton>(*window, command.toUtf8().constData())->click();
+    } else {
+        Named<QAction>(*form_, command.toUtf8().constData())->trigger();
+    }
+
+    QVERIFY(!FileDialog::HasNextAnswer());
+    QVERIFY(MessageBox::LastMessage().has_value());
+    QCOMPARE(MessageBox::LastMessage()->kind, MessageBox::Kind::Error);
+    const QString text = MessageBox::LastMessage()->text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(path)) && text.contains(why), qPrintable(text));
+    QCOMPARE(bytes(QStringLiteral("Knihy.dtb")), catalogue);
+    QCOMPARE(bytes(loansFile), loans);
+    QCOMPARE(QDir::current().entryList(QDir::Files), files);
 }
 
 void LendingActionsTest::loanLineSaysTheDaysOverdueInSlovak()
