@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lending/LoansWindow.h"
 
+#include "CalendarDay.h"
 #include "CatalogueFile.h"
 #include "LendingLimits.h"
 #include "LoanDesk.h"
@@ -11,7 +12,7 @@
 #include "ReportFile.h"
 #include "TextBuffer.h"
 #include "lending/DueDayDialog.h"
-#include "lending/LendingQuestion.h"
+#include "lending/LoanCommands.h"
 #include "lending/LoanFailureText.h"
 #include "lending/OpenLoansModel.h"
 #include "support/FileDialog.h"
@@ -78,7 +79,7 @@ QString Text(const std::string& utf8)
 
 QString Date(std::int32_t day)
 {
-    return Text(lending::ReportDate::Slovak(day));
+    return Text(lending::CalendarDay::ToSlovakText(day));
 }
 
 QPushButton* NewButton(QWidget* parent, const char* name, const char* caption,
@@ -98,7 +99,7 @@ LoansWindow::LoansWindow(lending::LoanDesk& desk, const catalogue::CatalogueFile
                          std::int32_t today, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      desk_(desk), catalogue_(catalogue), today_(today),
+      desk_(desk), catalogue_(catalogue), commands_(desk, catalogue), today_(today),
       openPage_([](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
 {
     setObjectName(QStringLiteral("FormVypozicky"));
@@ -346,15 +347,11 @@ void LoansWindow::ButtonVratitClick()
     if (loan == nullptr || !changeable_)
         return;
     const std::uint32_t id = loan->loan;
-    if (!LendingQuestion::Ask(this, QStringLiteral("Vrátiť knihu"),
-                              QStringLiteral("Vrátiť knihu %1?").arg(About(row)), true))
+    if (!LoanCommands::AskReturn(this, QStringLiteral("Vrátiť knihu %1?").arg(About(row))))
         return;
-    const lending::LoanResult result = desk_.Return(id, today_);
-    if (!result.Ok())
-        MessageBox::Error(this, QStringLiteral("Vrátiť knihu"),
-                          LoanFailureText::Change(result.status));
+    const bool returned = commands_.Return(this, id, today_, QStringLiteral("Vrátiť knihu"));
     Refill();
-    if (result.Ok())
+    if (returned)
         emit LoansChanged();
 }
 
@@ -369,12 +366,10 @@ void LoansWindow::ButtonPredlzitClick()
                         this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const lending::LoanResult result = desk_.Extend(id, dialog.Day());
-    if (!result.Ok())
-        MessageBox::Error(this, QStringLiteral("Predĺžiť výpožičku"),
-                          LoanFailureText::Change(result.status));
+    const bool extended =
+        commands_.Extend(this, id, dialog.Day(), QStringLiteral("Predĺžiť výpožičku"));
     Refill();
-    if (result.Ok())
+    if (extended)
         emit LoansChanged();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "lending/LoanCommands.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -85,6 +87,7 @@ private:
 
     lending::LoanDesk& desk_;
     const catalogue::CatalogueFile& catalogue_;
+    LoanCommands commands_;
     std::int32_t today_;
     PageOpener openPage_;
     bool changeable_ = true;

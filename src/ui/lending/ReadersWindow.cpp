@@ -6,8 +6,8 @@
 #include "LendingLimits.h"
 #include "LoanDesk.h"
 #include "NameOrder.h"
+#include "lending/BorrowerInput.h"
 #include "lending/ClassListPreviewDialog.h"
-#include "lending/LendingQuestion.h"
 #include "lending/LoanFailureText.h"
 #include "support/FileDialog.h"
 #include "support/FormBuilder.h"
@@ -243,15 +243,15 @@ void ReadersWindow::ChosenChanged()
 
 bool ReadersWindow::Input(lending::PersonalTexts& personal)
 {
-    personal.name = EditMeno->text().trimmed().toStdString();
-    personal.schoolClass = EditTrieda->text().trimmed().toStdString();
-    personal.note = EditPoznamka->text().trimmed().toStdString();
-    if (personal.name.empty()) {
+    const std::optional<lending::PersonalTexts> input =
+        BorrowerInput::Of(EditMeno->text(), EditTrieda->text(), EditPoznamka->text());
+    if (!input) {
         MessageBox::Error(this, QStringLiteral("Čitatelia"),
                           QStringLiteral("Meno čitateľa musí byť vyplnené."));
         EditMeno->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    personal = *input;
     return true;
 }
 
@@ -267,11 +267,11 @@ void ReadersWindow::ButtonPridatClick()
     if (!Input(personal))
         return;
     if (!desk_.Duplicates(personal).empty() &&
-        !LendingQuestion::Ask(this, QStringLiteral("Pridať čitateľa"),
-                              QStringLiteral("Čitateľ %1 (%2) už v zozname je. Pridať ďalšieho "
-                                             "s rovnakým menom a triedou?")
-                                  .arg(Text(personal.name), Text(personal.schoolClass)),
-                              false))
+        !(MessageBox::Question(this, QStringLiteral("Pridať čitateľa"),
+                               QStringLiteral("Čitateľ %1 (%2) už v zozname je. Pridať ďalšieho "
+                                              "s rovnakým menom a triedou?")
+                                   .arg(Text(personal.name), Text(personal.schoolClass))) ==
+          QMessageBox::Yes))
         return;
     const lending::LoanResult result = desk_.Register(personal);
     if (!result.Ok()) {
@@ -310,13 +310,13 @@ void ReadersWindow::ButtonZabudnutClick()
         return;
     }
     const std::uint32_t id = borrower->id;
-    if (!LendingQuestion::Ask(
-            this, caption,
-            QStringLiteral("Zabudnúť čitateľa %1? Jeho meno, trieda a poznámka sa zo súboru "
-                           "výpožičiek vymažú natrvalo; jeho výpožičky zostanú v histórii ako "
-                           "„%2“.")
-                .arg(Who(*borrower), QString::fromUtf8(lending::LendingLimits::AnonymousName)),
-            false))
+    if (!(MessageBox::Question(
+              this, caption,
+              QStringLiteral("Zabudnúť čitateľa %1? Jeho meno, trieda a poznámka sa zo súboru "
+                             "výpožičiek vymažú natrvalo; jeho výpožičky zostanú v histórii ako "
+                             "„%2“.")
+                  .arg(Who(*borrower), QString::fromUtf8(lending::LendingLimits::AnonymousName))) ==
+          QMessageBox::Yes))
         return;
     const lending::LoanResult result = desk_.Forget(id);
     if (!result.Ok())
@@ -362,12 +362,11 @@ void ReadersWindow::ButtonImportClick()
 void ReadersWindow::ButtonPostupClick()
 {
     const QString caption = QStringLiteral("Posunúť triedy o rok");
-    if (!LendingQuestion::Ask(
-            this, caption,
-            QStringLiteral("Začína sa nový školský rok? Každá trieda sa posunie o rok (1.A bude "
-                           "2.A) a žiaci %1. ročníka odídu zo školy. Vrátiť sa to nedá.")
-                .arg(lending::LendingLimits::TopYear),
-            false))
+    if (!(MessageBox::Question(
+              this, caption,
+              QStringLiteral("Začína sa nový školský rok? Každá trieda sa posunie o rok (1.A bude "
+                             "2.A) a žiaci %1. ročníka odídu zo školy. Vrátiť sa to nedá.")
+                  .arg(lending::LendingLimits::TopYear)) == QMessageBox::Yes))
         return;
     const lending::LoanResult result = desk_.AdvanceYear();
     if (!result.Ok()) {
