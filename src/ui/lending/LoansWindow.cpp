@@ -82,17 +82,6 @@ QString Date(std::int32_t day)
     return Text(lending::CalendarDay::ToSlovakText(day));
 }
 
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption,
-                       const char* accessible, const Box& box)
-{
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(QString::fromUtf8(accessible));
-    button->setAutoDefault(false);
-    FormBuilder::Place(button, box);
-    return button;
-}
-
 } // namespace
 
 LoansWindow::LoansWindow(lending::LoanDesk& desk, const catalogue::CatalogueFile& catalogue,
@@ -105,6 +94,23 @@ LoansWindow::LoansWindow(lending::LoanDesk& desk, const catalogue::CatalogueFile
     setObjectName(QStringLiteral("FormVypozicky"));
     setWindowTitle(QStringLiteral("Výpožičky"));
 
+    CreateNarrowing();
+    CreateLoanList();
+    CreateLoanButtons();
+    CreateHistory();
+    CreatePeriodAndClose();
+    ConnectControls();
+
+    setFixedSize(FormBuilder::FitToStyle(this).expandedTo(QSize(ClientWidth, ClientHeight)));
+    SpinBoxLehota->setValue(desk_.DefaultPeriod());
+    Refill();
+    ListVypozicky->setFocus(Qt::OtherFocusReason);
+}
+
+LoansWindow::~LoansWindow() = default;
+
+void LoansWindow::CreateNarrowing()
+{
     LabelFiltr = FormBuilder::NewCaption(this, "LabelFiltr", "Čitateľ alebo t&rieda:");
     FormBuilder::Place(LabelFiltr, FiltrCaptionBox);
     EditFiltr = new QLineEdit(this);
@@ -125,34 +131,34 @@ LoansWindow::LoansWindow(lending::LoanDesk& desk, const catalogue::CatalogueFile
     LabelPocet->setObjectName(QStringLiteral("LabelPocet"));
     LabelPocet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FormBuilder::Place(LabelPocet, PocetBox);
+}
 
+void LoansWindow::CreateLoanList()
+{
     loans_ = new OpenLoansModel(this);
     ListVypozicky = new QTreeView(this);
-    ListVypozicky->setObjectName(QStringLiteral("ListVypozicky"));
-    ListVypozicky->setAccessibleName(QStringLiteral("Požičané knihy"));
-    ListVypozicky->setRootIsDecorated(false);
-    ListVypozicky->setUniformRowHeights(true);
-    ListVypozicky->setAllColumnsShowFocus(true);
-    ListVypozicky->setItemsExpandable(false);
-    ListVypozicky->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListVypozicky->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListVypozicky->setModel(loans_);
-    ListVypozicky->header()->setSectionsMovable(false);
-    ListVypozicky->header()->setStretchLastSection(true);
-    for (int i = 0; i < static_cast<int>(std::size(LoanWidths)); ++i)
-        ListVypozicky->setColumnWidth(i, LoanWidths[i]);
+    FormBuilder::ShowAsTable(ListVypozicky, "ListVypozicky", "Požičané knihy", LoanWidths);
     FormBuilder::Place(ListVypozicky, VypozickyBox);
+}
 
-    ButtonVratit = NewButton(this, "ButtonVratit", "&Vrátiť", "Vrátiť", VratitBox);
+void LoansWindow::CreateLoanButtons()
+{
+    ButtonVratit = FormBuilder::NewButton(this, "ButtonVratit", "&Vrátiť", "Vrátiť", VratitBox);
     ButtonVratit->setAccessibleDescription(QStringLiteral("Vráti knihu vybranej výpožičky dnes"));
-    ButtonPredlzit = NewButton(this, "ButtonPredlzit", "Pre&dĺžiť...", "Predĺžiť", PredlzitBox);
-    ButtonVytlacit = NewButton(this, "ButtonVytlacit", "Vytlačiť po &termíne...",
-                               "Vytlačiť knihy po termíne", VytlacitBox);
+    ButtonPredlzit =
+        FormBuilder::NewButton(this, "ButtonPredlzit", "Pre&dĺžiť...", "Predĺžiť", PredlzitBox);
+    ButtonVytlacit = FormBuilder::NewButton(this, "ButtonVytlacit", "Vytlačiť po &termíne...",
+                                            "Vytlačiť knihy po termíne", VytlacitBox);
     ButtonVytlacit->setAccessibleDescription(
         QStringLiteral("Uloží knihy po termíne ako stránku na tlač a otvorí ju"));
-    ButtonCsv = NewButton(this, "ButtonCsv", "Uložiť ako &CSV...", "Uložiť ako CSV", CsvBox);
+    ButtonCsv =
+        FormBuilder::NewButton(this, "ButtonCsv", "Uložiť ako &CSV...", "Uložiť ako CSV", CsvBox);
     ButtonCsv->setAccessibleDescription(QStringLiteral("Uloží zobrazené výpožičky ako CSV"));
+}
 
+void LoansWindow::CreateHistory()
+{
     LabelHistoria = FormBuilder::NewCaption(this, "LabelHistoria", "&História:");
     FormBuilder::Place(LabelHistoria, HistoriaCaptionBox);
     ComboBoxHistoria = new QComboBox(this);
@@ -166,7 +172,10 @@ LoansWindow::LoansWindow(lending::LoanDesk& desk, const catalogue::CatalogueFile
     ListHistoria = FormBuilder::NewTable(this, "ListHistoria", "História výpožičiek",
                                          HistoryCaptions, HistoryWidths);
     FormBuilder::Place(ListHistoria, HistoriaBox);
+}
 
+void LoansWindow::CreatePeriodAndClose()
+{
     LabelLehota = FormBuilder::NewCaption(this, "LabelLehota", "Výpožičná &lehota (dní):");
     FormBuilder::Place(LabelLehota, LehotaCaptionBox);
     SpinBoxLehota = new QSpinBox(this);
@@ -175,9 +184,13 @@ LoansWindow::LoansWindow(lending::LoanDesk& desk, const catalogue::CatalogueFile
     FormBuilder::Place(SpinBoxLehota, LehotaBox);
     FormBuilder::Label(LabelLehota, SpinBoxLehota);
     SpinBoxLehota->setAccessibleName(QStringLiteral("Výpožičná lehota v dňoch"));
-    ButtonLehota = NewButton(this, "ButtonLehota", "&Nastaviť", "Nastaviť lehotu", LehotaButtonBox);
-    ButtonZavriet = NewButton(this, "ButtonZavriet", "Zavrieť", "Zavrieť", ZavrietBox);
+    ButtonLehota = FormBuilder::NewButton(this, "ButtonLehota", "&Nastaviť", "Nastaviť lehotu",
+                                          LehotaButtonBox);
+    ButtonZavriet = FormBuilder::NewButton(this, "ButtonZavriet", "Zavrieť", "Zavrieť", ZavrietBox);
+}
 
+void LoansWindow::ConnectControls()
+{
     connect(EditFiltr, &QLineEdit::textChanged, this, &LoansWindow::Narrow);
     connect(CheckBoxPoTermine, &QCheckBox::toggled, this, &LoansWindow::Narrow);
     connect(ListVypozicky->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -190,14 +203,7 @@ LoansWindow::LoansWindow(lending::LoanDesk& desk, const catalogue::CatalogueFile
     connect(ButtonCsv, &QPushButton::clicked, this, &LoansWindow::ButtonCsvClick);
     connect(ButtonLehota, &QPushButton::clicked, this, &LoansWindow::ButtonLehotaClick);
     connect(ButtonZavriet, &QPushButton::clicked, this, &QDialog::close);
-
-    setFixedSize(FormBuilder::FitToStyle(this).expandedTo(QSize(ClientWidth, ClientHeight)));
-    SpinBoxLehota->setValue(desk_.DefaultPeriod());
-    Refill();
-    ListVypozicky->setFocus(Qt::OtherFocusReason);
 }
-
-LoansWindow::~LoansWindow() = default;
 
 void LoansWindow::SetPageOpener(PageOpener open)
 {

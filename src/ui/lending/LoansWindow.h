@@ -70,6 +70,17 @@ signals:
     void LoansChanged();
 
 private:
+    // The window's parts, top to bottom, in the order of their tab stops:
+    // the narrowing (the field, the switch and the count), the open loans,
+    // the buttons under them, the history, the period and "Zavrieť"; then
+    // what each control does.
+    void CreateNarrowing();
+    void CreateLoanList();
+    void CreateLoanButtons();
+    void CreateHistory();
+    void CreatePeriodAndClose();
+    void ConnectControls();
+
     void Narrow();
     void ChosenChanged();
     void FillHistory();

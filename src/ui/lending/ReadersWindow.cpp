@@ -58,17 +58,6 @@ QString Text(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption,
-                       const char* accessible, const Box& box)
-{
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(QString::fromUtf8(accessible));
-    button->setAutoDefault(false);
-    FormBuilder::Place(button, box);
-    return button;
-}
-
 QLineEdit* NewField(QWidget* parent, const char* name, std::size_t limit, const Box& box)
 {
     auto* edit = new QLineEdit(parent);
@@ -119,27 +108,29 @@ ReadersWindow::ReadersWindow(lending::LoanDesk& desk, QWidget* parent)
     EditTrieda->setAccessibleName(QStringLiteral("Trieda"));
     EditPoznamka->setAccessibleName(QStringLiteral("Poznámka"));
 
-    ButtonPridat = NewButton(this, "ButtonPridat", "Pri&dať", "Pridať čitateľa", PridatBox);
+    ButtonPridat =
+        FormBuilder::NewButton(this, "ButtonPridat", "Pri&dať", "Pridať čitateľa", PridatBox);
     ButtonPridat->setAccessibleDescription(
         QStringLiteral("Zapíše nového čitateľa s menom, triedou a poznámkou z polí"));
-    ButtonZmenit = NewButton(this, "ButtonZmenit", "&Zmeniť", "Zmeniť čitateľa", ZmenitBox);
+    ButtonZmenit =
+        FormBuilder::NewButton(this, "ButtonZmenit", "&Zmeniť", "Zmeniť čitateľa", ZmenitBox);
     ButtonZmenit->setAccessibleDescription(
         QStringLiteral("Uloží meno, triedu a poznámku z polí vybranému čitateľovi"));
-    ButtonZabudnut = NewButton(this, "ButtonZabudnut", "Za&budnúť čitateľa...", "Zabudnúť čitateľa",
-                               ZabudnutBox);
+    ButtonZabudnut = FormBuilder::NewButton(this, "ButtonZabudnut", "Za&budnúť čitateľa...",
+                                            "Zabudnúť čitateľa", ZabudnutBox);
     ButtonZabudnut->setAccessibleDescription(
         QStringLiteral("Vymaže meno, triedu a poznámku čitateľa, ktorý nemá požičanú knihu"));
-    ButtonImport = NewButton(this, "ButtonImport", "&Načítať triedu z CSV...",
-                             "Načítať triedu z CSV", ImportBox);
-    ButtonPostup = NewButton(this, "ButtonPostup", "Posunúť triedy o &rok...",
-                             "Posunúť triedy o rok", PostupBox);
+    ButtonImport = FormBuilder::NewButton(this, "ButtonImport", "&Načítať triedu z CSV...",
+                                          "Načítať triedu z CSV", ImportBox);
+    ButtonPostup = FormBuilder::NewButton(this, "ButtonPostup", "Posunúť triedy o &rok...",
+                                          "Posunúť triedy o rok", PostupBox);
     ButtonPostup->setAccessibleDescription(
         QStringLiteral("Nový školský rok: 1.A bude 2.A a žiaci najvyššieho ročníka odídu"));
 
     LabelPocet = new QLabel(this);
     LabelPocet->setObjectName(QStringLiteral("LabelPocet"));
     FormBuilder::Place(LabelPocet, PocetBox);
-    ButtonZavriet = NewButton(this, "ButtonZavriet", "Zavrieť", "Zavrieť", ZavrietBox);
+    ButtonZavriet = FormBuilder::NewButton(this, "ButtonZavriet", "Zavrieť", "Zavrieť", ZavrietBox);
 
     connect(ListCitatelia, &QTreeWidget::currentItemChanged, this, &ReadersWindow::ChosenChanged);
     connect(ButtonPridat, &QPushButton::clicked, this, &ReadersWindow::ButtonPridatClick);
