@@ -9,13 +9,7 @@ namespace knihy::lending {
 
 std::string ReportDate::Slovak(std::int32_t day)
 {
-    int year = 0;
-    int month = 0;
-    int dayOfMonth = 0;
-    CalendarDay::ToDate(day, year, month, dayOfMonth);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d. %d. %d", dayOfMonth, month, year);
-    return text;
+    return CalendarDay::ToSlovakText(day);
 }
 
 std::string ReportDate::Iso(std::int32_t day)

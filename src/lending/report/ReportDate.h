@@ -12,7 +12,8 @@ class ReportDate final
 public:
     ReportDate() = delete;
 
-    // The Slovak way: "15. 1. 2027".
+    // The Slovak way: "15. 1. 2027" (CalendarDay::ToSlovakText, as the
+    // windows show it).
     static std::string Slovak(std::int32_t day);
     // "2027-01-15".
     static std::string Iso(std::int32_t day);

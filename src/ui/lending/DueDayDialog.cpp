@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lending/DueDayDialog.h"
 
+#include "lending/LendingDate.h"
 #include "support/FormBuilder.h"
 
 #include <QDate>
@@ -23,20 +24,7 @@ constexpr Box DateBox = {112, 44, 120, 21};
 constexpr Box PredlzitBox = {172, 76, 76, 23};
 constexpr Box ZrusitBox = {256, 76, 76, 23};
 
-// CalendarDay counts from 1 January 1970.
-constexpr qint64 JulianOfDayZero = 2440588;
-
 } // namespace
-
-QDate DueDayDialog::DateOf(std::int32_t day)
-{
-    return QDate::fromJulianDay(JulianOfDayZero + day);
-}
-
-std::int32_t DueDayDialog::DayOf(const QDate& date)
-{
-    return static_cast<std::int32_t>(date.toJulianDay() - JulianOfDayZero);
-}
 
 DueDayDialog::DueDayDialog(const QString& about, std::int32_t day, std::int32_t earliest,
                            QWidget* parent)
@@ -58,9 +46,9 @@ DueDayDialog::DueDayDialog(const QString& about, std::int32_t day, std::int32_t 
     DateEditVratitDo->setObjectName(QStringLiteral("DateEditVratitDo"));
     DateEditVratitDo->setCalendarPopup(true);
     DateEditVratitDo->setDisplayFormat(QStringLiteral("d. M. yyyy"));
-    DateEditVratitDo->setMinimumDate(DateOf(earliest));
-    DateEditVratitDo->setMaximumDate(DateOf(earliest).addYears(10));
-    DateEditVratitDo->setDate(DateOf(day));
+    DateEditVratitDo->setMinimumDate(LendingDate::ToDate(earliest));
+    DateEditVratitDo->setMaximumDate(LendingDate::ToDate(earliest).addYears(10));
+    DateEditVratitDo->setDate(LendingDate::ToDate(day));
     FormBuilder::Place(DateEditVratitDo, DateBox);
     FormBuilder::Label(LabelDatum, DateEditVratitDo);
     DateEditVratitDo->setAccessibleName(QStringLiteral("Vrátiť do"));
@@ -84,7 +72,7 @@ DueDayDialog::DueDayDialog(const QString& about, std::int32_t day, std::int32_t 
 
 std::int32_t DueDayDialog::Day() const
 {
-    return DayOf(DateEditVratitDo->date());
+    return LendingDate::FromDate(DateEditVratitDo->date());
 }
 
 } // namespace knihy::ui

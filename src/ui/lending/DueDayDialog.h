@@ -26,9 +26,6 @@ public:
 
     std::int32_t Day() const;
 
-    static QDate DateOf(std::int32_t day);
-    static std::int32_t DayOf(const QDate& date);
-
 private:
     QLabel* LabelKniha = nullptr;
     QLabel* LabelDatum = nullptr;

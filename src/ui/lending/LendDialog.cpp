@@ -4,6 +4,7 @@
 #include "LendingLimits.h"
 #include "LoanDesk.h"
 #include "NameOrder.h"
+#include "lending/BorrowerInput.h"
 #include "lending/LendingDate.h"
 #include "lending/LoanLine.h"
 #include "support/MessageBox.h"
@@ -148,14 +149,14 @@ void LendDialog::BorrowerChosen(std::uint32_t borrower)
 void LendDialog::ButtonPozicatClick()
 {
     const QString caption = QString::fromUtf8(Caption);
-    lending::PersonalTexts personal;
-    personal.name = EditCitatel->text().trimmed().toStdString();
-    personal.schoolClass = EditTrieda->text().trimmed().toStdString();
-    if (personal.name.empty()) {
+    const std::optional<lending::PersonalTexts> input =
+        BorrowerInput::Of(EditCitatel->text(), EditTrieda->text());
+    if (!input) {
         MessageBox::Error(this, caption, QStringLiteral("Napíšte, komu knihu požičiavate."));
         EditCitatel->setFocus(Qt::OtherFocusReason);
         return;
     }
+    const lending::PersonalTexts& personal = *input;
     const std::int32_t lent = LendingDate::FromDate(DateEditPozicana->date());
     const std::int32_t due = LendingDate::FromDate(DateEditVratit->date());
     if (due < lent) {

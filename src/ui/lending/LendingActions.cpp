@@ -27,8 +27,6 @@
 #include <QMenuBar>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace knihy::ui {
 namespace {
 
@@ -46,18 +44,17 @@ QString CaptionText()
     return QString::fromUtf8(Caption);
 }
 
+// What a refused loan, return or extension is told under.
+QString FailureCaption()
+{
+    return QString::fromUtf8(MessageBox::ErrorCaption);
+}
+
 } // namespace
 
 LendingActions::LendingActions(QWidget& window, index::BookShelf& books, BookListPage& list)
-    : QObject(&window), window_(window), books_(books), list_(list)
-{
-    connect(this, &LendingActions::LoansWindowRequested, this, &LendingActions::OpenLoansWindow);
-    connect(this, &LendingActions::ReadersWindowRequested, this,
-            &LendingActions::OpenReadersWindow);
-    // The first loan of a catalogue makes room for the loan line.
-    connect(this, &LendingActions::LoansChanged, this,
-            [this] { list_.ShowLoanLine(!desk_.Loans().empty()); });
-}
+    : QObject(&window), window_(window), books_(books), list_(list), commands_(desk_, books_.File())
+{}
 
 LendingActions::~LendingActions()
 {
@@ -148,8 +145,7 @@ void LendingActions::FinishOpening()
     if (overdue == 0)
         return;
     auto* notice = new OverdueNotice(&window_, overdue);
-    connect(notice, &OverdueNotice::ShowRequested, this,
-            [this] { emit LoansWindowRequested(true); });
+    connect(notice, &OverdueNotice::ShowRequested, this, [this] { OpenLoansWindow(true); });
     notice->show();
 }
 
@@ -174,8 +170,8 @@ void LendingActions::CreateMenu(QMenuBar* menuBar, QAction* after)
     connect(PozicatKnihu, &QAction::triggered, this, &LendingActions::PozicatKnihuClick);
     connect(VratitKnihu, &QAction::triggered, this, &LendingActions::VratitKnihuClick);
     connect(Predlzit, &QAction::triggered, this, &LendingActions::PredlzitClick);
-    connect(Vypozicky, &QAction::triggered, this, [this] { emit LoansWindowRequested(false); });
-    connect(Citatelia, &QAction::triggered, this, &LendingActions::ReadersWindowRequested);
+    connect(Vypozicky, &QAction::triggered, this, &LendingActions::VypozickyOknoClick);
+    connect(Citatelia, &QAction::triggered, this, &LendingActions::CitateliaClick);
     list_.AddListCommand(PozicatKnihu);
 }
 
@@ -247,10 +243,13 @@ QString LendingActions::BookAt(int row) const
            StoredText::Decode(book.GetNazov());
 }
 
-void LendingActions::Failed(LoanStatus status)
+void LendingActions::ShowChangedLoans(int row)
 {
-    MessageBox::Error(&window_, QString::fromUtf8(MessageBox::ErrorCaption),
-                      LoanFailureText::Change(status));
+    list_.RefreshRow(row);
+    // The first loan of a catalogue makes room for the loan line.
+    list_.ShowLoanLine(!desk_.Loans().empty());
+    if (loansWindow_ != nullptr)
+        loansWindow_->Refill();
 }
 
 void LendingActions::RefreshLoans()
@@ -272,7 +271,6 @@ void LendingActions::OpenLoansWindow(bool overdueOnly)
         // A return or an extension there shows in the list; a loan made
         // here, or a borrower changed in "Čitatelia", shows there.
         connect(loansWindow_, &LoansWindow::LoansChanged, this, &LendingActions::RefreshLoans);
-        connect(this, &LendingActions::LoansChanged, loansWindow_, &LoansWindow::Refill);
         if (readersWindow_ != nullptr)
             connect(readersWindow_, &ReadersWindow::RegisterChanged, loansWindow_,
                     &LoansWindow::Refill);
@@ -326,6 +324,16 @@ void LendingActions::PredlzitClick()
     ExtendSelected();
 }
 
+void LendingActions::VypozickyOknoClick()
+{
+    OpenLoansWindow(false);
+}
+
+void LendingActions::CitateliaClick()
+{
+    OpenReadersWindow();
+}
+
 void LendingActions::LendSelected()
 {
     const int row = list_.SelectedRow();
@@ -342,25 +350,10 @@ void LendingActions::LendSelected()
     LendDialog dialog(&window_, BookAt(row), desk_, today);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const LendDialog::Choice& chosen = dialog.Chosen();
-    std::uint32_t borrower = chosen.borrower.value_or(0);
-    if (!chosen.borrower) {
-        const lending::LoanResult registered = desk_.Register(chosen.newBorrower);
-        if (!registered.Ok()) {
-            Failed(registered.status);
-            return;
-        }
-        borrower = registered.id;
-    }
-    const lending::LoanResult lent =
-        desk_.Lend(books_.File(), books_.OffsetAt(row), borrower, chosen.lent, chosen.due);
-    if (!lent.Ok()) {
-        Failed(lent.status);
+    if (!commands_.Lend(&window_, books_.OffsetAt(row), dialog.Chosen(), FailureCaption()))
         return;
-    }
-    list_.RefreshRow(row);
     UpdateCommands(true);
-    emit LoansChanged();
+    ShowChangedLoans(row);
 }
 
 void LendingActions::ReturnSelected()
@@ -372,18 +365,11 @@ void LendingActions::ReturnSelected()
     const std::int32_t today = CalendarDay::Today();
     const QString question = QStringLiteral("Vrátiť knihu?\n\n") + BookAt(row) +
                              QStringLiteral("\n") + LoanLine::Of(desk_, *loan, today);
-    if (MessageBox::QuestionYesDefault(&window_, QStringLiteral("Vrátiť knihu"), question) !=
-        QMessageBox::Yes)
+    if (!LoanCommands::AskReturn(&window_, question) ||
+        !commands_.Return(&window_, loan->id, today, FailureCaption()))
         return;
-    // A return before the loan day (a clock set back) is recorded on the loan day.
-    const lending::LoanResult returned = desk_.Return(loan->id, std::max(today, loan->lent));
-    if (!returned.Ok()) {
-        Failed(returned.status);
-        return;
-    }
-    list_.RefreshRow(row);
     UpdateCommands(true);
-    emit LoansChanged();
+    ShowChangedLoans(row);
 }
 
 void LendingActions::ExtendSelected()
@@ -397,13 +383,9 @@ void LendingActions::ExtendSelected()
                         desk_.DefaultPeriod());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const lending::LoanResult extended = desk_.Extend(loan->id, dialog.ChosenDue());
-    if (!extended.Ok()) {
-        Failed(extended.status);
+    if (!commands_.Extend(&window_, loan->id, dialog.ChosenDue(), FailureCaption()))
         return;
-    }
-    list_.RefreshRow(row);
-    emit LoansChanged();
+    ShowChangedLoans(row);
 }
 
 bool LendingActions::MayDelete(int row)

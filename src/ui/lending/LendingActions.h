@@ -2,6 +2,7 @@
 #pragma once
 
 #include "LoanDesk.h"
+#include "lending/LoanCommands.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,7 +37,7 @@ class ReadersWindow;
 // ask of it (a lent book is not deleted, a corrected one keeps its loan,
 // the backup takes the loans along). The frame creates it, wires its menu
 // and tells it when the commands may change. The windows "Výpožičky" and
-// "Čitatelia" are asked for through signals, which open them here. A loans
+// "Čitatelia" open from its menu and the overdue notice. A loans
 // file that may be read but not written is shown and said to be so, and
 // nothing that writes a loan is offered, nor while the catalogue is open for
 // reading only.
@@ -105,19 +106,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-signals:
-    // "Výpožičky...", or "Zobraziť" of the overdue notice (`overdueOnly`).
-    void LoansWindowRequested(bool overdueOnly);
-    // "Čitatelia...".
-    void ReadersWindowRequested();
-    // A loan was made, returned or extended here.
-    void LoansChanged();
-
 private:
     // The menu's handlers.
     void PozicatKnihuClick();
     void VratitKnihuClick();
     void PredlzitClick();
+    void VypozickyOknoClick();
+    void CitateliaClick();
     // Starts the reading's thread.
     void StartReading();
     // Waits for the reading, started now when it was not yet; on the GUI
@@ -135,12 +130,15 @@ private:
     const lending::Loan* SelectedLoan(int& row);
     // The book at `row` as a dialog names it: "Autor: Názov".
     QString BookAt(int row) const;
-    void Failed(lending::LoanStatus status);
+    // A loan of the book at `row` was made, returned or extended here: the
+    // list and the window "Výpožičky" show it.
+    void ShowChangedLoans(int row);
 
     QWidget& window_;
     index::BookShelf& books_;
     BookListPage& list_;
     lending::LoanDesk desk_;
+    LoanCommands commands_;
     std::string path_;
     std::thread opener_;
     std::atomic<bool> read_{false};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lending/LoansWindow.h"
 
+#include "CalendarDay.h"
 #include "CatalogueFile.h"
 #include "LendingLimits.h"
 #include "LoanDesk.h"
@@ -11,7 +12,7 @@
 #include "ReportFile.h"
 #include "TextBuffer.h"
 #include "lending/DueDayDialog.h"
-#include "lending/LendingQuestion.h"
+#include "lending/LoanCommands.h"
 #include "lending/LoanFailureText.h"
 #include "lending/OpenLoansModel.h"
 #include "support/FileDialog.h"
@@ -79,18 +80,7 @@ QString Text(const std::string& utf8)
 
 QString Date(std::int32_t day)
 {
-    return Text(lending::ReportDate::Slovak(day));
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption,
-                       const char* accessible, const Box& box)
-{
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(QString::fromUtf8(accessible));
-    button->setAutoDefault(false);
-    FormBuilder::Place(button, box);
-    return button;
+    return Text(lending::CalendarDay::ToSlovakText(day));
 }
 
 } // namespace
@@ -99,12 +89,29 @@ LoansWindow::LoansWindow(lending::LoanDesk& desk, const catalogue::CatalogueFile
                          std::int32_t today, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      desk_(desk), catalogue_(catalogue), today_(today),
+      desk_(desk), catalogue_(catalogue), commands_(desk, catalogue), today_(today),
       openPage_([](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
 {
     setObjectName(QStringLiteral("FormVypozicky"));
     setWindowTitle(QStringLiteral("Výpožičky"));
 
+    CreateNarrowing();
+    CreateLoanList();
+    CreateLoanButtons();
+    CreateHistory();
+    CreatePeriodAndClose();
+    ConnectControls();
+
+    setFixedSize(FormBuilder::FitToStyle(this).expandedTo(QSize(ClientWidth, ClientHeight)));
+    SpinBoxLehota->setValue(desk_.DefaultPeriod());
+    Refill();
+    ListVypozicky->setFocus(Qt::OtherFocusReason);
+}
+
+LoansWindow::~LoansWindow() = default;
+
+void LoansWindow::CreateNarrowing()
+{
     LabelFiltr = FormBuilder::NewCaption(this, "LabelFiltr", "Čitateľ alebo t&rieda:");
     FormBuilder::Place(LabelFiltr, FiltrCaptionBox);
     EditFiltr = new QLineEdit(this);
@@ -125,34 +132,34 @@ LoansWindow::LoansWindow(lending::LoanDesk& desk, const catalogue::CatalogueFile
     LabelPocet->setObjectName(QStringLiteral("LabelPocet"));
     LabelPocet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FormBuilder::Place(LabelPocet, PocetBox);
+}
 
+void LoansWindow::CreateLoanList()
+{
     loans_ = new OpenLoansModel(this);
     ListVypozicky = new QTreeView(this);
-    ListVypozicky->setObjectName(QStringLiteral("ListVypozicky"));
-    ListVypozicky->setAccessibleName(QStringLiteral("Požičané knihy"));
-    ListVypozicky->setRootIsDecorated(false);
-    ListVypozicky->setUniformRowHeights(true);
-    ListVypozicky->setAllColumnsShowFocus(true);
-    ListVypozicky->setItemsExpandable(false);
-    ListVypozicky->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListVypozicky->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListVypozicky->setModel(loans_);
-    ListVypozicky->header()->setSectionsMovable(false);
-    ListVypozicky->header()->setStretchLastSection(true);
-    for (int i = 0; i < static_cast<int>(std::size(LoanWidths)); ++i)
-        ListVypozicky->setColumnWidth(i, LoanWidths[i]);
+    FormBuilder::ShowAsTable(ListVypozicky, "ListVypozicky", "Požičané knihy", LoanWidths);
     FormBuilder::Place(ListVypozicky, VypozickyBox);
+}
 
-    ButtonVratit = NewButton(this, "ButtonVratit", "&Vrátiť", "Vrátiť", VratitBox);
+void LoansWindow::CreateLoanButtons()
+{
+    ButtonVratit = FormBuilder::NewButton(this, "ButtonVratit", "&Vrátiť", "Vrátiť", VratitBox);
     ButtonVratit->setAccessibleDescription(QStringLiteral("Vráti knihu vybranej výpožičky dnes"));
-    ButtonPredlzit = NewButton(this, "ButtonPredlzit", "Pre&dĺžiť...", "Predĺžiť", PredlzitBox);
-    ButtonVytlacit = NewButton(this, "ButtonVytlacit", "Vytlačiť po &termíne...",
-                               "Vytlačiť knihy po termíne", VytlacitBox);
+    ButtonPredlzit =
+        FormBuilder::NewButton(this, "ButtonPredlzit", "Pre&dĺžiť...", "Predĺžiť", PredlzitBox);
+    ButtonVytlacit = FormBuilder::NewButton(this, "ButtonVytlacit", "Vytlačiť po &termíne...",
+                                            "Vytlačiť knihy po termíne", VytlacitBox);
     ButtonVytlacit->setAccessibleDescription(
         QStringLiteral("Uloží knihy po termíne ako stránku na tlač a otvorí ju"));
-    ButtonCsv = NewButton(this, "ButtonCsv", "Uložiť ako &CSV...", "Uložiť ako CSV", CsvBox);
+    ButtonCsv =
+        FormBuilder::NewButton(this, "ButtonCsv", "Uložiť ako &CSV...", "Uložiť ako CSV", CsvBox);
     ButtonCsv->setAccessibleDescription(QStringLiteral("Uloží zobrazené výpožičky ako CSV"));
+}
 
+void LoansWindow::CreateHistory()
+{
     LabelHistoria = FormBuilder::NewCaption(this, "LabelHistoria", "&História:");
     FormBuilder::Place(LabelHistoria, HistoriaCaptionBox);
     ComboBoxHistoria = new QComboBox(this);
@@ -166,7 +173,10 @@ LoansWindow::LoansWindow(lending::LoanDesk& desk, const catalogue::CatalogueFile
     ListHistoria = FormBuilder::NewTable(this, "ListHistoria", "História výpožičiek",
                                          HistoryCaptions, HistoryWidths);
     FormBuilder::Place(ListHistoria, HistoriaBox);
+}
 
+void LoansWindow::CreatePeriodAndClose()
+{
     LabelLehota = FormBuilder::NewCaption(this, "LabelLehota", "Výpožičná &lehota (dní):");
     FormBuilder::Place(LabelLehota, LehotaCaptionBox);
     SpinBoxLehota = new QSpinBox(this);
@@ -175,9 +185,13 @@ LoansWindow::LoansWindow(lending::LoanDesk& desk, const catalogue::CatalogueFile
     FormBuilder::Place(SpinBoxLehota, LehotaBox);
     FormBuilder::Label(LabelLehota, SpinBoxLehota);
     SpinBoxLehota->setAccessibleName(QStringLiteral("Výpožičná lehota v dňoch"));
-    ButtonLehota = NewButton(this, "ButtonLehota", "&Nastaviť", "Nastaviť lehotu", LehotaButtonBox);
-    ButtonZavriet = NewButton(this, "ButtonZavriet", "Zavrieť", "Zavrieť", ZavrietBox);
+    ButtonLehota = FormBuilder::NewButton(this, "ButtonLehota", "&Nastaviť", "Nastaviť lehotu",
+                                          LehotaButtonBox);
+    ButtonZavriet = FormBuilder::NewButton(this, "ButtonZavriet", "Zavrieť", "Zavrieť", ZavrietBox);
+}
 
+void LoansWindow::ConnectControls()
+{
     connect(EditFiltr, &QLineEdit::textChanged, this, &LoansWindow::Narrow);
     connect(CheckBoxPoTermine, &QCheckBox::toggled, this, &LoansWindow::Narrow);
     connect(ListVypozicky->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -190,14 +204,7 @@ LoansWindow::LoansWindow(lending::LoanDesk& desk, const catalogue::CatalogueFile
     connect(ButtonCsv, &QPushButton::clicked, this, &LoansWindow::ButtonCsvClick);
     connect(ButtonLehota, &QPushButton::clicked, this, &LoansWindow::ButtonLehotaClick);
     connect(ButtonZavriet, &QPushButton::clicked, this, &QDialog::close);
-
-    setFixedSize(FormBuilder::FitToStyle(this).expandedTo(QSize(ClientWidth, ClientHeight)));
-    SpinBoxLehota->setValue(desk_.DefaultPeriod());
-    Refill();
-    ListVypozicky->setFocus(Qt::OtherFocusReason);
 }
-
-LoansWindow::~LoansWindow() = default;
 
 void LoansWindow::SetPageOpener(PageOpener open)
 {
@@ -347,15 +354,11 @@ void LoansWindow::ButtonVratitClick()
     if (loan == nullptr || !changeable_)
         return;
     const std::uint32_t id = loan->loan;
-    if (!LendingQuestion::Ask(this, QStringLiteral("Vrátiť knihu"),
-                              QStringLiteral("Vrátiť knihu %1?").arg(About(row)), true))
+    if (!LoanCommands::AskReturn(this, QStringLiteral("Vrátiť knihu %1?").arg(About(row))))
         return;
-    const lending::LoanResult result = desk_.Return(id, today_);
-    if (!result.Ok())
-        MessageBox::Error(this, QStringLiteral("Vrátiť knihu"),
-                          LoanFailureText::Change(result.status));
+    const bool returned = commands_.Return(this, id, today_, QStringLiteral("Vrátiť knihu"));
     Refill();
-    if (result.Ok())
+    if (returned)
         emit LoansChanged();
 }
 
@@ -370,12 +373,10 @@ void LoansWindow::ButtonPredlzitClick()
                         this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const lending::LoanResult result = desk_.Extend(id, dialog.Day());
-    if (!result.Ok())
-        MessageBox::Error(this, QStringLiteral("Predĺžiť výpožičku"),
-                          LoanFailureText::Change(result.status));
+    const bool extended =
+        commands_.Extend(this, id, dialog.Day(), QStringLiteral("Predĺžiť výpožičku"));
     Refill();
-    if (result.Ok())
+    if (extended)
         emit LoansChanged();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "lending/LoanCommands.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -68,6 +70,17 @@ signals:
     void LoansChanged();
 
 private:
+    // The window's parts, top to bottom, in the order of their tab stops:
+    // the narrowing (the field, the switch and the count), the open loans,
+    // the buttons under them, the history, the period and "Zavrieť"; then
+    // what each control does.
+    void CreateNarrowing();
+    void CreateLoanList();
+    void CreateLoanButtons();
+    void CreateHistory();
+    void CreatePeriodAndClose();
+    void ConnectControls();
+
     void Narrow();
     void ChosenChanged();
     void FillHistory();
@@ -85,6 +98,7 @@ private:
 
     lending::LoanDesk& desk_;
     const catalogue::CatalogueFile& catalogue_;
+    LoanCommands commands_;
     std::int32_t today_;
     PageOpener openPage_;
     bool changeable_ = true;

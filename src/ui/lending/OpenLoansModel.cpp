@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lending/OpenLoansModel.h"
 
+#include "CalendarDay.h"
 #include "LoanFilter.h"
-#include "ReportDate.h"
 
 namespace knihy::ui {
 
@@ -90,9 +90,9 @@ QVariant OpenLoansModel::data(const QModelIndex& index, int role) const
     case Trieda:
         return QString::fromStdString(row->schoolClass);
     case Pozicana:
-        return QString::fromStdString(lending::ReportDate::Slovak(row->lent));
+        return QString::fromStdString(lending::CalendarDay::ToSlovakText(row->lent));
     case VratitDo:
-        return QString::fromStdString(lending::ReportDate::Slovak(row->due));
+        return QString::fromStdString(lending::CalendarDay::ToSlovakText(row->due));
     case PoTermine:
         return row->overdue > 0 ? QVariant(QString::number(row->overdue)) : QVariant(QString());
     default:

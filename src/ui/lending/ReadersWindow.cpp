@@ -6,8 +6,8 @@
 #include "LendingLimits.h"
 #include "LoanDesk.h"
 #include "NameOrder.h"
+#include "lending/BorrowerInput.h"
 #include "lending/ClassListPreviewDialog.h"
-#include "lending/LendingQuestion.h"
 #include "lending/LoanFailureText.h"
 #include "support/FileDialog.h"
 #include "support/FormBuilder.h"
@@ -56,17 +56,6 @@ constexpr int Widths[] = {200, 60, 170, 80};
 QString Text(const std::string& utf8)
 {
     return QString::fromStdString(utf8);
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption,
-                       const char* accessible, const Box& box)
-{
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(QString::fromUtf8(accessible));
-    button->setAutoDefault(false);
-    FormBuilder::Place(button, box);
-    return button;
 }
 
 QLineEdit* NewField(QWidget* parent, const char* name, std::size_t limit, const Box& box)
@@ -119,27 +108,29 @@ ReadersWindow::ReadersWindow(lending::LoanDesk& desk, QWidget* parent)
     EditTrieda->setAccessibleName(QStringLiteral("Trieda"));
     EditPoznamka->setAccessibleName(QStringLiteral("Poznámka"));
 
-    ButtonPridat = NewButton(this, "ButtonPridat", "Pri&dať", "Pridať čitateľa", PridatBox);
+    ButtonPridat =
+        FormBuilder::NewButton(this, "ButtonPridat", "Pri&dať", "Pridať čitateľa", PridatBox);
     ButtonPridat->setAccessibleDescription(
         QStringLiteral("Zapíše nového čitateľa s menom, triedou a poznámkou z polí"));
-    ButtonZmenit = NewButton(this, "ButtonZmenit", "&Zmeniť", "Zmeniť čitateľa", ZmenitBox);
+    ButtonZmenit =
+        FormBuilder::NewButton(this, "ButtonZmenit", "&Zmeniť", "Zmeniť čitateľa", ZmenitBox);
     ButtonZmenit->setAccessibleDescription(
         QStringLiteral("Uloží meno, triedu a poznámku z polí vybranému čitateľovi"));
-    ButtonZabudnut = NewButton(this, "ButtonZabudnut", "Za&budnúť čitateľa...", "Zabudnúť čitateľa",
-                               ZabudnutBox);
+    ButtonZabudnut = FormBuilder::NewButton(this, "ButtonZabudnut", "Za&budnúť čitateľa...",
+                                            "Zabudnúť čitateľa", ZabudnutBox);
     ButtonZabudnut->setAccessibleDescription(
         QStringLiteral("Vymaže meno, triedu a poznámku čitateľa, ktorý nemá požičanú knihu"));
-    ButtonImport = NewButton(this, "ButtonImport", "&Načítať triedu z CSV...",
-                             "Načítať triedu z CSV", ImportBox);
-    ButtonPostup = NewButton(this, "ButtonPostup", "Posunúť triedy o &rok...",
-                             "Posunúť triedy o rok", PostupBox);
+    ButtonImport = FormBuilder::NewButton(this, "ButtonImport", "&Načítať triedu z CSV...",
+                                          "Načítať triedu z CSV", ImportBox);
+    ButtonPostup = FormBuilder::NewButton(this, "ButtonPostup", "Posunúť triedy o &rok...",
+                                          "Posunúť triedy o rok", PostupBox);
     ButtonPostup->setAccessibleDescription(
         QStringLiteral("Nový školský rok: 1.A bude 2.A a žiaci najvyššieho ročníka odídu"));
 
     LabelPocet = new QLabel(this);
     LabelPocet->setObjectName(QStringLiteral("LabelPocet"));
     FormBuilder::Place(LabelPocet, PocetBox);
-    ButtonZavriet = NewButton(this, "ButtonZavriet", "Zavrieť", "Zavrieť", ZavrietBox);
+    ButtonZavriet = FormBuilder::NewButton(this, "ButtonZavriet", "Zavrieť", "Zavrieť", ZavrietBox);
 
     connect(ListCitatelia, &QTreeWidget::currentItemChanged, this, &ReadersWindow::ChosenChanged);
     connect(ButtonPridat, &QPushButton::clicked, this, &ReadersWindow::ButtonPridatClick);
@@ -243,15 +234,15 @@ void ReadersWindow::ChosenChanged()
 
 bool ReadersWindow::Input(lending::PersonalTexts& personal)
 {
-    personal.name = EditMeno->text().trimmed().toStdString();
-    personal.schoolClass = EditTrieda->text().trimmed().toStdString();
-    personal.note = EditPoznamka->text().trimmed().toStdString();
-    if (personal.name.empty()) {
+    const std::optional<lending::PersonalTexts> input =
+        BorrowerInput::Of(EditMeno->text(), EditTrieda->text(), EditPoznamka->text());
+    if (!input) {
         MessageBox::Error(this, QStringLiteral("Čitatelia"),
                           QStringLiteral("Meno čitateľa musí byť vyplnené."));
         EditMeno->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    personal = *input;
     return true;
 }
 
@@ -267,11 +258,11 @@ void ReadersWindow::ButtonPridatClick()
     if (!Input(personal))
         return;
     if (!desk_.Duplicates(personal).empty() &&
-        !LendingQuestion::Ask(this, QStringLiteral("Pridať čitateľa"),
-                              QStringLiteral("Čitateľ %1 (%2) už v zozname je. Pridať ďalšieho "
-                                             "s rovnakým menom a triedou?")
-                                  .arg(Text(personal.name), Text(personal.schoolClass)),
-                              false))
+        !(MessageBox::Question(this, QStringLiteral("Pridať čitateľa"),
+                               QStringLiteral("Čitateľ %1 (%2) už v zozname je. Pridať ďalšieho "
+                                              "s rovnakým menom a triedou?")
+                                   .arg(Text(personal.name), Text(personal.schoolClass))) ==
+          QMessageBox::Yes))
         return;
     const lending::LoanResult result = desk_.Register(personal);
     if (!result.Ok()) {
@@ -310,13 +301,13 @@ void ReadersWindow::ButtonZabudnutClick()
         return;
     }
     const std::uint32_t id = borrower->id;
-    if (!LendingQuestion::Ask(
-            this, caption,
-            QStringLiteral("Zabudnúť čitateľa %1? Jeho meno, trieda a poznámka sa zo súboru "
-                           "výpožičiek vymažú natrvalo; jeho výpožičky zostanú v histórii ako "
-                           "„%2“.")
-                .arg(Who(*borrower), QString::fromUtf8(lending::LendingLimits::AnonymousName)),
-            false))
+    if (!(MessageBox::Question(
+              this, caption,
+              QStringLiteral("Zabudnúť čitateľa %1? Jeho meno, trieda a poznámka sa zo súboru "
+                             "výpožičiek vymažú natrvalo; jeho výpožičky zostanú v histórii ako "
+                             "„%2“.")
+                  .arg(Who(*borrower), QString::fromUtf8(lending::LendingLimits::AnonymousName))) ==
+          QMessageBox::Yes))
         return;
     const lending::LoanResult result = desk_.Forget(id);
     if (!result.Ok())
@@ -362,12 +353,11 @@ void ReadersWindow::ButtonImportClick()
 void ReadersWindow::ButtonPostupClick()
 {
     const QString caption = QStringLiteral("Posunúť triedy o rok");
-    if (!LendingQuestion::Ask(
-            this, caption,
-            QStringLiteral("Začína sa nový školský rok? Každá trieda sa posunie o rok (1.A bude "
-                           "2.A) a žiaci %1. ročníka odídu zo školy. Vrátiť sa to nedá.")
-                .arg(lending::LendingLimits::TopYear),
-            false))
+    if (!(MessageBox::Question(
+              this, caption,
+              QStringLiteral("Začína sa nový školský rok? Každá trieda sa posunie o rok (1.A bude "
+                             "2.A) a žiaci %1. ročníka odídu zo školy. Vrátiť sa to nedá.")
+                  .arg(lending::LendingLimits::TopYear)) == QMessageBox::Yes))
         return;
     const lending::LoanResult result = desk_.AdvanceYear();
     if (!result.Ok()) {

@@ -168,10 +168,6 @@ void TMainForm::CreateFrame()
 
     lending_ = new LendingActions(*this, books_, *TabSheetZoznam);
     lending_->CreateMenu(menuBar(), menuBar()->actions().value(0));
-    connect(lending_, &LendingActions::LoansWindowRequested, this,
-            &TMainForm::LoansWindowRequested);
-    connect(lending_, &LendingActions::ReadersWindowRequested, this,
-            &TMainForm::ReadersWindowRequested);
     changes_->SetDeleteCheck([this](int row) { return lending_->MayDelete(row); });
     changes_->SetCorrectionHook(
         [this](std::uint32_t from, std::uint32_t to) { return lending_->BookCorrected(from, to); });

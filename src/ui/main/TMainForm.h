@@ -85,13 +85,6 @@ public:
     // The find dialog has closed: browsing again.
     void FindDialogClosed();
 
-signals:
-    // "Výpožičky..." or the overdue notice's "Zobraziť" (`overdueOnly`):
-    // the window of the loans is to open.
-    void LoansWindowRequested(bool overdueOnly);
-    // "Čitatelia...": the window of the register is to open.
-    void ReadersWindowRequested();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

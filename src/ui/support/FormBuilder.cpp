@@ -245,21 +245,40 @@ QTreeWidget* FormBuilder::NewTable(QWidget* parent, const char* name, const char
                                    std::span<const int> widths)
 {
     auto* table = new QTreeWidget(parent);
+    QStringList texts;
+    for (const char* caption : captions)
+        texts << QString::fromUtf8(caption);
+    table->setHeaderLabels(texts);
+    ShowAsTable(table, name, accessibleName, widths);
+    return table;
+}
+
+void FormBuilder::ShowAsTable(QTreeView* table, const char* name, const char* accessibleName,
+                              std::span<const int> widths)
+{
     table->setObjectName(QString::fromLatin1(name));
     table->setAccessibleName(QString::fromUtf8(accessibleName));
     table->setRootIsDecorated(false);
     table->setUniformRowHeights(true);
     table->setAllColumnsShowFocus(true);
+    table->setItemsExpandable(false);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
-    QStringList texts;
-    for (const char* caption : captions)
-        texts << QString::fromUtf8(caption);
-    table->setHeaderLabels(texts);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->header()->setSectionsMovable(false);
     table->header()->setStretchLastSection(true);
     for (std::size_t i = 0; i < widths.size(); ++i)
         table->setColumnWidth(static_cast<int>(i), widths[i]);
-    return table;
+}
+
+QPushButton* FormBuilder::NewButton(QWidget* parent, const char* name, const char* caption,
+                                    const char* accessibleName, const Box& box)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(QString::fromUtf8(accessibleName));
+    button->setAutoDefault(false);
+    Place(button, box);
+    return button;
 }
 
 QAction* FormBuilder::NewCommand(QWidget* menu, const char* name, const char* caption,

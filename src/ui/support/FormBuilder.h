@@ -12,6 +12,8 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QTreeView;
 class QTreeWidget;
 class QWidget;
 
@@ -73,6 +75,15 @@ public:
     static QTreeWidget* NewTable(QWidget* parent, const char* name, const char* accessibleName,
                                  std::span<const char* const> captions,
                                  std::span<const int> widths);
+    // Makes `table`, whose model or header captions are set, a table of
+    // whole rows as NewTable's: one row chosen at a time, the first columns'
+    // `widths`, the last one stretched, the header's columns fixed in order.
+    static void ShowAsTable(QTreeView* table, const char* name, const char* accessibleName,
+                            std::span<const int> widths);
+    // A button placed at `box` that Enter in a field of its window does not
+    // press; `accessibleName` (UTF-8) is what a screen reader calls it.
+    static QPushButton* NewButton(QWidget* parent, const char* name, const char* caption,
+                                  const char* accessibleName, const Box& box);
     // A menu command; a shortcut acts in every window of the program.
     static QAction* NewCommand(QWidget* menu, const char* name, const char* caption,
                                const QKeySequence& shortcut = {});

@@ -40,7 +40,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
@@ -545,13 +544,11 @@ void LendingActionsTest::showsTheOverdueNoticeOnlyWhenLoansAreOverdue()
              QString("1 výpožička je po termíne vrátenia."));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
-    QSignalSpy asked(form_.get(), &TMainForm::LoansWindowRequested);
     Named<QPushButton>(*notice, "ButtonZobrazit")->click();
-    QCOMPARE(asked.count(), 1);
-    QCOMPARE(asked.at(0).at(0).toBool(), true);
-    // "Zobraziť" opens "Výpožičky" with only the overdue loans.
+    // "Zobraziť" opens "Výpožičky", once, with only the overdue loans.
     QDialog* loans = nullptr;
     QTRY_VERIFY((loans = form_->findChild<QDialog*>("FormVypozicky")) != nullptr);
+    QCOMPARE(form_->findChildren<QDialog*>("FormVypozicky").size(), 1);
     QVERIFY(loans->isVisible());
     QVERIFY(Named<QCheckBox>(*loans, "CheckBoxPoTermine")->isChecked());
     QTRY_VERIFY(form_->findChild<QDialog*>("OverdueNotice") == nullptr ||
@@ -748,13 +745,8 @@ void LendingActionsTest::menuCommandsAskForTheLoanWindows()
                 ->actions()
                 .contains(Named<QAction>(form, "PozicatKnihu")));
 
-    QSignalSpy loans(&form, &TMainForm::LoansWindowRequested);
-    QSignalSpy readers(&form, &TMainForm::ReadersWindowRequested);
     Named<QAction>(form, "VypozickyOkno")->trigger();
     Named<QAction>(form, "Citatelia")->trigger();
-    QCOMPARE(loans.count(), 1);
-    QCOMPARE(loans.at(0).at(0).toBool(), false);
-    QCOMPARE(readers.count(), 1);
     // Each opens its window, once: asked again, the open one comes forward.
     for (const char* name : {"FormVypozicky", "FormCitatelia"}) {
         QTRY_COMPARE(form.findChildren<QDialog*>(name).size(), 1);

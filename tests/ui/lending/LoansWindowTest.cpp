@@ -141,16 +141,20 @@ private slots:
 
         // Enter answers "Áno".
         QString text;
+        bool plain = false;
         QString defaultButton;
         OnNextModal([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box != nullptr);
             text = box->text();
+            // Names and titles come from the files: never read as markup.
+            plain = box->textFormat() == Qt::PlainText;
             defaultButton = box->defaultButton()->text();
             QTest::keyClick(box, Qt::Key_Return);
         });
         Press(*window, "ButtonVratit");
         QCOMPARE(defaultButton, QStringLiteral("Áno"));
+        QVERIFY(plain);
         QVERIFY2(text.contains(QStringLiteral("Adam Šangala")) &&
                      text.contains(QStringLiteral("Eva Čierna (5.B)")),
                  qPrintable(text));
