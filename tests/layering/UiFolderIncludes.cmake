@@ -26,9 +26,7 @@ set(allowed
 # none is to be added.
 set(pending
     "support/Application.cpp:accessibility"
-    "support/Application.cpp:widgets"
     "support/FormBuilder.cpp:widgets"
-    "support/LoadWindow.cpp:widgets"
     "widgets/BookListView.cpp:accessibility"
     "widgets/PageControlWidget.cpp:accessibility"
     "changes/BookChanges.cpp:main"
