@@ -26,7 +26,6 @@ set(allowed
 # none is to be added.
 set(pending
     "support/Application.cpp:accessibility"
-    "support/FormBuilder.cpp:widgets"
     "widgets/BookListView.cpp:accessibility"
     "widgets/PageControlWidget.cpp:accessibility"
     "changes/BookChanges.cpp:main"
