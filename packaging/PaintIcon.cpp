@@ -6,7 +6,7 @@
 // puts <theme directory>/<size>x<size>/apps/<icon name>.png for each size,
 // painted by the same code that gives the program's windows their icon.
 // Needs no display: run it with QT_QPA_PLATFORM=offscreen.
-#include "widgets/BookIcon.h"
+#include "support/BookIcon.h"
 
 #include <QDir>
 #include <QGuiApplication>

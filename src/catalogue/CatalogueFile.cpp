@@ -423,6 +423,150 @@ AppendResult CatalogueFile::AppendRecord(const Kniha& book)
 
 namespace knihy::catalogue {
 
+namespace {
+
+// The writing of one batch of records at the end of the file: the bytes
+// gathered for the next write, where the file is written to and where it
+// will end, and the first failure. Each step is false, with the status set,
+// when it fails.
+class BatchWriter
+{
+public:
+    // The records go out in chunks of about this size, one write each.
+    static constexpr std::size_t ChunkSize = std::size_t{1} << 20;
+    static constexpr std::uint32_t MarkerSize = 4 + CatalogueFile::MarkerPayload;
+
+    // `size` is the file's size, `pathEnd` where its records end.
+    BatchWriter(platform::File& file, const PathEnd& pathEnd, std::uint64_t size)
+        : file_(file), padding_(static_cast<std::uint32_t>(pathEnd.appendAt - size)),
+          marker_(pathEnd.appendAt), before_(size), written_(size),
+          end_(pathEnd.appendAt + MarkerSize), batch_(file, pathEnd)
+    {
+        chunk_.reserve(ChunkSize + 2 * CatalogueFile::BufferSize);
+        // An interrupted last record is completed first, as a single append
+        // does; then comes the batch's marker, pending, its span not yet known.
+        for (std::uint32_t i = 0; i < padding_; ++i)
+            chunk_.push_back(size + i < pathEnd.tail + 4 ? 0x00 : 0xFF);
+        chunk_.resize(chunk_.size() + MarkerSize);
+        RecordCodec::EncodeMarker({RecordStatus::BatchPending, 0}, chunk_.data() + padding_);
+    }
+
+    AppendStatus Status() const noexcept { return status_; }
+    std::error_code WriteError() const noexcept { return writeError_; }
+    std::uint64_t End() const noexcept { return end_; }
+    bool ChunkFull() const noexcept { return chunk_.size() >= ChunkSize; }
+
+    // Puts the record of `book` in the chunk and its offset in `offsets`;
+    // `unfit` tells that the book itself cannot be a record.
+    bool Add(const Kniha& book, std::vector<std::uint32_t>& offsets, bool& unfit)
+    {
+        std::uint32_t payload = 0;
+        const AppendStatus fits = RecordCodec::Measure(book, payload);
+        if (fits != AppendStatus::Ok) {
+            status_ = fits;
+            unfit = true;
+            return false;
+        }
+        if (end_ + 4 + payload - 1 > MaxOffset) {
+            status_ = AppendStatus::FileTooLarge;
+            return false;
+        }
+        const std::uint32_t size = RecordCodec::Encode(book, record_.data());
+        chunk_.insert(chunk_.end(), record_.begin(), record_.begin() + size);
+        offsets.push_back(static_cast<std::uint32_t>(end_));
+        end_ += size;
+        return true;
+    }
+
+    // Writes what the chunk holds; the first time, the marker goes to the
+    // disk before any book, so that no book can be there without it.
+    bool Flush()
+    {
+        std::size_t from = 0;
+        if (written_ == before_) {
+            if (!batch_.Close()) {
+                status_ = AppendStatus::WriteFailed;
+                return false;
+            }
+            from = padding_ + MarkerSize;
+            if (!Write(0, from) || !Sync())
+                return false;
+        }
+        if (chunk_.size() > from && !Write(from, chunk_.size() - from))
+            return false;
+        chunk_.clear();
+        return true;
+    }
+
+    // The batch's span, made durable with the books; then the one byte that
+    // commits them all.
+    bool Commit()
+    {
+        std::array<unsigned char, 8> span = {};
+        RecordCodec::EncodeSpan(static_cast<std::uint32_t>(end_ - marker_), span.data());
+        const auto committed = static_cast<unsigned char>(RecordStatus::BatchCommitted);
+        return Put(span.data(), span.size(), marker_ + RecordCodec::SpanAt) && Sync() &&
+               Put(&committed, 1, marker_ + RecordCodec::StatusAt) && Sync();
+    }
+
+    // After a failure: the file as it was before the batch.
+    void Undo(AppendStatus status)
+    {
+        status_ = status;
+        // A failed write may have left some of its bytes behind.
+        if (written_ != before_ || status_ == AppendStatus::WriteFailed ||
+            status_ == AppendStatus::SyncFailed)
+            (void)file_.Truncate(before_);
+        batch_.Reopen();
+    }
+
+private:
+    bool Put(const unsigned char* bytes, std::size_t size, std::uint64_t at)
+    {
+        if (file_.WriteAt(bytes, size, at) != static_cast<std::int64_t>(size)) {
+            status_ = AppendStatus::WriteFailed;
+            writeError_ = std::error_code(errno, std::generic_category());
+            return false;
+        }
+        return true;
+    }
+
+    // Writes `bytes` bytes of the chunk from `from` on at the end of the file.
+    bool Write(std::size_t from, std::size_t bytes)
+    {
+        if (!Put(chunk_.data() + from, bytes, written_))
+            return false;
+        written_ += bytes;
+        return true;
+    }
+
+    bool Sync()
+    {
+        if (file_.DataSync() != std::error_code{}) {
+            status_ = AppendStatus::SyncFailed;
+            return false;
+        }
+        return true;
+    }
+
+    platform::File& file_;
+    const std::uint32_t padding_;
+    // Where the batch's marker goes.
+    const std::uint64_t marker_;
+    // The file's size before the batch, and as far as it has been written.
+    const std::uint64_t before_;
+    std::uint64_t written_;
+    // Where the file ends with the records added so far.
+    std::uint64_t end_;
+    AppendStatus status_ = AppendStatus::Ok;
+    std::error_code writeError_;
+    BatchCloser batch_;
+    std::vector<unsigned char> chunk_;
+    std::array<unsigned char, CatalogueFile::BufferSize> record_ = {};
+};
+
+} // namespace
+
 AppendResult CatalogueFile::AppendRecords(std::size_t count,
                                           const std::function<void(std::size_t, Kniha&)>& fill,
                                           std::vector<std::uint32_t>& offsets,
@@ -440,118 +584,36 @@ AppendResult CatalogueFile::AppendRecords(std::size_t count,
     if (!pathEnd.appendable)
         return {AppendStatus::DamagedTail, 0};
 
-    // The records go out in chunks of about this size, one write each.
-    constexpr std::size_t ChunkSize = std::size_t{1} << 20;
-    constexpr std::uint32_t MarkerSize = 4 + MarkerPayload;
-    std::vector<unsigned char> chunk;
-    chunk.reserve(ChunkSize + 2 * BufferSize);
-
-    // An interrupted last record is completed first, as a single append
-    // does; then comes the batch's marker, pending, its span not yet known.
-    const auto padding = static_cast<std::uint32_t>(pathEnd.appendAt - size_);
-    for (std::uint32_t i = 0; i < padding; ++i)
-        chunk.push_back(size_ + i < pathEnd.tail + 4 ? 0x00 : 0xFF);
-    const std::uint64_t marker = pathEnd.appendAt;
-    chunk.resize(chunk.size() + MarkerSize);
-    RecordCodec::EncodeMarker({RecordStatus::BatchPending, 0}, chunk.data() + padding);
-
-    const std::uint64_t before = size_;
+    BatchWriter writer(file_, pathEnd, size_);
     const std::size_t known = offsets.size();
-    std::uint64_t written = before;
-    std::uint64_t end = marker + MarkerSize;
-    AppendStatus status = AppendStatus::Ok;
-    BatchCloser batch(file_, pathEnd);
-    std::error_code writeError;
     Kniha book;
-    std::array<unsigned char, BufferSize> record = {};
-    // Each step is false, with `status` set, when it fails.
-    const auto put = [&](const unsigned char* bytes, std::size_t size, std::uint64_t at) {
-        if (file_.WriteAt(bytes, size, at) != static_cast<std::int64_t>(size)) {
-            status = AppendStatus::WriteFailed;
-            writeError = std::error_code(errno, std::generic_category());
-            return false;
-        }
-        return true;
-    };
-    // Writes `bytes` bytes of the chunk from `from` on at the end of the file.
-    const auto write = [&](std::size_t from, std::size_t bytes) {
-        if (!put(chunk.data() + from, bytes, written))
-            return false;
-        written += bytes;
-        return true;
-    };
-    const auto sync = [&]() {
-        if (file_.DataSync() != std::error_code{}) {
-            status = AppendStatus::SyncFailed;
-            return false;
-        }
-        return true;
-    };
-    // Writes what the chunk holds; the first time, the marker goes to the
-    // disk before any book, so that no book can be there without it.
-    const auto flush = [&]() {
-        std::size_t from = 0;
-        if (written == before) {
-            if (!batch.Close()) {
-                status = AppendStatus::WriteFailed;
-                return false;
-            }
-            from = padding + MarkerSize;
-            if (!write(0, from) || !sync())
-                return false;
-        }
-        if (chunk.size() > from && !write(from, chunk.size() - from))
-            return false;
-        chunk.clear();
-        return true;
-    };
-
     offsets.reserve(known + count);
-    for (std::size_t i = 0; i < count && status == AppendStatus::Ok; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         fill(i, book);
-        std::uint32_t payload = 0;
-        const AppendStatus fits = RecordCodec::Measure(book, payload);
-        if (fits != AppendStatus::Ok) {
-            status = fits;
-            if (failed != nullptr)
+        bool unfit = false;
+        if (!writer.Add(book, offsets, unfit)) {
+            if (unfit && failed != nullptr)
                 *failed = i;
             break;
         }
-        if (end + 4 + payload - 1 > MaxOffset) {
-            status = AppendStatus::FileTooLarge;
-            break;
-        }
-        const std::uint32_t size = RecordCodec::Encode(book, record.data());
-        chunk.insert(chunk.end(), record.begin(), record.begin() + size);
-        offsets.push_back(static_cast<std::uint32_t>(end));
-        end += size;
-        if (chunk.size() >= ChunkSize) {
-            if (!flush())
+        if (writer.ChunkFull()) {
+            if (!writer.Flush())
                 break;
             if (progress)
                 progress(i + 1);
         }
     }
-    if (status == AppendStatus::Ok && flush()) {
-        // The batch's span, made durable with the books; then the one byte
-        // that commits them all.
-        std::array<unsigned char, 8> span = {};
-        RecordCodec::EncodeSpan(static_cast<std::uint32_t>(end - marker), span.data());
-        const auto committed = static_cast<unsigned char>(RecordStatus::BatchCommitted);
-        (void)(put(span.data(), span.size(), marker + RecordCodec::SpanAt) && sync() &&
-               put(&committed, 1, marker + RecordCodec::StatusAt) && sync());
-    }
+    if (writer.Status() == AppendStatus::Ok && writer.Flush())
+        (void)writer.Commit();
+    const std::uint64_t end = writer.End();
     // Once written the records must be readable.
+    AppendStatus status = writer.Status();
     if (status == AppendStatus::Ok && !view_.Cover(file_.Descriptor(), end))
         status = AppendStatus::WriteFailed;
     if (status != AppendStatus::Ok) {
-        // A failed write may have left some of its bytes behind.
-        if (written != before || status == AppendStatus::WriteFailed ||
-            status == AppendStatus::SyncFailed)
-            (void)file_.Truncate(before);
-        batch.Reopen();
+        writer.Undo(status);
         offsets.resize(known);
-        return {status, 0, writeError};
+        return {status, 0, writer.WriteError()};
     }
     if (progress)
         progress(count);

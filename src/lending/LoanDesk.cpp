@@ -148,106 +148,136 @@ void LoanDesk::Replay(const LoanEvent& event, std::uint64_t offset)
         return;
     lastSequence_ = event.sequence;
     switch (event.kind) {
-    case EventKind::BorrowerRegistered: {
-        if (!borrowers_.empty() && event.borrower <= borrowers_.back().id)
-            return;
-        Borrower borrower;
-        borrower.id = event.borrower;
-        borrower.personal = event.personal;
-        borrowers_.push_back(std::move(borrower));
-        return;
-    }
-    case EventKind::BorrowerChanged: {
-        Borrower* borrower = BorrowerAt(event.borrower);
-        if (borrower == nullptr || borrower->forgotten)
-            return;
-        if (borrower->personal.schoolClass != event.personal.schoolClass)
-            borrower->left = false;
-        borrower->personal = event.personal;
-        return;
-    }
-    case EventKind::BookLent: {
-        if (!loans_.empty() && event.sequence <= loans_.back().id)
-            return;
-        Loan loan;
-        loan.id = event.sequence;
-        loan.borrower = event.borrower;
-        loan.book = event.book;
-        loan.fingerprint = event.fingerprint;
-        loan.lent = event.day;
-        loan.due = event.due;
-        loans_.push_back(loan);
-        if (loanOf_.size() <= event.sequence && event.sequence < LoanIndexLimit)
-            loanOf_.resize(std::max<std::size_t>(event.sequence + 1, loanOf_.size() * 3 / 2), 0);
-        if (event.sequence < loanOf_.size())
-            loanOf_[event.sequence] = static_cast<std::uint32_t>(loans_.size());
-        openByBook_[BookOf(loan)] = static_cast<std::uint32_t>(loans_.size() - 1);
-        if (Borrower* borrower = BorrowerAt(event.borrower)) {
-            ++borrower->openLoans;
-            ++borrower->totalLoans;
-        }
-        return;
-    }
+    case EventKind::BorrowerRegistered:
+        return ReplayRegistered(event);
+    case EventKind::BorrowerChanged:
+        return ReplayChanged(event);
+    case EventKind::BookLent:
+        return ReplayLent(event);
     case EventKind::DueExtended:
-        if (Loan* loan = LoanAt(event.loan); loan != nullptr && loan->Open())
-            loan->due = event.due;
-        return;
-    case EventKind::BookReturned: {
-        Loan* loan = LoanAt(event.loan);
-        if (loan == nullptr || !loan->Open())
-            return;
-        loan->returned = event.day;
-        const auto index = static_cast<std::uint32_t>(loan - loans_.data());
-        const auto open = openByBook_.find(BookOf(*loan));
-        if (open != openByBook_.end() && open->second == index)
-            openByBook_.erase(open);
-        if (Borrower* borrower = BorrowerAt(loan->borrower); borrower && borrower->openLoans > 0)
-            --borrower->openLoans;
-        return;
-    }
+        return ReplayExtended(event);
+    case EventKind::BookReturned:
+        return ReplayReturned(event);
     case EventKind::PeriodChanged:
-        if (event.count >= 1 && event.count <= static_cast<std::uint32_t>(LendingLimits::MaxPeriod))
-            period_ = static_cast<std::int32_t>(event.count);
-        return;
-    case EventKind::BookMoved: {
-        // Records only ever follow one another, so moves never run in a circle.
-        if (event.book <= event.from)
-            return;
-        moves_.insert({event.from, {event.book, event.fingerprint, event.sequence}});
-        const auto open = openByBook_.find(event.from);
-        if (open != openByBook_.end()) {
-            const std::uint32_t index = open->second;
-            openByBook_.erase(open);
-            openByBook_[event.book] = index;
-        }
-        return;
-    }
+        return ReplayPeriod(event);
+    case EventKind::BookMoved:
+        return ReplayMoved(event);
     case EventKind::BorrowerForgotten:
-        if (Borrower* borrower = BorrowerAt(event.borrower)) {
-            borrower->forgotten = true;
-            borrower->personal = {};
-        }
-        return;
-    case EventKind::YearAdvanced: {
-        const auto top = static_cast<int>(std::min<std::uint32_t>(event.count, 99));
-        for (Borrower& borrower : borrowers_) {
-            if (borrower.forgotten || borrower.left)
-                continue;
-            const int year = YearOf(borrower.personal.schoolClass);
-            if (year == 0 || year > top)
-                continue;
-            if (year == top) {
-                borrower.left = true;
-                continue;
-            }
-            const std::string& old = borrower.personal.schoolClass;
-            borrower.personal.schoolClass = std::to_string(year + 1) + old.substr(old.find('.'));
-        }
-        return;
-    }
+        return ReplayForgotten(event);
+    case EventKind::YearAdvanced:
+        return ReplayYear(event);
     case EventKind::BatchBegun:
         // LoanFile takes a batch's marker itself and never hands it on.
         return;
+    }
+}
+
+void LoanDesk::ReplayRegistered(const LoanEvent& event)
+{
+    if (!borrowers_.empty() && event.borrower <= borrowers_.back().id)
+        return;
+    Borrower borrower;
+    borrower.id = event.borrower;
+    borrower.personal = event.personal;
+    borrowers_.push_back(std::move(borrower));
+}
+
+void LoanDesk::ReplayChanged(const LoanEvent& event)
+{
+    Borrower* borrower = BorrowerAt(event.borrower);
+    if (borrower == nullptr || borrower->forgotten)
+        return;
+    if (borrower->personal.schoolClass != event.personal.schoolClass)
+        borrower->left = false;
+    borrower->personal = event.personal;
+}
+
+void LoanDesk::ReplayLent(const LoanEvent& event)
+{
+    if (!loans_.empty() && event.sequence <= loans_.back().id)
+        return;
+    Loan loan;
+    loan.id = event.sequence;
+    loan.borrower = event.borrower;
+    loan.book = event.book;
+    loan.fingerprint = event.fingerprint;
+    loan.lent = event.day;
+    loan.due = event.due;
+    loans_.push_back(loan);
+    if (loanOf_.size() <= event.sequence && event.sequence < LoanIndexLimit)
+        loanOf_.resize(std::max<std::size_t>(event.sequence + 1, loanOf_.size() * 3 / 2), 0);
+    if (event.sequence < loanOf_.size())
+        loanOf_[event.sequence] = static_cast<std::uint32_t>(loans_.size());
+    openByBook_[BookOf(loan)] = static_cast<std::uint32_t>(loans_.size() - 1);
+    if (Borrower* borrower = BorrowerAt(event.borrower)) {
+        ++borrower->openLoans;
+        ++borrower->totalLoans;
+    }
+}
+
+void LoanDesk::ReplayExtended(const LoanEvent& event)
+{
+    if (Loan* loan = LoanAt(event.loan); loan != nullptr && loan->Open())
+        loan->due = event.due;
+}
+
+void LoanDesk::ReplayReturned(const LoanEvent& event)
+{
+    Loan* loan = LoanAt(event.loan);
+    if (loan == nullptr || !loan->Open())
+        return;
+    loan->returned = event.day;
+    const auto index = static_cast<std::uint32_t>(loan - loans_.data());
+    const auto open = openByBook_.find(BookOf(*loan));
+    if (open != openByBook_.end() && open->second == index)
+        openByBook_.erase(open);
+    if (Borrower* borrower = BorrowerAt(loan->borrower); borrower && borrower->openLoans > 0)
+        --borrower->openLoans;
+}
+
+void LoanDesk::ReplayPeriod(const LoanEvent& event)
+{
+    if (event.count >= 1 && event.count <= static_cast<std::uint32_t>(LendingLimits::MaxPeriod))
+        period_ = static_cast<std::int32_t>(event.count);
+}
+
+void LoanDesk::ReplayMoved(const LoanEvent& event)
+{
+    // Records only ever follow one another, so moves never run in a circle.
+    if (event.book <= event.from)
+        return;
+    moves_.insert({event.from, {event.book, event.fingerprint, event.sequence}});
+    const auto open = openByBook_.find(event.from);
+    if (open != openByBook_.end()) {
+        const std::uint32_t index = open->second;
+        openByBook_.erase(open);
+        openByBook_[event.book] = index;
+    }
+}
+
+void LoanDesk::ReplayForgotten(const LoanEvent& event)
+{
+    if (Borrower* borrower = BorrowerAt(event.borrower)) {
+        borrower->forgotten = true;
+        borrower->personal = {};
+    }
+}
+
+void LoanDesk::ReplayYear(const LoanEvent& event)
+{
+    const auto top = static_cast<int>(std::min<std::uint32_t>(event.count, 99));
+    for (Borrower& borrower : borrowers_) {
+        if (borrower.forgotten || borrower.left)
+            continue;
+        const int year = YearOf(borrower.personal.schoolClass);
+        if (year == 0 || year > top)
+            continue;
+        if (year == top) {
+            borrower.left = true;
+            continue;
+        }
+        const std::string& old = borrower.personal.schoolClass;
+        borrower.personal.schoolClass = std::to_string(year + 1) + old.substr(old.find('.'));
     }
 }
 

@@ -136,7 +136,18 @@ private:
     };
 
     void Reset();
+    // Applies one event read or written to the register; each kind of
+    // event has a step of its own.
     void Replay(const LoanEvent& event, std::uint64_t offset);
+    void ReplayRegistered(const LoanEvent& event);
+    void ReplayChanged(const LoanEvent& event);
+    void ReplayLent(const LoanEvent& event);
+    void ReplayExtended(const LoanEvent& event);
+    void ReplayReturned(const LoanEvent& event);
+    void ReplayPeriod(const LoanEvent& event);
+    void ReplayMoved(const LoanEvent& event);
+    void ReplayForgotten(const LoanEvent& event);
+    void ReplayYear(const LoanEvent& event);
     LoanResult Write(LoanEvent& event);
     LoanStatus EraseOf(std::uint32_t borrower);
     Borrower* BorrowerAt(std::uint32_t id) noexcept;

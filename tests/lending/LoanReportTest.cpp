@@ -307,6 +307,50 @@ TEST_F(Report, TheCommandPrintsEitherReportOfAFolderAndRefusesWhatItCannotDo)
 #endif
 }
 
+TEST_F(Report, TheCommandReadsItsOptionsAsKnihyExportAndKnihyImportDo)
+{
+    const std::string folder = dir.File("");
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int status;
+        // The start of the output, or a part of the message.
+        std::string output;
+        std::string message;
+    };
+    const Case cases[] = {
+        // A prefix names an option, a value may be the next argument.
+        {{"--op", folder},
+         0,
+         "\xEF\xBB\xBF"
+         "Autor,",
+         ""},
+        {{"--over", "--today", "2027-01-20", folder}, 0, "<!DOCTYPE", ""},
+        // --help and --version in their turn, as the first of them or an error comes.
+        {{"--help", "--bogus"}, 0, "Usage: knihy-loans ", ""},
+        {{"--version", "--bogus"}, 0, "knihy-loans ", ""},
+        {{"--bogus", "--version"}, 2, "", "unrecognized option '--bogus'"},
+        {{"--o", folder}, 2, "", "option '--o' is ambiguous"},
+        {{"--open", "--today"}, 2, "", "option '--today' requires an argument"},
+        {{"-o", folder}, 2, "", "invalid option -- 'o'"},
+        // After "--" an option's name is a folder.
+        {{"--open", "--", "--overdue"}, 1, "", "--overdue"},
+    };
+    for (const Case& c : cases) {
+        const LoansCommand::Outcome outcome = LoansCommand::Run(c.arguments, Today);
+        EXPECT_EQ(outcome.status, c.status) << c.arguments[0] << " " << outcome.message;
+        EXPECT_EQ(outcome.output.rfind(c.output, 0), 0U) << c.arguments[0];
+        if (c.output.empty()) {
+            EXPECT_TRUE(outcome.output.empty()) << c.arguments[0];
+        }
+        EXPECT_NE(outcome.message.find(c.message), std::string::npos)
+            << c.arguments[0] << ": " << outcome.message;
+        if (c.status == 2) {
+            EXPECT_NE(outcome.message.find("Try 'knihy-loans --help'"), std::string::npos);
+        }
+    }
+}
+
 TEST(LoansCommandOnADamagedFile, ReportsWhatItReadAndSaysWhatItSkipped)
 {
     TemporaryDirectory dir;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lending/LentIcon.h"
 
-#include "widgets/BookIcon.h"
+#include "support/BookIcon.h"
 
 #include <QColor>
 #include <QPainter>

@@ -130,8 +130,8 @@ NewBookPage::NewBookPage(QWidget* parent) : TabSheet(parent)
     ComboBoxOblast = FormBuilder::NewPickList(page, "ComboBoxOblast", CategoryNames::AreaItems);
     ComboBoxPodoblast =
         FormBuilder::NewPickList(page, "ComboBoxPodoblast", CategoryNames::SubAreaItems);
-    MemoKluce = FormBuilder::NewMemo(page, "MemoKluce", FieldLimits::Kluce);
-    MemoAnotacia = FormBuilder::NewMemo(page, "MemoAnotacia", FieldLimits::Anotacia);
+    MemoKluce = MemoEdit::New(page, "MemoKluce", FieldLimits::Kluce);
+    MemoAnotacia = MemoEdit::New(page, "MemoAnotacia", FieldLimits::Anotacia);
     ButtonPridat = new QPushButton(QString::fromUtf8(TextsOf(purpose_).action), page);
     ButtonPridat->setObjectName(QStringLiteral("ButtonPridat"));
     ButtonZrusit = new QPushButton(QStringLiteral("Zrušiť"), page);

@@ -2,9 +2,9 @@
 #include "support/Application.h"
 
 #include "accessibility/EnabledStateAnnouncer.h"
+#include "support/BookIcon.h"
 #include "support/MessageBox.h"
 #include "support/SlovakQtTexts.h"
-#include "widgets/BookIcon.h"
 
 #include <QWidget>
 

@@ -2,7 +2,6 @@
 #include "support/FormBuilder.h"
 
 #include "support/Cp1250Validator.h"
-#include "widgets/MemoEdit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -230,14 +229,6 @@ QComboBox* FormBuilder::NewPickList(QWidget* parent, const char* name,
     for (const char* item : items)
         list->addItem(QString::fromUtf8(item));
     return list;
-}
-
-MemoEdit* FormBuilder::NewMemo(QWidget* parent, const char* name, int maxLength)
-{
-    auto* memo = new MemoEdit(parent);
-    memo->setObjectName(QString::fromUtf8(name));
-    memo->SetMaxLength(maxLength);
-    return memo;
 }
 
 QTreeWidget* FormBuilder::NewTable(QWidget* parent, const char* name, const char* accessibleName,

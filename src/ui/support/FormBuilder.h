@@ -19,8 +19,6 @@ class QWidget;
 
 namespace knihy::ui {
 
-class MemoEdit;
-
 // Creates the windows' controls as the program lays them out, each named for
 // the tests and the accessibility tools, and puts them in place in pixels.
 class FormBuilder final
@@ -67,7 +65,6 @@ public:
     // A pick-only drop-down list of `items` (UTF-8).
     static QComboBox* NewPickList(QWidget* parent, const char* name,
                                   std::span<const char* const> items);
-    static MemoEdit* NewMemo(QWidget* parent, const char* name, int maxLength);
     // A table of whole rows, one chosen at a time, with the column
     // `captions` (UTF-8) and the first columns' `widths`, the last one
     // stretched; the header's columns do not move. `accessibleName` (UTF-8)

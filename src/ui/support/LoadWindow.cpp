@@ -2,8 +2,8 @@
 #include "support/LoadWindow.h"
 
 #include "support/Application.h"
+#include "support/BookIcon.h"
 #include "support/LongWork.h"
-#include "widgets/BookIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

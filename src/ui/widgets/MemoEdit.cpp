@@ -36,6 +36,14 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
+MemoEdit* MemoEdit::New(QWidget* parent, const char* name, int maxLength)
+{
+    auto* memo = new MemoEdit(parent);
+    memo->setObjectName(QString::fromUtf8(name));
+    memo->SetMaxLength(maxLength);
+    return memo;
+}
+
 QString MemoEdit::Text() const
 {
     // The raw text keeps every character as typed (a no-break space stays

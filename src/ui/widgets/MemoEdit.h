@@ -21,6 +21,8 @@ class MemoEdit final : public QPlainTextEdit
 
 public:
     explicit MemoEdit(QWidget* parent = nullptr);
+    // A field of a form, named `name` (UTF-8) and taking at most `maxLength`.
+    static MemoEdit* New(QWidget* parent, const char* name, int maxLength);
 
     void SetMaxLength(int length) { maxLength_ = length; }
     int MaxLength() const noexcept { return maxLength_; }

@@ -147,127 +147,177 @@ std::string DuplicateKey(const PersonalTexts& personal)
     return key;
 }
 
-} // namespace
-
-ClassList ClassListReader::Read(const std::string& path, const LoanDesk& desk)
+// One reading of a class list, step by step: the header's columns, then
+// each row taken or left out with its reason.
+class ClassListRead
 {
-    ClassList list;
-    InputText input;
-    if (input.Open(path)) {
-        list.problem = ClassList::Problem::CannotOpen;
-        return list;
+public:
+    ClassListRead(InputText& input, const LoanDesk& desk)
+        : input_(input), desk_(desk), reader_(input),
+          cp1250_(input.GetEncoding() == InputText::Encoding::Cp1250)
+    {
+        list_.encoding = input.GetEncoding();
+        columnOf_.fill(-1);
     }
-    list.encoding = input.GetEncoding();
-    const bool cp1250 = list.encoding == InputText::Encoding::Cp1250;
-    const auto utf8 = [&](const std::string& bytes) {
-        return cp1250 ? exchange::Cp1250Utf8::Convert(bytes) : bytes;
-    };
 
-    CsvReader reader(input);
-    CsvRow row;
-    if (!reader.ReadHeader(row)) {
-        list.problem = input.Error() ? ClassList::Problem::ReadFailed : ClassList::Problem::Empty;
-        return list;
-    }
-    std::array<int, PartCount> columnOf;
-    columnOf.fill(-1);
-    bool plainMeno = false;
-    for (std::size_t column = 0; column < row.kept; ++column) {
-        const std::string name = utf8(row.fields[column]);
-        const int part = PartOf(name);
-        if (part < 0)
-            continue;
-        plainMeno =
-            plainMeno || (part == FullName && exchange::ImportColumns::Folded(name) == "meno");
-        int& at = columnOf[static_cast<std::size_t>(part)];
-        if (at >= 0) {
-            list.problem = ClassList::Problem::RepeatedColumn;
-            list.column = part == Class    ? ClassList::SchoolClass
-                          : part == Remark ? ClassList::Note
-                                           : ClassList::Name;
-            return list;
+    ClassList Run()
+    {
+        if (!ReadHeader())
+            return std::move(list_);
+        while (reader_.Read(row_))
+            TakeRow();
+        if (input_.Error()) {
+            list_.problem = ClassList::Problem::ReadFailed;
+            list_.rows.clear();
         }
-        at = static_cast<int>(column);
+        return std::move(list_);
     }
-    // "Meno" beside "Priezvisko" is the first name.
-    if (plainMeno && columnOf[Surname] >= 0 && columnOf[FirstName] < 0)
-        std::swap(columnOf[FirstName], columnOf[FullName]);
-    const bool named = columnOf[FullName] >= 0 || columnOf[Surname] >= 0;
-    if (row.unterminated || row.fieldCount > CsvRow::FieldLimit || !named ||
-        (columnOf[FullName] >= 0 && columnOf[Surname] >= 0) || columnOf[Class] < 0) {
-        list.problem = ClassList::Problem::NotAHeader;
-        return list;
-    }
-    const std::size_t columns = row.fieldCount;
 
-    std::set<std::string> seen;
-    const auto reject = [&](SkippedRow&& problem) {
-        ++list.rejectedCount;
-        if (list.rejected.size() < ClassList::MaxListed)
-            list.rejected.push_back(std::move(problem));
-    };
-    const auto text = [&](int part, std::string& out, bool& overlong) {
-        const int column = columnOf[static_cast<std::size_t>(part)];
+private:
+    std::string Utf8(const std::string& bytes) const
+    {
+        return cp1250_ ? exchange::Cp1250Utf8::Convert(bytes) : bytes;
+    }
+
+    // Finds the columns the header names; false, with the problem set, when
+    // it names none or names one twice or is no header.
+    bool ReadHeader()
+    {
+        if (!reader_.ReadHeader(row_)) {
+            list_.problem =
+                input_.Error() ? ClassList::Problem::ReadFailed : ClassList::Problem::Empty;
+            return false;
+        }
+        bool plainMeno = false;
+        for (std::size_t column = 0; column < row_.kept; ++column) {
+            const std::string name = Utf8(row_.fields[column]);
+            const int part = PartOf(name);
+            if (part < 0)
+                continue;
+            plainMeno =
+                plainMeno || (part == FullName && exchange::ImportColumns::Folded(name) == "meno");
+            int& at = columnOf_[static_cast<std::size_t>(part)];
+            if (at >= 0) {
+                list_.problem = ClassList::Problem::RepeatedColumn;
+                list_.column = part == Class    ? ClassList::SchoolClass
+                               : part == Remark ? ClassList::Note
+                                                : ClassList::Name;
+                return false;
+            }
+            at = static_cast<int>(column);
+        }
+        // "Meno" beside "Priezvisko" is the first name.
+        if (plainMeno && columnOf_[Surname] >= 0 && columnOf_[FirstName] < 0)
+            std::swap(columnOf_[FirstName], columnOf_[FullName]);
+        const bool named = columnOf_[FullName] >= 0 || columnOf_[Surname] >= 0;
+        if (row_.unterminated || row_.fieldCount > CsvRow::FieldLimit || !named ||
+            (columnOf_[FullName] >= 0 && columnOf_[Surname] >= 0) || columnOf_[Class] < 0) {
+            list_.problem = ClassList::Problem::NotAHeader;
+            return false;
+        }
+        columns_ = row_.fieldCount;
+        return true;
+    }
+
+    // The row's text of `part`, trimmed; empty when there is no such column.
+    void Text(int part, std::string& out, bool& overlong) const
+    {
+        const int column = columnOf_[static_cast<std::size_t>(part)];
         if (column < 0) {
             out.clear();
             overlong = false;
             return;
         }
         const auto at = static_cast<std::size_t>(column);
-        out = std::string(Trimmed(utf8(row.fields[at])));
-        overlong = row.overlong[at];
-    };
-    while (reader.Read(row)) {
-        if (std::optional<SkippedRow> problem = reader.Check(row, columns)) {
-            reject(std::move(*problem));
-            continue;
-        }
-        SkippedRow problem;
-        problem.line = row.line;
+        out = std::string(Trimmed(Utf8(row_.fields[at])));
+        overlong = row_.overlong[at];
+    }
 
-        ClassList::Row entry;
-        entry.line = row.line;
-        PersonalTexts& personal = entry.personal;
+    // The borrower's texts of the row, the name made of its two parts when
+    // the file gives them apart; false, with `problem` set, for the first
+    // text that cannot be taken.
+    bool Personal(PersonalTexts& personal, SkippedRow& problem) const
+    {
         bool overlong = false;
-        if (columnOf[Surname] >= 0) {
+        if (columnOf_[Surname] >= 0) {
             std::string first;
             std::string surname;
             bool firstOverlong = false;
-            text(FirstName, first, firstOverlong);
-            text(Surname, surname, overlong);
+            Text(FirstName, first, firstOverlong);
+            Text(Surname, surname, overlong);
             overlong = overlong || firstOverlong;
             personal.name =
                 first.empty() || surname.empty() ? first + surname : first + ' ' + surname;
         } else {
-            text(FullName, personal.name, overlong);
+            Text(FullName, personal.name, overlong);
         }
-        if (Problem(personal.name, overlong, LendingLimits::Name, true, ClassList::Name, problem)) {
-            reject(std::move(problem));
-            continue;
-        }
-        text(Class, personal.schoolClass, overlong);
+        if (Problem(personal.name, overlong, LendingLimits::Name, true, ClassList::Name, problem))
+            return false;
+        Text(Class, personal.schoolClass, overlong);
         if (Problem(personal.schoolClass, overlong, LendingLimits::SchoolClass, true,
-                    ClassList::SchoolClass, problem)) {
-            reject(std::move(problem));
-            continue;
-        }
-        text(Remark, personal.note, overlong);
-        if (Problem(personal.note, overlong, LendingLimits::Note, false, ClassList::Note,
-                    problem)) {
-            reject(std::move(problem));
-            continue;
-        }
-        if (!desk.Duplicates(personal).empty() || !seen.insert(DuplicateKey(personal)).second) {
-            ++list.duplicates;
-            continue;
-        }
-        list.rows.push_back(std::move(entry));
+                    ClassList::SchoolClass, problem))
+            return false;
+        Text(Remark, personal.note, overlong);
+        return !Problem(personal.note, overlong, LendingLimits::Note, false, ClassList::Note,
+                        problem);
     }
-    if (input.Error()) {
-        list.problem = ClassList::Problem::ReadFailed;
-        list.rows.clear();
+
+    // The row just read: a new borrower, a duplicate, or left out with its reason.
+    void TakeRow()
+    {
+        if (std::optional<SkippedRow> problem = reader_.Check(row_, columns_)) {
+            Reject(std::move(*problem));
+            return;
+        }
+        SkippedRow problem;
+        problem.line = row_.line;
+        ClassList::Row entry;
+        entry.line = row_.line;
+        if (!Personal(entry.personal, problem)) {
+            Reject(std::move(problem));
+            return;
+        }
+        if (!desk_.Duplicates(entry.personal).empty() ||
+            !seen_.insert(DuplicateKey(entry.personal)).second) {
+            ++list_.duplicates;
+            return;
+        }
+        list_.rows.push_back(std::move(entry));
     }
-    return list;
+
+    void Reject(SkippedRow&& problem)
+    {
+        ++list_.rejectedCount;
+        if (list_.rejected.size() < ClassList::MaxListed)
+            list_.rejected.push_back(std::move(problem));
+    }
+
+    InputText& input_;
+    const LoanDesk& desk_;
+    CsvReader reader_;
+    const bool cp1250_;
+    ClassList list_;
+    // One row's buffers for the header and every row after it.
+    CsvRow row_;
+    // The column of each Part, -1 for none.
+    std::array<int, PartCount> columnOf_;
+    // The header's number of fields, which each row is checked against.
+    std::size_t columns_ = 0;
+    // The borrowers met earlier in the file (DuplicateKey).
+    std::set<std::string> seen_;
+};
+
+} // namespace
+
+ClassList ClassListReader::Read(const std::string& path, const LoanDesk& desk)
+{
+    InputText input;
+    if (input.Open(path)) {
+        ClassList list;
+        list.problem = ClassList::Problem::CannotOpen;
+        return list;
+    }
+    return ClassListRead(input, desk).Run();
 }
 
 const char* ClassListReader::Caption(int column) noexcept

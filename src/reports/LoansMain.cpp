@@ -6,7 +6,6 @@
 #include "CommandLine.h"
 #include "LoansCommand.h"
 #include "OutputFile.h"
-#include "ToolVersion.h"
 
 #include <cstdio>
 #include <string>
@@ -15,14 +14,6 @@
 int main(int argc, char* argv[])
 {
     const std::vector<std::string> arguments = knihy::platform::CommandLineArguments(argc, argv);
-    for (const std::string& argument : arguments) {
-        if (argument == "--")
-            break;
-        if (argument == "--version") {
-            std::fputs(knihy::exchange::ToolVersion::Text("knihy-loans").c_str(), stdout);
-            return 0;
-        }
-    }
     // Written whole and closed, so that a full disk or a closed pipe is a
     // failure rather than a silent success; opened while the files are, so
     // that it is never one of them.

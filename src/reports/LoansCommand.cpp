@@ -5,14 +5,18 @@
 #include "CatalogueFile.h"
 #include "LoanDesk.h"
 #include "LoanFile.h"
+#include "LongOptionScanner.h"
 #include "OpenLoanRows.h"
 #include "OpenLoansCsv.h"
 #include "OutputFile.h"
 #include "OverduePage.h"
 #include "TextBuffer.h"
+#include "ToolVersion.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -25,6 +29,24 @@ enum class Report
     Overdue,
     Open
 };
+
+enum class Option
+{
+    Overdue,
+    Open,
+    Today,
+    Help,
+    Version
+};
+
+using exchange::LongOptionScanner;
+
+constexpr std::array<LongOptionScanner::LongOption, 5> Options = {
+    {{"overdue", static_cast<int>(Option::Overdue), false},
+     {"open", static_cast<int>(Option::Open), false},
+     {"today", static_cast<int>(Option::Today), true},
+     {"help", static_cast<int>(Option::Help), false},
+     {"version", static_cast<int>(Option::Version), false}}};
 
 // "2027-01-15" as a day; false for anything else.
 bool ParseDay(std::string_view text, std::int32_t& day)
@@ -106,27 +128,35 @@ LoansCommand::Outcome LoansCommand::Run(const std::vector<std::string>& argument
 {
     Report report = Report::None;
     std::string folder;
-    bool options = true;
-    for (const std::string& argument : arguments) {
-        if (options && argument == "--") {
-            options = false;
-        } else if (options && argument == "--help") {
-            return {0, HelpText(), {}};
-        } else if (options && (argument == "--overdue" || argument == "--open")) {
-            const Report chosen = argument == "--open" ? Report::Open : Report::Overdue;
+    LongOptionScanner scanner(arguments, Options);
+    while (const std::optional<LongOptionScanner::Item> item = scanner.Next()) {
+        const std::string& value = item->text;
+        if (item->kind == LongOptionScanner::Item::Kind::Error)
+            return UsageError(value);
+        if (item->kind == LongOptionScanner::Item::Kind::Operand) {
+            if (!folder.empty())
+                return UsageError("more than one folder: '" + folder + "' and '" + value + "'");
+            folder = value;
+            continue;
+        }
+        switch (static_cast<Option>(item->id)) {
+        case Option::Overdue:
+        case Option::Open: {
+            const Report chosen =
+                static_cast<Option>(item->id) == Option::Open ? Report::Open : Report::Overdue;
             if (report != Report::None && report != chosen)
                 return UsageError("--overdue and --open exclude each other");
             report = chosen;
-        } else if (options && argument.rfind("--today=", 0) == 0) {
-            if (!ParseDay(std::string_view(argument).substr(8), today))
-                return UsageError("not a date of the form YYYY-MM-DD: '" + argument.substr(8) +
-                                  "'");
-        } else if (options && argument.size() > 1 && argument[0] == '-') {
-            return UsageError("unknown option '" + argument + "'");
-        } else if (folder.empty()) {
-            folder = argument;
-        } else {
-            return UsageError("more than one folder: '" + folder + "' and '" + argument + "'");
+            break;
+        }
+        case Option::Today:
+            if (!ParseDay(value, today))
+                return UsageError("not a date of the form YYYY-MM-DD: '" + value + "'");
+            break;
+        case Option::Help:
+            return {0, HelpText(), {}};
+        case Option::Version:
+            return {0, exchange::ToolVersion::Text("knihy-loans"), {}};
         }
     }
     if (report == Report::None)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/BookIcon.h"
+#include "support/BookIcon.h"
 
 #include <QColor>
 #include <QLinearGradient>
