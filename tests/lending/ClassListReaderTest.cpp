@@ -214,7 +214,7 @@ const Case Cases[] = {
      {"Ján|1.A|", "Eva|1.B|"},
      {{3, Reason::ControlCharacter, ClassList::Name}}},
     {"Utf16",
-     std::string("\xFF\xFEM\0e\0n\0o\0;\0T\0r\0i\0e\0d\0a\0\n\0", 28),
+     std::string("\xFF\xFEM\0e\0n\0o\0;\0T\0r\0i\0e\0d\0a\0\n\0", 26),
      ClassList::Problem::NotAHeader,
      {},
      {}},
